@@ -1,0 +1,2 @@
+// Keeps the benchmark program buildable before the first benchmark.
+#include <benchmark/benchmark.h>

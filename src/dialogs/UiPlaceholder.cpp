@@ -1,0 +1,2 @@
+// Placeholder until the first widget lands.
+int VantorUiPlaceholder() { return 0; }
