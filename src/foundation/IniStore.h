@@ -1,0 +1,71 @@
+// INI files: the in-memory store TmyIniFile and the direct one-value functions (IniReadString and family).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Colours are red + 256 * green + 65536 * blue; -1 means no colour.
+using Colour = std::int32_t;
+
+// An INI file loaded whole into memory; writes are collected and the file is written back
+// when the store is destroyed (if modified) or on SaveTo. Sections and keys compare without
+// regard to letter case; where a name occurs twice, the first one answers.
+class TmyIniFile {
+public:
+    explicit TmyIniFile(const std::string& fileName);
+    ~TmyIniFile(); // saves under its own name when modified
+    TmyIniFile(const TmyIniFile&) = delete;
+    TmyIniFile& operator=(const TmyIniFile&) = delete;
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& defaultValue) const;
+    int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
+    double ReadFloat(const std::string& section, const std::string& key, double defaultValue) const;
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void ReadSections(std::vector<std::string>& list) const;
+    void ReadSection(const std::string& section, std::vector<std::string>& list) const;
+    void EraseSection(const std::string& section); // leaves the modified flag alone
+    void SaveTo(const std::string& fileName);      // written whole and atomically
+
+    bool Modified() const { return modified; }
+    const std::string& FileName() const { return fileName; }
+
+private:
+    struct Section {
+        std::string name;
+        std::vector<std::string> keys;
+        std::vector<std::string> values;
+    };
+    const Section* FindSection(const std::string& section) const;
+    Section* FindSection(const std::string& section);
+
+    bool modified = false;
+    std::string fileName;
+    std::vector<std::string> rawLines;
+    std::vector<Section> sections;
+};
+
+// Direct functions: each call reads or writes one value of the named file.
+std::string IniReadString(const std::string& file, const std::string& section, const std::string& key,
+                          const std::string& defaultValue);
+int IniReadInteger(const std::string& file, const std::string& section, const std::string& key,
+                   int defaultValue);
+bool IniReadBool(const std::string& file, const std::string& section, const std::string& key,
+                 bool defaultValue);
+double IniReadFloat(const std::string& file, const std::string& section, const std::string& key,
+                    double defaultValue);
+double IniReadReal(const std::string& file, const std::string& section, const std::string& key);
+Colour IniReadColour(const std::string& file, const std::string& section, const std::string& key);
+void IniWriteString(const std::string& file, const std::string& section, const std::string& key,
+                    const std::string& value);
+void IniWriteInteger(const std::string& file, const std::string& section, const std::string& key, int value);
+void IniWriteFloat(const std::string& file, const std::string& section, const std::string& key, double value);
+void IniWriteBool(const std::string& file, const std::string& section, const std::string& key, bool value);
+void IniDeleteKey(const std::string& file, const std::string& section, const std::string& key);
+void IniCopySection(const std::string& sourceFile, const std::string& sourceSection,
+                    const std::string& targetFile, const std::string& targetSection);
+
+// Process-wide switches of the direct readers (both off/empty at start).
+extern std::string IniKeyPrefix;
+extern bool IniExclamationComments;
