@@ -1,9 +1,70 @@
 // Program start: the command line when asked for (or when there is no display), else the main window.
-#include <cstdio>
+#include "app/InfoCommand.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The info page for London at the current instant, shown where there is no window.
+const std::vector<std::string> LondonNow = {"--lat", "51.5072", "--lon", "-0.1276", "--zone-hours", "0"};
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// For now a plain window whose label shows the info page, refreshed every second.
+int RunWindow(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle("Vantor");
+    auto* label = new QLabel(&window);
+    label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setMargin(12);
+    window.setCentralWidget(label);
+    auto refresh = [label] {
+        std::ostringstream page, errors;
+        RunInfoCommand(LondonNow, page, errors);
+        label->setText(QString::fromStdString(page.str()));
+    };
+    refresh();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, label, refresh);
+    timer.start(1000);
+    window.show();
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::puts("vantor: nothing to show yet");
-    return 0;
+    if (argc >= 2) {
+        const std::string command = argv[1];
+        if (command == "info")
+            return RunInfoCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        std::cerr << "vantor: unknown command \"" << command << "\"\n"
+                  << "usage: vantor            (the window; without a display, the info page for London)\n"
+                  << "       " << std::string(InfoCommandUsage()).substr(std::string_view("usage: ").size())
+                  << "\n";
+        return 2;
+    }
+    if (!HasDisplay()) {
+        const int status = RunInfoCommand(LondonNow, std::cout, std::cerr);
+        std::cout << "\nThe window needs a graphical display: run vantor from a desktop session.\n";
+        return status;
+    }
+    return RunWindow(argc, argv);
 }

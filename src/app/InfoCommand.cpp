@@ -1,0 +1,366 @@
+// The "vantor info" command: place, instant, sun, moon, planets and Kiblah as text or JSON.
+#include "app/InfoCommand.h"
+
+#include "astro/Calendar.h"
+#include "astro/Moon.h"
+#include "astro/Planets.h"
+#include "astro/Sphere.h"
+#include "astro/Sun.h"
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// Everything the command reports, read from the engine right after each computation.
+struct InfoResult {
+    double LatitudeDegrees = 0;
+    double LongitudeDegrees = 0;
+    double ZoneHours = 0;
+    SYSTEMTIME Universal;
+    int LocalYear = 0, LocalMonth = 0, LocalDay = 0;
+    double LocalHours = 0;
+    double JulianDate = 0;
+    double SunAltitude = 0, SunAzimuth = 0, SunRaDegrees = 0, SunDecDegrees = 0, SunDistanceMetres = 0;
+    double SunRise = 0, SunSet = 0, SunRiseAzimuth = 0, SunSetAzimuth = 0; // hours, degrees
+    double MoonAltitude = 0, MoonAzimuth = 0, MoonIllumination = 0, MoonAge = 0, MoonDistanceMetres = 0;
+    bool MoonWaxing = false;
+    double MoonDiameterDegrees = 0, MoonParallaxDegrees = 0;
+    double MoonRise = 0, MoonSet = 0; // hours
+    struct Planet {
+        double Altitude = 0, Azimuth = 0, DistanceMetres = 0;
+    };
+    std::array<Planet, PlanetTable.size()> Planets{};
+    double Kiblah = 0; // degrees, 0 to 360
+};
+
+bool ParseNumber(const std::string& text, double& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last && first != last && std::isfinite(value);
+}
+
+bool ParseDigits(std::string_view text, int& value) {
+    if (text.empty()) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// YYYY-MM-DDTHH:MM[:SS]Z, a valid date of years 1 to 3999.
+bool ParseInstant(const std::string& text, SYSTEMTIME& time) {
+    const std::string_view t(text);
+    if (t.size() != 17 && t.size() != 20) return false;
+    if (t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t.back() != 'Z') return false;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!ParseDigits(t.substr(0, 4), year) || !ParseDigits(t.substr(5, 2), month) ||
+        !ParseDigits(t.substr(8, 2), day) || !ParseDigits(t.substr(11, 2), hour) ||
+        !ParseDigits(t.substr(14, 2), minute))
+        return false;
+    if (t.size() == 20 && (t[16] != ':' || !ParseDigits(t.substr(17, 2), second))) return false;
+    if (year < 1 || year > 3999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+        hour > 23 || minute > 59 || second > 59)
+        return false;
+    time.wYear = static_cast<std::uint16_t>(year);
+    time.wMonth = static_cast<std::uint16_t>(month);
+    time.wDay = static_cast<std::uint16_t>(day);
+    time.wHour = static_cast<std::uint16_t>(hour);
+    time.wMinute = static_cast<std::uint16_t>(minute);
+    time.wSecond = static_cast<std::uint16_t>(second);
+    time.wDayOfWeek = static_cast<std::uint16_t>(DayOfWeekOf(EncodeDateSerial(year, month, day)));
+    return true;
+}
+
+SYSTEMTIME UniversalNow() {
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto days = floor<std::chrono::days>(now);
+    const year_month_day date(days);
+    const hh_mm_ss<seconds> clock(now - days);
+    SYSTEMTIME time;
+    time.wYear = static_cast<std::uint16_t>(static_cast<int>(date.year()));
+    time.wMonth = static_cast<std::uint16_t>(static_cast<unsigned>(date.month()));
+    time.wDay = static_cast<std::uint16_t>(static_cast<unsigned>(date.day()));
+    time.wDayOfWeek = static_cast<std::uint16_t>(weekday(days).c_encoding());
+    time.wHour = static_cast<std::uint16_t>(clock.hours().count());
+    time.wMinute = static_cast<std::uint16_t>(clock.minutes().count());
+    time.wSecond = static_cast<std::uint16_t>(clock.seconds().count());
+    return time;
+}
+
+InfoResult ComputeInfo(double latitude, double longitude, double zoneHours, const SYSTEMTIME& universal) {
+    InfoResult r;
+    r.LatitudeDegrees = latitude;
+    r.LongitudeDegrees = longitude;
+    r.ZoneHours = zoneHours;
+    r.Universal = universal;
+    // The local civil date and hours of the universal instant.
+    int day = universal.wDay, month = universal.wMonth, year = universal.wYear;
+    double hours = universal.wHour + universal.wMinute / 60.0 + universal.wSecond / 3600.0 + zoneHours;
+    while (hours >= 24) {
+        hours -= 24;
+        AddDays(1, day, month, year);
+    }
+    while (hours < 0) {
+        hours += 24;
+        AddDays(-1, day, month, year);
+    }
+    r.LocalYear = year;
+    r.LocalMonth = month;
+    r.LocalDay = day;
+    r.LocalHours = hours;
+    r.JulianDate = JulianDateOfSystemTime(universal);
+
+    TAstroState& s = AstroState;
+    SetObserver(zoneHours, 0, longitude, latitude);
+    SetInstant(day, month, year, hours);
+    ComputeSun();
+    r.SunAltitude = s.Altitude;
+    r.SunAzimuth = s.Azimuth;
+    r.SunRaDegrees = s.SunRA * 180.0 / Pi;
+    r.SunDecDegrees = s.SunDec * 180.0 / Pi;
+    r.SunDistanceMetres = s.SunDistance;
+    ComputeSunRiseSet();
+    r.SunRise = s.SunRise;
+    r.SunSet = s.SunSet;
+    r.SunRiseAzimuth = s.SunRiseAzimuth;
+    r.SunSetAzimuth = s.SunSetAzimuth;
+
+    SetInstant(day, month, year, hours);
+    ComputeMoon();
+    r.MoonAltitude = s.Altitude;
+    r.MoonAzimuth = s.Azimuth;
+    r.MoonIllumination = s.MoonIllumination;
+    r.MoonAge = s.MoonAge;
+    r.MoonWaxing = s.MoonWaxing;
+    r.MoonDistanceMetres = s.MoonDistance;
+    r.MoonDiameterDegrees = s.MoonDiameter * 180.0 / Pi;
+    r.MoonParallaxDegrees = s.MoonParallax * 180.0 / Pi;
+    const MoonRiseSetHours moon = ComputeMoonRiseSet(false);
+    r.MoonRise = moon.Rise;
+    r.MoonSet = moon.Set;
+
+    for (std::size_t i = 0; i < PlanetTable.size(); ++i) {
+        SetInstant(day, month, year, hours);
+        ComputePlanet(PlanetTable[i].Name);
+        r.Planets[i] = {s.Altitude, s.Azimuth, s.PlanetDistance};
+    }
+    SetInstant(day, month, year, hours);
+
+    r.Kiblah = GreatCircleBearing(21.5, 40, latitude, longitude);
+    if (r.Kiblah < 0) r.Kiblah += 360;
+    return r;
+}
+
+// A double that reads back to the same value; JSON has no NaN or infinity, so those become null.
+std::string JsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return buffer;
+}
+
+void WriteJson(const InfoResult& r, std::ostream& out) {
+    auto field = [&](const char* key, double v, bool last = false) {
+        out << "    \"" << key << "\": " << JsonNumber(v) << (last ? "\n" : ",\n");
+    };
+    out << "{\n";
+    out << "  \"julian_date\": " << JsonNumber(r.JulianDate) << ",\n";
+    out << "  \"sun\": {\n";
+    field("altitude", r.SunAltitude);
+    field("azimuth", r.SunAzimuth);
+    field("ra", r.SunRaDegrees);
+    field("dec", r.SunDecDegrees);
+    field("distance_m", r.SunDistanceMetres, true);
+    out << "  },\n  \"sun_rise_set\": {\n";
+    field("rise", r.SunRise);
+    field("set", r.SunSet);
+    field("rise_azimuth", r.SunRiseAzimuth);
+    field("set_azimuth", r.SunSetAzimuth, true);
+    out << "  },\n  \"moon\": {\n";
+    field("altitude", r.MoonAltitude);
+    field("azimuth", r.MoonAzimuth);
+    field("illumination", r.MoonIllumination);
+    field("age", r.MoonAge);
+    out << "    \"waxing\": " << (r.MoonWaxing ? "true" : "false") << ",\n";
+    field("distance_m", r.MoonDistanceMetres);
+    field("diameter_deg", r.MoonDiameterDegrees);
+    field("parallax_deg", r.MoonParallaxDegrees, true);
+    out << "  },\n  \"moon_rise_set\": {\n";
+    field("rise", r.MoonRise);
+    field("set", r.MoonSet, true);
+    out << "  },\n  \"planets\": {\n";
+    for (std::size_t i = 0; i < PlanetTable.size(); ++i) {
+        const auto& p = r.Planets[i];
+        out << "    \"" << PlanetTable[i].Name << "\": {\"altitude\": " << JsonNumber(p.Altitude)
+            << ", \"azimuth\": " << JsonNumber(p.Azimuth)
+            << ", \"distance_m\": " << JsonNumber(p.DistanceMetres)
+            << (i + 1 < PlanetTable.size() ? "},\n" : "}\n");
+    }
+    out << "  },\n";
+    out << "  \"kiblah\": " << JsonNumber(r.Kiblah) << "\n}\n";
+}
+
+std::string Format(const char* format, auto... values) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
+
+// Decimal hours as hh:mm (rounded to the minute); outside one day with the number of days it lies off.
+std::string ClockText(double hours) {
+    long long minutes = std::llround(hours * 60.0);
+    long long dayOffset = 0;
+    while (minutes < 0) {
+        minutes += 1440;
+        --dayOffset;
+    }
+    while (minutes >= 1440) {
+        minutes -= 1440;
+        ++dayOffset;
+    }
+    std::string text = Format("%02lld:%02lld", minutes / 60, minutes % 60);
+    if (dayOffset != 0) text += Format(" (%+lld d)", dayOffset);
+    return text;
+}
+
+std::string ZoneText(double zoneHours) {
+    const long long minutes = std::llround(std::fabs(zoneHours) * 60.0);
+    return Format("UTC%c%02lld:%02lld", zoneHours < 0 ? '-' : '+', minutes / 60, minutes % 60);
+}
+
+const char* PhaseName(double ageDays) {
+    static const char* const names[8] = {"New moon",  "Waxing crescent", "First quarter", "Waxing gibbous",
+                                         "Full moon", "Waning gibbous",  "Last quarter",  "Waning crescent"};
+    const int octant = static_cast<int>(std::floor(ageDays / 29.5306 * 8.0 + 0.5));
+    return names[((octant % 8) + 8) % 8];
+}
+
+void WritePage(const InfoResult& r, std::ostream& out) {
+    const char* deg = "\xC2\xB0";
+    const SYSTEMTIME& u = r.Universal;
+    out << "Place        "
+        << Format("%.4f%s %c, %.4f%s %c", std::fabs(r.LatitudeDegrees), deg,
+                  r.LatitudeDegrees < 0 ? 'S' : 'N', std::fabs(r.LongitudeDegrees), deg,
+                  r.LongitudeDegrees < 0 ? 'W' : 'E')
+        << "\n";
+    const long long localSeconds = std::llround(r.LocalHours * 3600.0);
+    out << "Local time   "
+        << Format("%04d-%02d-%02d %02lld:%02lld:%02lld", r.LocalYear, r.LocalMonth, r.LocalDay,
+                  localSeconds / 3600, localSeconds / 60 % 60, localSeconds % 60)
+        << " (" << ZoneText(r.ZoneHours) << ")\n";
+    out << "Universal    "
+        << Format("%04d-%02d-%02d %02d:%02d:%02d UTC", u.wYear, u.wMonth, u.wDay, u.wHour, u.wMinute,
+                  u.wSecond)
+        << "\n";
+    out << "Julian date  " << Format("%.5f", r.JulianDate) << "\n\n";
+
+    out << "Sun\n";
+    out << "  Altitude " << Format("%.1f%s", r.SunAltitude, deg) << "   azimuth "
+        << Format("%.1f%s", r.SunAzimuth, deg) << "\n";
+    out << "  Right ascension " << Format("%.2f%s", r.SunRaDegrees, deg) << "   declination "
+        << Format("%.2f%s", r.SunDecDegrees, deg) << "\n";
+    out << "  Distance " << Format("%.0f km", r.SunDistanceMetres / 1000.0) << "\n";
+    if (r.SunRise == r.SunSet)
+        out << "  No rise or set\n";
+    else
+        out << "  Rise " << ClockText(r.SunRise) << " (azimuth " << Format("%.1f%s", r.SunRiseAzimuth, deg)
+            << ")   set " << ClockText(r.SunSet) << " (azimuth " << Format("%.1f%s", r.SunSetAzimuth, deg)
+            << ")\n";
+    out << "\n";
+
+    out << "Moon\n";
+    out << "  Altitude " << Format("%.1f%s", r.MoonAltitude, deg) << "   azimuth "
+        << Format("%.1f%s", r.MoonAzimuth, deg) << "\n";
+    out << "  Phase " << PhaseName(r.MoonAge) << ", " << Format("%.1f%%", r.MoonIllumination) << " lit, age "
+        << Format("%.1f", r.MoonAge) << " days, " << (r.MoonWaxing ? "waxing" : "waning") << "\n";
+    out << "  Distance " << Format("%.0f km", r.MoonDistanceMetres / 1000.0) << "   diameter "
+        << Format("%.3f%s", r.MoonDiameterDegrees, deg) << "   parallax "
+        << Format("%.3f%s", r.MoonParallaxDegrees, deg) << "\n";
+    if (r.MoonRise == r.MoonSet)
+        out << "  No rise or set\n";
+    else
+        out << "  Rise " << ClockText(r.MoonRise) << "   set " << ClockText(r.MoonSet) << "\n";
+    out << "\n";
+
+    out << "Planets      altitude   azimuth   distance\n";
+    for (std::size_t i = 0; i < PlanetTable.size(); ++i) {
+        const auto& p = r.Planets[i];
+        std::string name(PlanetTable[i].Name);
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        out << Format("  %-9s %7.1f%s %8.1f%s %9.3f AU", name.c_str(), p.Altitude, deg, p.Azimuth, deg,
+                      p.DistanceMetres / 1.495985e11)
+            << "\n";
+    }
+    out << "\nKiblah: " << Format("%.0f", r.Kiblah) << deg << "\n";
+}
+
+} // namespace
+
+const char* InfoCommandUsage() {
+    return "usage: vantor info --lat DEG --lon DEG [--zone-hours H] [--at YYYY-MM-DDTHH:MM[:SS]Z] [--json]";
+}
+
+int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<double> latitude, longitude;
+    double zoneHours = 0;
+    std::optional<SYSTEMTIME> instant;
+    bool json = false;
+    auto fail = [&](const std::string& message) {
+        err << "vantor info: " << message << "\n" << InfoCommandUsage() << "\n";
+        return 2;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--json") {
+            json = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            out << InfoCommandUsage() << "\n";
+            return 0;
+        }
+        if (a != "--lat" && a != "--lon" && a != "--zone-hours" && a != "--at")
+            return fail("unknown argument \"" + a + "\"");
+        if (i + 1 >= args.size()) return fail(a + " needs a value");
+        const std::string& v = args[++i];
+        double number = 0;
+        if (a == "--at") {
+            SYSTEMTIME t;
+            if (!ParseInstant(v, t))
+                return fail("--at \"" + v +
+                            "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)");
+            instant = t;
+        } else if (!ParseNumber(v, number)) {
+            return fail(a + " \"" + v + "\" is not a number");
+        } else if (a == "--lat") {
+            if (number < -90 || number > 90) return fail("--lat must lie between -90 and 90 degrees");
+            latitude = number;
+        } else if (a == "--lon") {
+            if (number < -180 || number > 180) return fail("--lon must lie between -180 and 180 degrees");
+            longitude = number;
+        } else {
+            if (number < -24 || number > 24) return fail("--zone-hours must lie between -24 and 24");
+            zoneHours = number;
+        }
+    }
+    if (!latitude) return fail("--lat is required");
+    if (!longitude) return fail("--lon is required");
+
+    const InfoResult r = ComputeInfo(*latitude, *longitude, zoneHours, instant ? *instant : UniversalNow());
+    if (json)
+        WriteJson(r, out);
+    else
+        WritePage(r, out);
+    return 0;
+}

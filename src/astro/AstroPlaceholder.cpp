@@ -1,2 +1,0 @@
-// Placeholder until the engine lands.
-int VantorAstroPlaceholder() { return 0; }

@@ -1,0 +1,333 @@
+// Calendar arithmetic, time scales, the engine state AstroState and the shared coordinate helpers.
+#include "astro/Calendar.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The state at program start: epoch constants set, instant 1 January 1990 00:00, observer at 0, 0.
+constexpr TAstroState InitialAstroState() {
+    TAstroState s;
+    s.MoonEpochLongitude = 64.975464 * RadiansPerDegree;
+    s.MoonEpochPerigee = 349.383063 * RadiansPerDegree;
+    s.MoonEpochNode = 151.950429 * RadiansPerDegree;
+    s.MoonInclination = 5.145396 * RadiansPerDegree;
+    s.MoonDiameterAtMean = 0.5181 * RadiansPerDegree;
+    s.MoonParallaxAtMean = 0.9507 * RadiansPerDegree;
+    s.SunEpochLongitude = 278.83354 * RadiansPerDegree;
+    s.SunPerigee = 282.596403 * RadiansPerDegree;
+    s.SunEccentricitySquared = 0.016718 * 0.016718;
+    // SetInstant (1, 1, 1990, 0)
+    s.Day = 1;
+    s.Month = 1;
+    s.Year = 1990;
+    s.Hours = 0;
+    s.Obliquity = ObliquityOfYear(1990);
+    s.ObliquityYear = 1990;
+    return s;
+}
+
+constexpr long long MillisecondsPerDay = 86400000;
+// Day count of 30 December 1899 when 1 January of year 1 is day 1.
+constexpr int SerialDayOffset = 693594;
+
+// Whole days (toward zero) and the time of day in milliseconds of a serial.
+void SplitSerial(DateSerial serial, long long& days, long long& timeMilliseconds) {
+    const long long total = std::llrint(serial * static_cast<double>(MillisecondsPerDay));
+    days = total / MillisecondsPerDay;
+    timeMilliseconds = std::llabs(total) % MillisecondsPerDay;
+}
+
+int DaysBeforeMonth(int year, int month) {
+    const int row = IsLeapYear(year) ? 1 : 0;
+    int n = 0;
+    for (int m = 1; m < month; ++m) n += MonthLengths[row][m - 1];
+    return n;
+}
+
+} // namespace
+
+constinit TAstroState AstroState = InitialAstroState();
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    while (month > 12) {
+        month -= 12;
+        ++year;
+    }
+    while (month < 1) {
+        month += 12;
+        --year;
+    }
+    return MonthLengths[IsLeapYear(year) ? 1 : 0][month - 1];
+}
+
+int OrdinalDay(int year, int month, int day) {
+    while (month > 12) {
+        month -= 12;
+        ++year;
+    }
+    while (month < 1) {
+        month += 12;
+        --year;
+    }
+    while (day > DaysInMonth(year, month)) {
+        day -= DaysInMonth(year, month);
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    while (day < 1) {
+        if (--month < 1) {
+            month = 12;
+            --year;
+        }
+        day += DaysInMonth(year, month);
+    }
+    return DaysBeforeMonth(year, month) + day;
+}
+
+CalendarDate DateOfOrdinalDay(int n, int year) {
+    return DecodeDateSerial(EncodeDateSerial(year, 1, 1) + n - 1);
+}
+
+int DayOfWeekOf(DateSerial serial) {
+    long long days = 0, time = 0;
+    SplitSerial(serial, days, time);
+    const long long d = (days + SerialDayOffset) % 7;
+    return static_cast<int>(d < 0 ? d + 7 : d);
+}
+
+DateSerial EncodeDateSerial(int year, int month, int day) {
+    if (day < 1 || day > 31) day = 1;
+    if (month < 1 || month > 12) month = 1;
+    if (year < -4000 || year > 4000) year = 2000;
+    if (day > DaysInMonth(year, month)) return 0;
+    const long long y = year - 1;
+    const long long n = day + DaysBeforeMonth(year, month);
+    return static_cast<double>(n + 365 * y + y / 4 - y / 100 + y / 400 - SerialDayOffset);
+}
+
+CalendarDate DecodeDateSerial(DateSerial serial) {
+    long long days = 0, time = 0;
+    SplitSerial(serial, days, time);
+    long long t = days + SerialDayOffset;
+    CalendarDate result;
+    if (t <= 0) return result;
+    result.DayOfWeek = static_cast<int>(t % 7);
+    t -= 1;
+    constexpr long long days400 = 146097, days100 = 36524, days4 = 1461, days1 = 365;
+    long long year = 1;
+    while (t >= days400) {
+        t -= days400;
+        year += 400;
+    }
+    long long blocks = t / days100;
+    t %= days100;
+    if (blocks == 4) {
+        --blocks;
+        t += days100;
+    }
+    year += blocks * 100;
+    blocks = t / days4;
+    t %= days4;
+    year += blocks * 4;
+    blocks = t / days1;
+    t %= days1;
+    if (blocks == 4) {
+        --blocks;
+        t += days1;
+    }
+    year += blocks;
+    const int row = IsLeapYear(static_cast<int>(year)) ? 1 : 0;
+    int month = 1;
+    while (t >= MonthLengths[row][month - 1]) {
+        t -= MonthLengths[row][month - 1];
+        ++month;
+    }
+    result.Year = static_cast<int>(year);
+    result.Month = month;
+    result.Day = static_cast<int>(t) + 1;
+    return result;
+}
+
+double EncodeTimeFraction(int hour, int minute, int second, int millisecond) {
+    if (hour < 0 || hour > 23) hour = 0;
+    if (minute < 0 || minute > 59) minute = 0;
+    if (second < 0 || second > 59) second = 0;
+    if (millisecond < 0 || millisecond > 999) millisecond = 0;
+    const long long ms = ((hour * 60LL + minute) * 60 + second) * 1000 + millisecond;
+    return static_cast<double>(ms) / static_cast<double>(MillisecondsPerDay);
+}
+
+ClockTime DecodeTimeFraction(DateSerial serial) {
+    long long days = 0, time = 0;
+    SplitSerial(serial, days, time);
+    ClockTime result;
+    result.Hour = static_cast<int>(time / 3600000);
+    result.Minute = static_cast<int>(time / 60000 % 60);
+    result.Second = static_cast<int>(time / 1000 % 60);
+    result.Millisecond = static_cast<int>(time % 1000);
+    return result;
+}
+
+DateSerial SystemTimeToSerial(const SYSTEMTIME& time) {
+    const DateSerial date = EncodeDateSerial(time.wYear, time.wMonth, time.wDay);
+    const double fraction = EncodeTimeFraction(time.wHour, time.wMinute, time.wSecond, time.wMilliseconds);
+    return date >= 0 ? date + fraction : date - fraction;
+}
+
+SYSTEMTIME SerialToSystemTime(DateSerial serial) {
+    const CalendarDate date = DecodeDateSerial(serial);
+    const ClockTime clock = DecodeTimeFraction(serial);
+    SYSTEMTIME result;
+    result.wYear = static_cast<std::uint16_t>(date.Year);
+    result.wMonth = static_cast<std::uint16_t>(date.Month);
+    result.wDayOfWeek = static_cast<std::uint16_t>(date.DayOfWeek);
+    result.wDay = static_cast<std::uint16_t>(date.Day);
+    result.wHour = static_cast<std::uint16_t>(clock.Hour);
+    result.wMinute = static_cast<std::uint16_t>(clock.Minute);
+    result.wSecond = static_cast<std::uint16_t>(clock.Second);
+    result.wMilliseconds = static_cast<std::uint16_t>(clock.Millisecond);
+    return result;
+}
+
+void AddDays(int n, int& day, int& month, int& year) {
+    day += n;
+    if (n >= 1) {
+        const int length = DaysInMonth(year, month);
+        if (day > length) {
+            day -= length;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+    } else if (day < 1) {
+        if (--month < 1) {
+            month = 12;
+            --year;
+        }
+        day += DaysInMonth(year, month);
+    }
+}
+
+double JulianDateOfSystemTime(const SYSTEMTIME& time) {
+    return JulianDate(time.wMonth, time.wYear, time.wDay) + time.wHour / 24.0 + time.wMinute / 1440.0 +
+           time.wSecond / 86400.0;
+}
+
+double HoursToUniversal(double hours) {
+    return hours - AstroState.ZoneHours;
+}
+
+double LocalSiderealTime(double hours) {
+    TAstroState& s = AstroState;
+    const double t = CenturiesOfYear(s.Year);
+    const double r = 6.6460656 + 2400.051262 * t + 0.00002581 * t * t;
+    s.GstYearConstant = 24.0 - r + 24.0 * (s.Year - 1900);
+    const double dayOfYear = JulianDate(s.Month, s.Year, s.Day) - JulianDate(1, s.Year, 0);
+    return NormHours(0.0657098 * dayOfYear - s.GstYearConstant + s.Longitude * 12.0 / Pi +
+                     (hours - s.ZoneHours) * 1.002738);
+}
+
+void SetObserver(double zoneHours, double heightMetres, double longitudeDegrees, double latitudeDegrees) {
+    AstroState.ZoneHours = zoneHours;
+    AstroState.Height = heightMetres;
+    AstroState.Longitude = longitudeDegrees * RadiansPerDegree;
+    AstroState.Latitude = latitudeDegrees * RadiansPerDegree;
+}
+
+void SetInstant(int day, int month, int year, double hours) {
+    TAstroState& s = AstroState;
+    s.Day = day;
+    s.Month = month;
+    s.Year = year;
+    s.Hours = hours;
+    if (year != s.ObliquityYear) {
+        s.Obliquity = ObliquityOfYear(year);
+        s.ObliquityYear = year;
+    }
+}
+
+double EclipticToRA(double eclipticLatitude, double eclipticLongitude) {
+    const double e = AstroState.Obliquity;
+    return NormRadians(Atan2Safe(std::cos(eclipticLongitude), std::sin(eclipticLongitude) * std::cos(e) -
+                                                                  TanSafe(eclipticLatitude) * std::sin(e)));
+}
+
+double EclipticToDec(double eclipticLatitude, double eclipticLongitude) {
+    const double e = AstroState.Obliquity;
+    return ArcSinRatio(1, std::sin(eclipticLatitude) * std::cos(e) +
+                              std::cos(eclipticLatitude) * std::sin(e) * std::sin(eclipticLongitude));
+}
+
+HorizonPosition HorizonCoordinates(double declination, double rightAscension, double localHours) {
+    TAstroState& s = AstroState;
+    const double hourAngleHours = NormHours(LocalSiderealTime(localHours) - rightAscension * 12.0 / Pi);
+    const double h = hourAngleHours * 15.0 * Pi / 180.0;
+    s.BodyDec = declination;
+    s.BodyRA = rightAscension;
+    s.BodyHourAngle = h;
+    HorizonPosition p;
+    p.Altitude = ArcSinRatio(1, std::sin(declination) * std::sin(s.Latitude) +
+                                    std::cos(declination) * std::cos(s.Latitude) * std::cos(h));
+    p.Azimuth = ArcCosRatio(std::cos(s.Latitude) * std::cos(p.Altitude),
+                            std::sin(declination) - std::sin(s.Latitude) * std::sin(p.Altitude));
+    if (std::sin(h) > 0) p.Azimuth = TwoPi - p.Azimuth;
+    return p;
+}
+
+double NormRadians(double x) {
+    const double turns = std::trunc(x / TwoPi);
+    return x < 0 ? x - TwoPi * (turns - 1) : x - TwoPi * turns;
+}
+
+double NormHours(double x) {
+    const double turns = std::trunc(x / 24.0);
+    return x < 0 ? x - 24.0 * (turns - 1) : x - 24.0 * turns;
+}
+
+void WrapRadians(double& x) {
+    while (x > TwoPi) x -= TwoPi;
+    while (x < 0) x += TwoPi;
+}
+
+double Atan2Safe(double x, double y) {
+    if (x == 0) return y > 0 ? Pi / 2 : -Pi / 2;
+    if (x < 0 && y == 0) return Pi;
+    const double a = std::atan(y / x);
+    if (x > 0) return a;
+    return y > 0 ? a + Pi : a - Pi;
+}
+
+double SqrCut(double x) {
+    return std::fabs(x) < 0.0001 ? 0.0 : x * x;
+}
+
+double SqrtCut(double x) {
+    return x < 1e-7 ? 0.0 : std::sqrt(x);
+}
+
+double ArcSinRatio(double r, double y) {
+    if (r < 0) y = -y;
+    if (std::fabs(r) - std::fabs(y) < 1e-8) return Atan2Safe(0, y);
+    return Atan2Safe(SqrtCut(SqrCut(r) - SqrCut(y)), y);
+}
+
+double ArcCosRatio(double r, double x) {
+    if (r < 0) x = -x;
+    if (std::fabs(r) - std::fabs(x) < 1e-8) return Atan2Safe(x, 0);
+    return Atan2Safe(x, SqrtCut(SqrCut(r) - SqrCut(x)));
+}
+
+double TanSafe(double x) {
+    const double c = std::cos(x);
+    if (std::fabs(c) < 1e-30) return 9.9e32;
+    return std::sin(x) / c;
+}

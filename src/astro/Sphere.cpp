@@ -1,0 +1,86 @@
+// Orthographic projection of the sphere seen from above a chosen centre, its inverse, and great-circle
+// bearing.
+#include "astro/Sphere.h"
+
+#include "astro/Calendar.h"
+
+#include <cmath>
+
+TProjectionState ProjectionState;
+
+void SetProjection(double radius, double centreLatitudeDegrees, double centreLongitudeDegrees) {
+    ProjectionState.Radius = radius;
+    ProjectionState.CentreLatitude = centreLatitudeDegrees;
+    ProjectionState.CentreLongitude = centreLongitudeDegrees;
+    ProjectionState.FarSide = false;
+}
+
+bool RotateToCentre(double& longitude, double& latitude) {
+    const TProjectionState& ps = ProjectionState;
+    const double r = ps.Radius;
+    longitude = longitude - ps.CentreLongitude;
+    if (std::fabs(latitude) > 90) return false;
+    const double d = longitude * RadiansPerDegree;
+    const double lat = latitude * RadiansPerDegree;
+    const double x = r * std::cos(lat) * std::cos(d);
+    const double y = r * std::sin(lat);
+    const double m = (Atan2Safe(x, y) * 180.0 / Pi - ps.CentreLatitude) * RadiansPerDegree;
+    const double s = std::sqrt(x * x + y * y);
+    latitude = ArcSinRatio(r, std::sin(m) * s);
+    longitude = Atan2Safe(s * std::cos(m), r * std::cos(lat) * std::sin(d));
+    return true;
+}
+
+bool ProjectOrtho(double latitudeDegrees, double longitudeDegrees, double& east, double& north) {
+    TProjectionState& ps = ProjectionState;
+    double lon = longitudeDegrees, lat = latitudeDegrees;
+    if (!RotateToCentre(lon, lat)) return false;
+    ps.FarSide = lon < -Pi / 2 || lon > Pi / 2;
+    north = std::sin(lat) * ps.Radius;
+    east = std::sin(lon) * std::cos(lat) * ps.Radius;
+    if (ps.FarSide) {
+        const double a = Atan2Safe(north, east);
+        east = std::sin(a) * ps.Radius;
+        north = std::cos(a) * ps.Radius;
+    }
+    return true;
+}
+
+void UnprojectOrtho(double north, double east, double& longitudeDegrees, double& latitudeDegrees) {
+    const TProjectionState& ps = ProjectionState;
+    const double r = ps.Radius;
+    const double c = std::sin(ArcCosRatio(r, east)) * r;
+    double t = ArcSinRatio(c, north) + ps.CentreLatitude * RadiansPerDegree;
+    if (t > Pi)
+        t -= TwoPi;
+    else if (t < -Pi)
+        t += TwoPi;
+    const double lat = ArcSinRatio(r, c * std::sin(t));
+    latitudeDegrees = lat * 180.0 / Pi;
+    double lon = ArcSinRatio(std::cos(lat) * r, east) * 180.0 / Pi;
+    if (std::fabs(t) > Pi / 2) lon = lon > 0 ? 180.0 - lon : -180.0 - lon;
+    lon += ps.CentreLongitude;
+    if (lon > 180)
+        lon -= 360;
+    else if (lon < -180)
+        lon += 360;
+    longitudeDegrees = lon;
+}
+
+void RimPoint(double directionDegrees, double& longitudeDegrees, double& latitudeDegrees) {
+    const double r = ProjectionState.Radius;
+    const double a = directionDegrees * RadiansPerDegree;
+    UnprojectOrtho(r * std::cos(a), r * std::sin(a), longitudeDegrees, latitudeDegrees);
+}
+
+double GreatCircleBearing(double latitude1, double longitude1, double latitude2, double longitude2) {
+    while (longitude1 > 180) longitude1 -= 360;
+    while (longitude1 < -180) longitude1 += 360;
+    while (longitude2 > 180) longitude2 -= 360;
+    while (longitude2 < -180) longitude2 += 360;
+    if (latitude1 < -90 || latitude1 > 90 || latitude2 < -90 || latitude2 > 90) return 0;
+    SetProjection(100, latitude2, longitude2);
+    double east = 0, north = 0;
+    ProjectOrtho(latitude1, longitude1, east, north);
+    return Atan2Safe(north, east) * 180.0 / Pi;
+}

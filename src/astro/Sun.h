@@ -1,0 +1,19 @@
+// The sun: position for the observer and instant of AstroState, distance, diameter, rise and set.
+#pragma once
+
+// Altitude threshold of sun rise and sun set, degrees.
+inline constexpr double SunRiseSetAltitude = -0.71;
+// Eccentricity of the sun's apparent orbit.
+inline constexpr double SunEccentricity = 0.016718;
+
+// The sun's mean anomaly for the current instant, radians 0 to 2 pi; epoch longitude and perigee in radians.
+double SunMeanAnomaly(double epochLongitude, double perigeeLongitude);
+// The sun's true ecliptic longitude, radians 0 to 2 pi; stores the true anomaly in SunTrueAnomaly.
+double SunTrueLongitude(double epochLongitude, double perigeeLongitude, double eccentricity);
+// The sun's apparent diameter in radians for a true anomaly in radians.
+double SunDiameterOf(double trueAnomaly);
+// Computes the sun: SunTrueAnomaly, SunRA, SunDec, Altitude, Azimuth, SunAltitude, SunAzimuth, SunDistance.
+void ComputeSun();
+// Rise and set of the sun on the instant's date, local civil hours: SunRise, SunSet, SunRiseAzimuth and
+// SunSetAzimuth (degrees). Leaves Hours and the position fields at its last trial.
+void ComputeSunRiseSet();
