@@ -3,6 +3,7 @@
 #include "language/Dictionary.h"
 
 #include "foundation/IniStore.h"
+#include "foundation/Utilities.h"
 
 #include <QStandardPaths>
 #include <QString>
@@ -121,12 +122,6 @@ std::string ShippedLanguageFolder() {
     return std::string(VANTOR_INSTALL_DATA_DIR) + "languages/";
 }
 
-// The path up to and including its last "/"; empty without one.
-std::string FolderPart(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // A word the current language lacks, in angle brackets.
 std::string Bracketed(const std::string& text) {
     std::string out(1, '<');
@@ -190,7 +185,7 @@ void LoadLanguage(const std::string& fileName) {
     DictionaryState& state = State();
     state.currentLanguage.reset();
     if (!state.referenceLanguage)
-        state.referenceLanguage = std::make_unique<TmyIniFile>(FolderPart(fileName) + ReferenceLanguageName);
+        state.referenceLanguage = std::make_unique<TmyIniFile>(FolderOf(fileName) + ReferenceLanguageName);
     state.currentLanguage = std::make_unique<TmyIniFile>(fileName);
     state.languageFile = fileName;
 }
@@ -255,7 +250,7 @@ const std::string& DefaultLanguageFolder() {
 }
 
 void SetDefaultLanguageFolder(const std::string& folder) {
-    State().defaultLanguageFolder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    State().defaultLanguageFolder = folder.empty() ? folder : WithTrailingSlash(folder);
 }
 
 const std::string& QordIniFile() {
