@@ -1,6 +1,7 @@
 // INI files: the in-memory store TmyIniFile and the direct one-value functions (IniReadString and family).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ using Colour = std::int32_t;
 class TmyIniFile {
 public:
     explicit TmyIniFile(const std::string& fileName);
+    // Keeps up to maxLineLength bytes of each line in place of 255 (for stores that are not
+    // bound to the 255-character texts of the configuration files).
+    TmyIniFile(const std::string& fileName, std::size_t maxLineLength);
     ~TmyIniFile(); // saves under its own name when modified
     TmyIniFile(const TmyIniFile&) = delete;
     TmyIniFile& operator=(const TmyIniFile&) = delete;
@@ -27,6 +31,8 @@ public:
     void ReadSection(const std::string& section, std::vector<std::string>& list) const;
     void EraseSection(const std::string& section); // leaves the modified flag alone
     void SaveTo(const std::string& fileName);      // written whole and atomically
+    bool TrySaveTo(const std::string& fileName);   // SaveTo that tells whether the file was written
+    bool SectionExists(const std::string& section) const;
 
     bool Modified() const { return modified; }
     const std::string& FileName() const { return fileName; }

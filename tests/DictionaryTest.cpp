@@ -1,0 +1,259 @@
+// Tests of the word dictionary: the shipped language files, word lookup with its fallbacks, default words,
+// and the 8-bit text of language files.
+#include "language/Dictionary.h"
+#include "foundation/IniStore.h"
+#include "language/GeneralTexts.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string ShippedLanguages = std::string(VANTOR_SOURCE_DATA_DIR) + "languages/";
+const std::vector<std::string> Translations = {"German.ini", "French.ini"};
+
+// Every word number that the program's captions, labels and texts ask for.
+std::vector<int> WordNumbersInUse() {
+    std::vector<int> numbers = {
+        1,   3,   4,   5,   6,   8,   9,   10,  23,  24,  27,  28,  29,  31,  32,  33,  34,  60,  61,  62,
+        63,  64,  65,  67,  69,  73,  74,  75,  76,  80,  100, 101, 102, 103, 110, 111, 112, 113, 115, 116,
+        117, 118, 119, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 141, 142, 143, 144, 150, 151,
+        152, 153, 154, 155, 157, 172, 173, 174, 180, 181, 182, 183, 184, 185, 186, 189, 191, 192, 193};
+    for (int n = 11; n <= 22; ++n) numbers.push_back(n);   // months
+    for (int n = 40; n <= 46; ++n) numbers.push_back(n);   // days
+    for (int n = 50; n <= 55; ++n) numbers.push_back(n);   // label placements
+    for (int n = 120; n <= 124; ++n) numbers.push_back(n); // daylight occurrences
+    for (int n = 137; n <= 140; ++n) numbers.push_back(n); // compass
+    for (int n = 145; n <= 149; ++n) numbers.push_back(n); // advance fields
+    return numbers;
+}
+
+std::vector<std::string> SectionKeys(const TmyIniFile& file, const std::string& section) {
+    std::vector<std::string> keys;
+    file.ReadSection(section, keys);
+    return keys;
+}
+
+// A byte string that may hold zero bytes.
+template <std::size_t N> std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out << bytes;
+}
+
+// A reference language and a program folder of its own for every test; the dictionary starts empty.
+class DictionaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString() + "/";
+        ReleaseDictionary();
+        SetDefaultLanguageFolder(root + "program/");
+        SetQordIniFile(root + "qord.ini");
+        std::filesystem::create_directories(root + "program");
+        std::filesystem::create_directories(root + "languages");
+        WriteFile(Languages() + "UK English.ini", "[words]\n8=latitude\n9=longitude\n62=New place\n"
+                                                  "[general]\nFile=File\n");
+    }
+    void TearDown() override {
+        ReleaseDictionary();
+        SetDefaultLanguageFolder("");
+        SetQordIniFile("");
+    }
+    std::string Languages() const { return root + "languages/"; }
+
+    QTemporaryDir dir;
+    std::string root;
+};
+
+} // namespace
+
+TEST(ShippedLanguages, ReferenceHasEveryWordInUse) {
+    const TmyIniFile reference(ShippedLanguages + "UK English.ini");
+    for (int n : WordNumbersInUse())
+        EXPECT_NE(reference.ReadString("words", std::to_string(n), ""), "") << "word " << n;
+}
+
+TEST(ShippedLanguages, TranslationsHaveEveryReferenceWordAndNoOther) {
+    const TmyIniFile reference(ShippedLanguages + "UK English.ini");
+    const std::vector<std::string> numbers = SectionKeys(reference, "words");
+    ASSERT_GE(numbers.size(), WordNumbersInUse().size());
+    for (const std::string& name : Translations) {
+        const TmyIniFile language(ShippedLanguages + name);
+        for (const std::string& n : numbers)
+            EXPECT_NE(language.ReadString("words", n, ""), "") << name << ": word " << n;
+        for (const std::string& n : SectionKeys(language, "words"))
+            EXPECT_NE(reference.ReadString("words", n, ""), "")
+                << name << ": word " << n << " is not a reference word";
+    }
+}
+
+TEST(ShippedLanguages, GeneralSectionsHoldEveryMainWindowText) {
+    const TmyIniFile reference(ShippedLanguages + "UK English.ini");
+    const std::vector<std::string> keys = SectionKeys(reference, "general");
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()),
+              std::set<std::string>(GeneralText::All.begin(), GeneralText::All.end()));
+    for (const std::string& key : keys) EXPECT_EQ(reference.ReadString("general", key, ""), key);
+    for (const std::string& name : Translations) {
+        const TmyIniFile language(ShippedLanguages + name);
+        for (const std::string& key : keys)
+            EXPECT_NE(language.ReadString("general", key, ""), "") << name << ": " << key;
+    }
+}
+
+TEST(ShippedLanguages, AccentedWordsComeThroughIntact) {
+    ReleaseDictionary();
+    LoadLanguage(ShippedLanguages + "German.ini");
+    EXPECT_EQ(Translate(13), "März");
+    EXPECT_EQ(Translate(9), "Länge");
+    EXPECT_EQ(Translate(129), "Übersetzung");
+    EXPECT_EQ(Translate(63), "Ort löschen");
+    EXPECT_EQ(TranslateGeneral(GeneralText::SaverHint),
+              "Zum Schließen eine Taste drücken oder die Maus bewegen");
+    LoadLanguage(ShippedLanguages + "French.ini");
+    EXPECT_EQ(Translate(18), "août");
+    EXPECT_EQ(TranslateCap(18), "Août");
+    EXPECT_EQ(TranslateCap(12), "Février");
+    EXPECT_EQ(Translate(143), "Étoiles");
+    EXPECT_EQ(Translate(124), "quatrième");
+    EXPECT_EQ(Translate(157), "À propos...");
+    EXPECT_EQ(TranslateGeneral(GeneralText::Tide), "Marée");
+    // The reference stays the shipped one: a word the French file lacked would show in English.
+    LoadLanguage(ShippedLanguages + "UK English.ini");
+    EXPECT_EQ(Translate(62), "New place");
+    ReleaseDictionary();
+}
+
+TEST_F(DictionaryTest, MissingOrEmptyWordShowsTheReferenceWordInBrackets) {
+    WriteFile(Languages() + "German.ini", "[words]\n8=Breite\n9=\n");
+    LoadLanguage(Languages() + "German.ini");
+    EXPECT_EQ(Translate(8), "Breite");
+    EXPECT_EQ(Translate(62), "<New place>"); // missing
+    EXPECT_EQ(Translate(9), "<longitude>");  // present but empty
+    EXPECT_EQ(Translate(999), "<>");         // missing from both
+    EXPECT_EQ(LanguageFile(), Languages() + "German.ini");
+}
+
+TEST_F(DictionaryTest, TranslateCapRaisesTheFirstLetterOnly) {
+    WriteFile(Languages() + "French.ini", "[words]\n8=latitude\n9=\xE9t\xE9 indien\n1=Soleil d'\xE9t\xE9\n");
+    LoadLanguage(Languages() + "French.ini");
+    EXPECT_EQ(TranslateCap(8), "Latitude");
+    EXPECT_EQ(TranslateCap(9), "Été indien");
+    EXPECT_EQ(Translate(1), "Soleil d'été"); // a word ending in an accented letter keeps it
+    EXPECT_EQ(TranslateCap(62), "<New place>");
+    EXPECT_EQ(TranslateCap(999), "<>");
+}
+
+TEST_F(DictionaryTest, MissingOrDamagedFilesFallBack) {
+    struct Case {
+        const char* name;
+        std::string content; // empty: no file at all
+        std::string word8, word62;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", "", "<latitude>", "<New place>"},
+        {"no words section", "[general]\nFile=Datei\n8=Breite\n", "<latitude>", "<New place>"},
+        {"words before any section", "8=Breite\n62=Neuer Ort\n", "<latitude>", "<New place>"},
+        {"unclosed section header", "[words\n8=Breite\n", "<latitude>", "<New place>"},
+        {"binary garbage", Bytes("\xFF\xFE\x00\x01[\x02=\x03\n\x9F\x80==\n"), "<latitude>", "<New place>"},
+        {"garbage around good lines",
+         Bytes("\x00\x01\x02\n[words]\n\x01\x02=\x03\n8=Breite\n\xFF\xFF\n62=Neu"), "Breite", "Neu"},
+        {"truncated after the key", "[words]\n8=Breite\n62", "Breite", "<New place>"},
+    };
+    for (const Case& c : cases) {
+        ReleaseDictionary();
+        const std::string file = Languages() + "Test.ini";
+        std::filesystem::remove(file);
+        if (!c.content.empty()) WriteFile(file, c.content);
+        LoadLanguage(file);
+        EXPECT_EQ(Translate(8), c.word8) << c.name;
+        EXPECT_EQ(Translate(62), c.word62) << c.name;
+    }
+}
+
+TEST_F(DictionaryTest, MissingReferenceGivesEmptyBrackets) {
+    std::filesystem::create_directories(root + "elsewhere");
+    WriteFile(root + "elsewhere/German.ini", "[words]\n8=Breite\n");
+    LoadLanguage(root + "elsewhere/German.ini");
+    EXPECT_EQ(Translate(8), "Breite");
+    EXPECT_EQ(Translate(62), "<>");
+}
+
+TEST_F(DictionaryTest, ReferenceComesFromTheFolderOfTheFirstLanguageLoaded) {
+    WriteFile(root + "program/UK English.ini", "[words]\n62=Add a place\n");
+    WriteFile(Languages() + "German.ini", "[words]\n8=Breite\n");
+    // A word asked for before any language is loaded brings in the program folder's reference...
+    EXPECT_EQ(Translate(62), "Add a place");
+    EXPECT_EQ(LanguageFile(), root + "program/UK English.ini");
+    // ...which stays the reference after the chosen language comes from the languages folder.
+    LoadLanguage(Languages() + "German.ini");
+    EXPECT_EQ(Translate(8), "Breite");
+    EXPECT_EQ(Translate(62), "<Add a place>");
+}
+
+TEST_F(DictionaryTest, GeneralTextsFallBackToTheEnglishText) {
+    WriteFile(Languages() + "German.ini", "[general]\nFile=Datei\nView=\n");
+    LoadLanguage(Languages() + "German.ini");
+    EXPECT_EQ(TranslateGeneral("File"), "Datei");
+    EXPECT_EQ(TranslateGeneral("View"), "<View>");
+    EXPECT_EQ(TranslateGeneral("Quit"), "<Quit>");
+}
+
+TEST_F(DictionaryTest, LanguageFilesMayBeUtf8) {
+    WriteFile(Languages() + "Russian.ini", "[words]\n8=Широта\n9=L\xC3\xA4nge\n");
+    LoadLanguage(Languages() + "Russian.ini");
+    EXPECT_EQ(Translate(8), "Широта");
+    EXPECT_EQ(TranslateCap(8), "Широта");
+    EXPECT_EQ(Translate(9), "Länge");
+}
+
+TEST(LanguageText, EightBitTextIsReadAsWindows1252) {
+    EXPECT_EQ(LanguageTextToUtf8("L\xE4nge"), "Länge");
+    EXPECT_EQ(LanguageTextToUtf8("\x80 5 \x85 \x9C"), "€ 5 … œ");
+    EXPECT_EQ(LanguageTextToUtf8("plain"), "plain");
+    EXPECT_EQ(Utf8ToLanguageText("Länge"), "L\xE4nge");
+    EXPECT_EQ(Utf8ToLanguageText("Широта"), "Широта"); // no place in the code page: stays UTF-8
+}
+
+TEST(LanguageText, WritingThenReadingGivesTheSameText) {
+    for (const char* text :
+         {"", "plain", "Länge", "€ 5", "Übersetzung", "Ã©", "Ã¼ber", "Широта", "a\xC2\x81z"}) {
+        EXPECT_EQ(LanguageTextToUtf8(Utf8ToLanguageText(text)), text) << text;
+    }
+}
+
+TEST_F(DictionaryTest, DefaultWordsFollowTheSharedLanguageCode) {
+    struct Case {
+        const char* qord; // nullptr: no file
+        std::string mms, colour;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "mms", "colour of the colours"},
+        {"[defaults]\nlanguage=1\n", "mms", "colour of the colours"},
+        {"[defaults]\nlanguage=2\n", "mms", "color of the colours"},
+        {"[defaults]\nlanguage=3\n", "units", "colour of the colours"},
+        {"[defaults]\nlanguage=British\n", "units", "colour of the colours"},
+    };
+    for (const Case& c : cases) {
+        ReleaseDictionary();
+        std::filesystem::remove(root + "qord.ini");
+        if (c.qord) WriteFile(root + "qord.ini", c.qord);
+        EXPECT_EQ(DefaultWord("units", 9601), c.mms) << (c.qord ? c.qord : "no file");
+        EXPECT_EQ(DefaultWord("colour of the colours", 42), c.colour) << (c.qord ? c.qord : "no file");
+    }
+    ReleaseDictionary();
+    std::filesystem::remove(root + "qord.ini");
+    EXPECT_EQ(DefaultWord("units", 9603), "inches");
+    // The code is read once per run.
+    WriteFile(root + "qord.ini", "[defaults]\nlanguage=3\n");
+    EXPECT_EQ(DefaultWord("units", 9601), "mms");
+}
