@@ -110,6 +110,25 @@ TEST(ShippedLanguages, GeneralSectionsHoldEveryMainWindowText) {
     }
 }
 
+TEST(ShippedLanguages, ZoneNamesCoverTheZonesOfTheRuleFile) {
+    const std::string ruleFile = std::string(VANTOR_SOURCE_DATA_DIR) + "timezone.ini";
+    if (!std::filesystem::exists(ruleFile)) GTEST_SKIP() << "no rule file";
+    const TmyIniFile rules(ruleFile);
+    std::vector<std::string> zones;
+    rules.ReadSections(zones);
+    std::erase(zones, std::string("General"));
+    ASSERT_FALSE(zones.empty());
+    for (const std::string& name : Translations) {
+        const TmyIniFile language(ShippedLanguages + name);
+        std::vector<std::string> named = SectionKeys(language, "time zones");
+        EXPECT_EQ(std::set<std::string>(named.begin(), named.end()),
+                  std::set<std::string>(zones.begin(), zones.end()))
+            << name;
+        for (const std::string& key : zones)
+            EXPECT_NE(language.ReadString("time zones", key, ""), "") << name << ": " << key;
+    }
+}
+
 TEST(ShippedLanguages, AccentedWordsComeThroughIntact) {
     ReleaseDictionary();
     LoadLanguage(ShippedLanguages + "German.ini");
@@ -127,6 +146,7 @@ TEST(ShippedLanguages, AccentedWordsComeThroughIntact) {
     EXPECT_EQ(Translate(124), "quatrième");
     EXPECT_EQ(Translate(157), "À propos...");
     EXPECT_EQ(TranslateGeneral(GeneralText::Tide), "Marée");
+    EXPECT_EQ(LanguageTextToUtf8(TmyIniFile(LanguageFile()).ReadString("time zones", "AZO", "")), "Açores");
     // The reference stays the shipped one: a word the French file lacked would show in English.
     LoadLanguage(ShippedLanguages + "UK English.ini");
     EXPECT_EQ(Translate(62), "New place");
