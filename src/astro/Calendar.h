@@ -104,6 +104,8 @@ struct TAstroState {
     std::int32_t Month = 0;      // month of the instant
     std::int32_t Year = 0;       // year of the instant
     double Hours = 0;            // hours, local civil time of day of the instant (may lie outside 0-24)
+
+    bool operator==(const TAstroState&) const = default;
 };
 
 // The one process-wide engine state.

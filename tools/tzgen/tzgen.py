@@ -396,7 +396,7 @@ class Conversion:
         self.approximate = approximate  # the model's boundary days differ in some years
 
 
-def convert(zone, footer, zoneinfo_dir):
+def convert(zone, footer):
     notes = []
     if not footer:
         info = zoneinfo.ZoneInfo(zone)
@@ -494,17 +494,20 @@ def offset_text(minutes):
 
 
 def generated_key(rule):
-    """A key from the offset: "UTC-9", "UT+11", "U+545"; daylight zones get a final "D"."""
+    """A key from the offset: "UTC-9", "UT+11", "U+545"; with daylight saving "D-9", "D+10", "D+545"."""
     m = rule.offset_min
     h, mm = divmod(abs(m), 60)
     sign = "+" if m >= 0 else "-"
-    if m == 0:
-        base = "UTC"
+    digits = f"{h}{mm:02d}" if mm else f"{h}"
+    if rule.mode:
+        key = f"D{sign}{digits}"
+    elif m == 0:
+        key = "UTC"
     elif mm == 0:
-        base = f"UTC{sign}{h}" if h < 10 else f"UT{sign}{h}"
+        key = f"UTC{sign}{h}" if h < 10 else f"UT{sign}{h}"
     else:
-        base = f"U{sign}{h}{mm:02d}" if h < 10 else f"U{h}{mm:02d}"
-    return base if rule.mode == 0 else base[: MAX_KEY - 1] + "D"
+        key = f"U{sign}{digits}"
+    return key if len(key) <= MAX_KEY else ("DST" if rule.mode else "STD")
 
 
 def generated_name(section):
@@ -547,11 +550,11 @@ def build_sections(conversions):
         used.add(key.upper())
     for s in sections:
         if s.key is None:
-            key = generated_key(s.rule)
+            base = key = generated_key(s.rule)
             n = 1
             while key.upper() in used:
                 n += 1
-                key = generated_key(s.rule)[: MAX_KEY - 1] + str(n)
+                key = base[: MAX_KEY - len(str(n))] + str(n)
             s.key, s.name = key, generated_name(s)
             used.add(key.upper())
         assert len(s.key) <= MAX_KEY and len(s.name) <= MAX_NAME, (s.key, s.name)
@@ -701,7 +704,7 @@ def main():
     global CHECK_YEARS
     if version[:4].isdigit():
         CHECK_YEARS = (int(version[:4]), int(version[:4]) + 1)
-    conversions = [convert(z, read_footer(os.path.join(args.zoneinfo, z)), args.zoneinfo) for z in names]
+    conversions = [convert(z, read_footer(os.path.join(args.zoneinfo, z))) for z in names]
     sections = build_sections(conversions)
 
     if args.notes:
