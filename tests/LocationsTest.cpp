@@ -238,7 +238,7 @@ TEST_F(LocationsTest, EditsReachTheListOnlyOnceTheListsAreReady) {
     model.SetLongitudeText("3.5");
     model.SetZone("GMT");
     model.SetJustify(1);
-    EXPECT_DOUBLE_EQ(model.Locations[1].Longitude, 2.3488); // Algorithm 4 waits for the lists
+    EXPECT_DOUBLE_EQ(model.Locations[1].Longitude, 2.3488); // the list waits for the lists to be ready
     EXPECT_EQ(model.Locations[1].Zone, "CENTR");
     EXPECT_EQ(Read("location 2", "zone"), "GMT");
     EXPECT_EQ(Read("location 2", "justify"), "1");

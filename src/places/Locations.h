@@ -37,10 +37,10 @@ class TstLocationModel {
 public:
     using LocationChangeEvent = std::function<void(TstLocationModel&)>;
 
-    std::string LocationsFile;      // full name of the locations file
-    int CurrentNumber = 0;          // number of the current place
-    std::string CurrentSection;     // "location " + CurrentNumber
-    bool ListsReady = false;        // the frame's lists show the file's state (Algorithm 4 runs only then)
+    std::string LocationsFile;  // full name of the locations file
+    int CurrentNumber = 0;      // number of the current place
+    std::string CurrentSection; // "location " + CurrentNumber
+    bool ListsReady = false;    // the frame's lists show the file's state (StoreCurrentEdits runs only then)
     TtimeZone* ZoneTable = nullptr; // set by the settings holder before loading
     std::vector<Location> Locations;
     double Latitude = 0;                  // degrees, the current place's
@@ -80,10 +80,10 @@ public:
     // Deletes the current place, moving the later ones down; nothing when the list holds one place or
     // fewer, or when no place of the list is current.
     void DeleteLocation();
-    // The frame's lists show the file's state (its timer restored the selections): Algorithm 4 runs from
-    // now on.
+    // The frame's lists show the file's state (its timer restored the selections): StoreCurrentEdits runs
+    // from now on.
     void SetListsReady();
-    // Stores the current place's edits in Locations (Algorithm 4): placement, zone (cut to 5) and
+    // Stores the current place's edits in Locations: placement, zone (cut to 5) and
     // coordinates. Does nothing until ListsReady.
     void StoreCurrentEdits();
 
