@@ -68,9 +68,9 @@ void EmfCanvas::Touch(const QPolygonF& devicePoints, bool withPen) {
     if (devicePoints.isEmpty()) return;
     QRectF r = devicePoints.boundingRect();
     if (withPen && !state.pen.IsNull()) {
-        const double half =
-            std::max(1.0, state.pen.width * std::hypot(LogicalToDevice().m11(), LogicalToDevice().m12())) / 2;
-        r.adjust(-half, -half, half, half);
+        const QTransform t = LogicalToDevice();
+        const double width = state.pen.width * std::hypot(t.m11(), t.m12());
+        if (width > 1) r.adjust(-width / 2, -width / 2, width / 2, width / 2);
     }
     drawn = drawn.isNull() ? r : drawn.united(r);
 }
@@ -802,7 +802,8 @@ QByteArray EmfCanvas::Finish() {
     int bl = 0, bt = 0, br = -1, bb = -1;
     if (!drawn.isNull()) {
         bl = int(std::floor(drawn.left())), bt = int(std::floor(drawn.top()));
-        br = int(std::ceil(drawn.right())), bb = int(std::ceil(drawn.bottom()));
+        // Right and bottom edges are exclusive in drawing and inclusive in the header.
+        br = std::max(bl, int(std::ceil(drawn.right())) - 1), bb = std::max(bt, int(std::ceil(drawn.bottom())) - 1);
     }
     int fl, ft, fr, fb;
     if (!frame.isNull()) {
