@@ -194,3 +194,31 @@ TEST(CanvasPainter, TextAlignment) {
     EXPECT_LE(rightBaseline.right(), 100);
     EXPECT_NEAR(rightBaseline.bottom(), 49, 1); // H sits on the baseline
 }
+
+// A path of lines and a closed figure, filled by the fill mode, and a path made the clip.
+TEST(CanvasPainter, PathsFillAndClip) {
+    QImage image = Blank(100, 100);
+    {
+        PainterCanvas canvas(&image);
+        canvas.SetPen(Pen::Null());
+        canvas.SetBrush(Brush::Black());
+        canvas.BeginPath();
+        canvas.MoveTo(10, 10);
+        canvas.LineTo(50, 10);
+        canvas.LineTo(50, 50);
+        canvas.LineTo(10, 50);
+        canvas.CloseFigure();
+        canvas.Rectangle(20, 20, 40, 40); // a hole with the alternate rule
+        canvas.EndPath();
+        canvas.FillPath();
+        canvas.BeginPath();
+        canvas.Ellipse(60, 60, 100, 100);
+        canvas.EndPath();
+        canvas.SelectClipPath(ClipMode::Copy);
+        canvas.FillRect(0, 0, 100, 100);
+    }
+    EXPECT_EQ(At(image, 15, 15), 0u);
+    EXPECT_EQ(At(image, 30, 30), Red);
+    EXPECT_EQ(At(image, 80, 80), 0u);  // inside the clip ellipse
+    EXPECT_EQ(At(image, 62, 62), Red); // outside it, in the corner of its box
+}
