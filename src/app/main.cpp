@@ -1,4 +1,5 @@
 // Program start: the command line when asked for (or when there is no display), else the main window.
+#include "app/EmfCommand.h"
 #include "app/InfoCommand.h"
 #include "app/TimeCommand.h"
 
@@ -49,25 +50,36 @@ int RunWindow(int argc, char** argv) {
     return app.exec();
 }
 
+// The commands of the command line, each with its usage line.
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    std::string usage;
+};
+
+std::vector<Command> Commands() {
+    return {
+        {"info", RunInfoCommand, InfoCommandUsage()},
+        {"time", RunTimeCommand, TimeCommandUsage()},
+        {"zones", RunZonesCommand, ZonesCommandUsage()},
+        {"emf", RunEmfCommand,
+         "usage: vantor emf dump FILE | vantor emf play FILE -o OUT.png|svg|pdf [--size WxH]"},
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2) {
-        const std::string command = argv[1];
-        if (command == "info")
-            return RunInfoCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
-        if (command == "time")
-            return RunTimeCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
-        if (command == "zones")
-            return RunZonesCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
-        std::cerr << "vantor: unknown command \"" << command << "\"\n"
-                  << "usage: vantor            (the window; without a display, the info page for London)\n"
-                  << "       " << std::string(InfoCommandUsage()).substr(std::string_view("usage: ").size())
-                  << "\n"
-                  << "       " << std::string(TimeCommandUsage()).substr(std::string_view("usage: ").size())
-                  << "\n"
-                  << "       " << std::string(ZonesCommandUsage()).substr(std::string_view("usage: ").size())
-                  << "\n";
+        const std::string name = argv[1];
+        const std::vector<Command> commands = Commands();
+        for (const Command& command : commands)
+            if (name == command.name)
+                return command.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        std::cerr << "vantor: unknown command \"" << name << "\"\n"
+                  << "usage: vantor            (the window; without a display, the info page for London)\n";
+        for (const Command& command : commands)
+            std::cerr << "       " << command.usage.substr(std::string_view("usage: ").size()) << "\n";
         return 2;
     }
     if (!HasDisplay()) {
