@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -423,20 +425,46 @@ TEST_F(TimeZoneTest, CacheNeverGoesIntoTheShippedDataFolder) {
     EXPECT_EQ(ZoneCacheFileName(ruleFile), cacheFile); // a user's folder keeps it beside the rules
 }
 
+// Runs the checks as a user bound by folder permissions: the test's own user, or, when the tests run as root
+// (who may write into any folder), a child process that has become the user "nobody". A failed check in the
+// child fails the test.
+template <class Checks> void AsUserBoundByPermissions(Checks checks) {
+    if (::geteuid() != 0) return checks();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        if (dropped)
+            checks();
+        else
+            std::fprintf(stderr, "cannot become the user nobody\n");
+        std::fflush(nullptr);
+        ::_exit(dropped && !::testing::Test::HasFailure() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a check failed as the user nobody";
+}
+
 TEST_F(TimeZoneTest, UnwritableFolderPutsTheCacheInTheUserCacheFolder) {
     const std::string folder = root + "read only/";
     fs::create_directories(folder);
     WriteBytes(folder + "timezone.ini", "[AAA]\ntime=1\n");
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access(folder.c_str(), W_OK) == 0) {
-        fs::permissions(folder, fs::perms::owner_all);
-        GTEST_SKIP() << "this user may write into any folder";
-    }
-    const TtimeZone zones(folder + "timezone.ini");
+    fs::permissions(root, fs::perms::all); // open to the user "nobody" too
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    AsUserBoundByPermissions([&] {
+        ASSERT_NE(::access(folder.c_str(), W_OK), 0);
+        EXPECT_EQ(ZoneCacheFileName(ruleFile), cacheFile); // a writable folder keeps it beside the rules
+        const TtimeZone zones(folder + "timezone.ini");
+        EXPECT_EQ(zones.Keys, std::vector<std::string>{"AAA"});
+        EXPECT_FALSE(fs::exists(folder + "timezone.dat"));
+        const std::string cache = ZoneCacheFileName(folder + "timezone.ini");
+        EXPECT_EQ(cache.rfind(root + "user cache/", 0), 0u) << cache;
+        EXPECT_TRUE(fs::exists(cache)) << cache;
+    });
     fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_EQ(zones.Keys, std::vector<std::string>{"AAA"});
-    EXPECT_FALSE(fs::exists(folder + "timezone.dat"));
-    EXPECT_TRUE(fs::exists(ZoneCacheFileName(folder + "timezone.ini")));
 }
 
 // ---- The shipped rule file against the system's tz database ----

@@ -99,7 +99,9 @@ std::string ClockText(bool twelveHour, double hours, bool seconds) {
 // The folder as a normalised absolute path without a trailing "/" (symbolic links resolved where they exist).
 std::string NormalFolder(const std::string& folder) {
     std::error_code error;
-    fs::path path = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, error), error);
+    const fs::path absolute = fs::absolute(folder.empty() ? "." : folder, error);
+    fs::path path = fs::weakly_canonical(absolute, error);
+    if (error) path = absolute; // a folder this user may not look into keeps its written form
     std::string text = path.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
