@@ -76,11 +76,13 @@ int main(int argc, char** argv) {
         for (const Command& command : commands)
             if (name == command.name)
                 return command.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
-        std::cerr << "vantor: unknown command \"" << name << "\"\n"
-                  << "usage: vantor            (the window; without a display, the info page for London)\n";
+        const bool help = name == "--help" || name == "-h" || name == "help";
+        std::ostream& out = help ? std::cout : std::cerr;
+        if (!help) out << "vantor: unknown command \"" << name << "\"\n";
+        out << "usage: vantor            (the window; without a display, the info page for London)\n";
         for (const Command& command : commands)
-            std::cerr << "       " << command.usage.substr(std::string_view("usage: ").size()) << "\n";
-        return 2;
+            out << "       " << command.usage.substr(std::string_view("usage: ").size()) << "\n";
+        return help ? 0 : 2;
     }
     if (!HasDisplay()) {
         const int status = RunInfoCommand(LondonNow, std::cout, std::cerr);
