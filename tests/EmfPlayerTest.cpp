@@ -3,6 +3,7 @@
 #include "graphics/EmfPlayer.h"
 #include "EmfTestRecords.h"
 #include "graphics/EmfRecords.h"
+#include "graphics/PainterCanvas.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -394,4 +395,25 @@ TEST(EmfPlayer, FitRectKeepsTheProportionsCentred) {
     EXPECT_DOUBLE_EQ(EmfAspect(doc), 210.0 / 297.0);
     LogCanvas canvas;
     EXPECT_EQ(PlayEmfFitted(canvas, doc, RectFromEdges(0, 0, 400, 400)), RectFromEdges(59, 0, 341, 400));
+}
+
+// Inputs the fuzzer found: text stretched thousands of times wider than high, and advances that add
+// up past the integer range, drawn for real on an image.
+TEST(EmfPlayer, SurvivesTextOutOfAllProportion) {
+    PlayerSettingsGuard guard;
+    Rec wide(EMR_EXTTEXTOUTW);
+    wide.Rect(0, 0, 0, 0).U32(1).F32(0).F32(0).I32(10).I32(10).U32(2).U32(76).U32(0).Rect(0, 0, 0, 0).U32(80);
+    wide.Utf16(u"ab").I32(1879050229).I32(1937011567);
+    const EmfDocument doc =
+        Assemble({Header(), Simple(EMR_SETMAPMODE, {8}), Simple(EMR_SETWINDOWEXTEX, {2540, 9505260}),
+                  Simple(EMR_SETVIEWPORTEXTEX, {96, 96}), FontRecord(1, -1200, u"Liberation Sans"), Select(1),
+                  TextW(11901, 6901, u"Vantor"), Simple(EMR_SETMAPMODE, {1}),
+                  Simple(EMR_SETTEXTALIGN, {TA_UPDATECP}), wide.Done(), Eof()});
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        PainterCanvas canvas(&image);
+        PlayEmf(canvas, doc, RectFromEdges(0, 0, 48, 32), true);
+    }
+    SUCCEED();
 }
