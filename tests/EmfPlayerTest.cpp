@@ -417,3 +417,30 @@ TEST(EmfPlayer, SurvivesTextOutOfAllProportion) {
     }
     SUCCEED();
 }
+
+TEST(EmfPlayer, OverrideDCReceivesTheRecords) {
+    PlayerSettingsGuard guard;
+    LogCanvas target, other;
+    OverrideDC = &other;
+    const EmfDocument doc = Assemble({Header(), Triangle, Eof()});
+    PlayEmf(target, doc, RectFromEdges(0, 0, 500, 500), true);
+    EXPECT_TRUE(target.log.empty());
+    ASSERT_EQ(other.log.size(), 1u);
+    EXPECT_EQ(other.log[0], "Polygon (0,0) (500,0) (500,500) pen 0/0/0 brush ffffff");
+    EXPECT_FALSE(target.IsClipped());
+}
+
+TEST(EmfPlayer, ClipLimitBoundsTheReplay) {
+    PlayerSettingsGuard guard;
+    LogCanvas canvas;
+    ClipLimit = QRect(0, 0, 200, 200);
+    const EmfDocument doc = Assemble({Header(), Triangle, Eof()});
+    QRectF during;
+    PlayEmf(canvas, doc, RectFromEdges(100, 100, 400, 400), true,
+            [&](EmfPlayer& player, const EmfRecordView&, EmfRecordBuffer&) {
+                during = player.Target().ClipPath().boundingRect();
+                return EmfFilterAction::Play;
+            });
+    EXPECT_EQ(during, QRectF(100, 100, 100, 100));
+    EXPECT_EQ(canvas.ClipPath().boundingRect(), QRectF(0, 0, 200, 200)); // cleared to the limit afterwards
+}
