@@ -444,3 +444,26 @@ TEST(EmfPlayer, ClipLimitBoundsTheReplay) {
     EXPECT_EQ(during, QRectF(100, 100, 100, 100));
     EXPECT_EQ(canvas.ClipPath().boundingRect(), QRectF(0, 0, 200, 200)); // cleared to the limit afterwards
 }
+
+TEST(EmfPlayer, FillsRegionsWithBrushesOnly) {
+    PlayerSettingsGuard guard;
+    auto fill = [](std::uint32_t index) {
+        return Rec(EMR_FILLRGN)
+            .Rect(0, 0, 0, 0)
+            .U32(48)
+            .U32(index)
+            .U32(32)
+            .U32(1)
+            .U32(1)
+            .U32(16)
+            .Rect(0, 0, 9, 9)
+            .Rect(0, 0, 9, 9)
+            .Done();
+    };
+    const auto log = Play({BrushSolid(1, 0xFF), PenRecord(2, 0, 1, 0xFF00), fill(1), fill(2),
+                           fill(EmfStockFlag | BLACK_PEN), fill(EmfStockFlag | GRAY_BRUSH), Triangle});
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "FillRect (0,0) (9,9) pen 0/0/0 brush ff");
+    EXPECT_EQ(log[1], "FillRect (0,0) (9,9) pen 0/0/0 brush 808080");
+    EXPECT_EQ(log[2], "Polygon (0,0) (1000,0) (1000,1000) pen 0/0/0 brush ffffff"); // the brush comes back
+}

@@ -869,7 +869,19 @@ void EmfPlayer::FillRegion(const EmfRecordView& record) {
     EmfRegionData region;
     if (!DecodeRegion(record, region, nullptr)) return;
     const Brush brush = canvas.CurrentBrush();
-    if (record.Type == EMR_FILLRGN) SelectObject(region.BrushIndex);
+    if (record.Type == EMR_FILLRGN) {
+        // Only a brush fills: the region's object must be one.
+        const std::uint32_t index = region.BrushIndex;
+        const std::uint32_t stock = index & ~EmfStockFlag;
+        if (index & EmfStockFlag) {
+            if (stock > NULL_BRUSH && stock != DC_BRUSH) return;
+            canvas.SetBrush(Brush::Stock(static_cast<int>(stock)));
+        } else if (index < objects.size() && std::holds_alternative<Brush>(objects[index])) {
+            canvas.SetBrush(std::get<Brush>(objects[index]));
+        } else {
+            return;
+        }
+    }
     for (const EmfRectL& rect : region.Rects) canvas.FillRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
     canvas.SetBrush(brush);
 }
