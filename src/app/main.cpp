@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
@@ -50,6 +51,12 @@ int RunWindow(int argc, char** argv) {
     return app.exec();
 }
 
+// Qt's note that XDG_RUNTIME_DIR is unset means nothing on a headless command line; other messages pass.
+void QuietRuntimeDirWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains("XDG_RUNTIME_DIR")) return;
+    std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
+}
+
 // The commands of the command line, each with its usage line.
 struct Command {
     const char* name;
@@ -74,8 +81,14 @@ int main(int argc, char** argv) {
         const std::string name = argv[1];
         const std::vector<Command> commands = Commands();
         for (const Command& command : commands)
-            if (name == command.name)
+            if (name == command.name) {
+                // Commands measure and draw text, which needs a GUI application, headless without a display.
+                if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                    qputenv("QT_QPA_PLATFORM", "offscreen");
+                qInstallMessageHandler(QuietRuntimeDirWarning);
+                QGuiApplication app(argc, argv);
                 return command.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+            }
         const bool help = name == "--help" || name == "-h" || name == "help";
         std::ostream& out = help ? std::cout : std::cerr;
         if (!help) out << "vantor: unknown command \"" << name << "\"\n";
