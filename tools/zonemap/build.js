@@ -19,7 +19,7 @@ const options = {
   tzdataZi: '/usr/share/zoneinfo/tzdata.zi',
   product: 'timezones.geojson', // geo-tz's data product with every IANA zone
   land: 'land-10m.json', // Natural Earth land at 1:10 million, from world-atlas
-  toleranceDeg: 0.03, // Douglas-Peucker tolerance before rounding to the 0.1-degree grid
+  toleranceDeg: 0.02, // Douglas-Peucker tolerance before rounding to the 0.1-degree grid
   fringeBands: 6, // zones reach into the sea by this many bands (hit test only) ...
   fringeBandDeg: 0.1, // ... of this width
   seaTileDeg: 30, // the sea is cut into tiles of this size
@@ -246,6 +246,30 @@ const geometry = options.cache && fs.existsSync(options.cache)
 if (options.cache && !fs.existsSync(options.cache)) fs.writeFileSync(options.cache, JSON.stringify(geometry));
 const { zones, land, antarctica } = geometry;
 
+// Land that no zone covers (terra nullius, or coasts that the two data sets draw apart) shows
+// the sea's background colour and names no area; its extent is reported.
+{
+  const pool = new PolygonPool();
+  for (const z of zones) pool.add(z.shape);
+  let uncovered = 0;
+  const pieces = [];
+  for (const polygon of land) {
+    const fine = polygon.map((ring) => ring.map((p) => ({ X: p.X * 10, Y: p.Y * 10 })));
+    const b = geom.bounds([fine[0]]);
+    if (b.minY >= SOUTH_60_FINE) continue;
+    const rest = geom.difference(fine, pool.near(b));
+    for (const part of rest) {
+      const a = geom.shapeArea([part]) / (FINE * FINE);
+      uncovered += a;
+      const pb = geom.bounds([part[0]]);
+      pieces.push({ a, lon: pb.minX / FINE - 180, lat: 90 - pb.minY / FINE });
+    }
+  }
+  pieces.sort((p, q) => q.a - p.a);
+  log(`land outside every zone: ${uncovered.toFixed(3)} sq deg; largest pieces: ` +
+    pieces.slice(0, 5).map((p) => `${p.a.toFixed(3)} at ${p.lon.toFixed(1)} ${p.lat.toFixed(1)}`).join(', '));
+}
+
 // A closed ring of [lon, lat] (last point = first) with longitudes made continuous; a ring that
 // winds once round a pole is closed along that pole. The closing point is left out.
 function unwrapRing(coords) {
@@ -407,7 +431,11 @@ function groupRecords(shape) {
 
 // 6. The file.
 
-const emf = new EmfWriter(MAP_W, MAP_H, 0.1);
+const emf = new EmfWriter(MAP_W, MAP_H, 0.1, [
+  'Vantor zone map',
+  'Time-zone areas from timezone-boundary-builder 2026d (ODbL 1.0, (c) OpenStreetMap contributors); ' +
+    'land from Natural Earth (public domain)',
+]);
 emf.setPolyFillMode(WINDING);
 emf.selectObject(STOCK.NULL_PEN);
 const stats = { areas: 0, records: 0, rings: 0, points: 0 };

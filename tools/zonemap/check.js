@@ -31,7 +31,35 @@ for (let i = 2; i < process.argv.length; i++) {
 
 const table = readZoneTable(options.ini);
 const keyOf = ianaResolver(table, readLinks(options.tzdataZi));
-const items = prepare(readRecords(fs.readFileSync(options.emf)));
+const bytes = fs.readFileSync(options.emf);
+const records = readRecords(bytes);
+const items = prepare(records);
+
+// What the file holds.
+{
+  const byType = {};
+  for (const r of records) byType[r.type] = (byType[r.type] || 0) + 1;
+  let areas = 0, shapes = 0, polygons = 0, points = 0, small = 0;
+  const perName = new Map();
+  let name = '';
+  for (const it of items) {
+    if (it.name !== undefined) {
+      areas++;
+      name = it.name;
+      continue;
+    }
+    shapes++;
+    polygons += it.rings.length;
+    points += it.total;
+    if (it.total <= 5) small++;
+    const group = name === 'SEA' || name === 'ANT' ? name : 'zones';
+    perName.set(group, (perName.get(group) || 0) + it.total);
+  }
+  console.log(`${options.emf}: ${bytes.length} bytes, ${records.length} records ` +
+    `(${Object.entries(byType).map(([t, n]) => `type ${t}: ${n}`).join(', ')})`);
+  console.log(`${areas} areas, ${shapes} shape records (${small} of five points or fewer), ${polygons} polygons, ` +
+    `${points} points (${[...perName].map(([g, n]) => `${g} ${n}`).join(', ')})`);
+}
 
 const lines = fs.readFileSync(options.cities, 'utf8').split(/\r?\n/).filter(Boolean);
 const header = lines.shift().split(',');
