@@ -191,7 +191,7 @@ function computeGeometry() {
     for (const polygon of polygons)
       for (const coords of polygon) {
         landSourcePoints += coords.length;
-        const fine = unwrapRing(coords).map(([lon, lat]) => toFine(lon, lat));
+        const fine = geom.unwrapRing(coords).map(([lon, lat]) => toFine(lon, lat));
         const simple = geom.simplifyRing(fine, options.toleranceDeg * FINE);
         const ring = toMapRing(simple.map((p) => [p.X, p.Y]));
         if (ring.length < 3) continue;
@@ -270,25 +270,6 @@ const { zones, land, antarctica } = geometry;
     pieces.slice(0, 5).map((p) => `${p.a.toFixed(3)} at ${p.lon.toFixed(1)} ${p.lat.toFixed(1)}`).join(', '));
 }
 
-// A closed ring of [lon, lat] (last point = first) with longitudes made continuous; a ring that
-// winds once round a pole is closed along that pole. The closing point is left out.
-function unwrapRing(coords) {
-  const out = [coords[0].slice()];
-  for (let i = 1; i < coords.length; i++) {
-    const prev = out[out.length - 1][0];
-    let lon = coords[i][0];
-    while (lon - prev > 180) lon -= 360;
-    while (lon - prev < -180) lon += 360;
-    out.push([lon, coords[i][1]]);
-  }
-  const last = out.pop();
-  const turn = last[0] - out[0][0];
-  if (Math.abs(turn) > 180) {
-    const pole = out.reduce((s, p) => s + p[1], 0) < 0 ? -90 : 90;
-    out.push(last, [last[0], pole], [out[0][0], pole]);
-  }
-  return out;
-}
 
 // Rounds a closed ring of working-grid points to the map grid, dropping repeated points.
 function toMapRing(ring) {
