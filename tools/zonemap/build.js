@@ -13,6 +13,9 @@ const { EmfWriter, STOCK, WINDING } = require('./lib/emf');
 
 const REPO = path.resolve(__dirname, '..', '..');
 
+// The timezone-boundary-builder release whose data geo-tz 8.1.9 carries (named in the file).
+const BOUNDARY_RELEASE = '2026d';
+
 const options = {
   ini: path.join(REPO, 'data', 'timezone.ini'),
   out: path.join(REPO, 'data', 'zonemap.emf'),
@@ -154,7 +157,10 @@ function computeGeometry() {
     if (!key) unmapped.push(iana);
     else ianaZones.push({ iana, key, shape, area: geom.shapeArea(shape) });
   }
-  if (unmapped.length) log(`IANA zones without a key (left out): ${unmapped.join(' ')}`);
+  if (unmapped.length) {
+    console.error(`IANA zones without a key in ${options.ini} (nor through the links of ${options.tzdataZi}): ${unmapped.join(' ')}`);
+    process.exit(1);
+  }
   ianaZones.sort((a, b) => a.area - b.area || (a.iana < b.iana ? -1 : 1));
   log(`${ianaZones.length} IANA zones read`);
   makeDisjoint(ianaZones, (i, j) => {
@@ -414,7 +420,7 @@ function groupRecords(shape) {
 
 const emf = new EmfWriter(MAP_W, MAP_H, 0.1, [
   'Vantor zone map',
-  'Time-zone areas from timezone-boundary-builder 2026d (ODbL 1.0, (c) OpenStreetMap contributors); ' +
+  `Time-zone areas from timezone-boundary-builder ${BOUNDARY_RELEASE} (ODbL 1.0, (c) OpenStreetMap contributors); ` +
     'land from Natural Earth (public domain)',
 ]);
 emf.setPolyFillMode(WINDING);
