@@ -2,7 +2,6 @@
 // Builds data/zonemap.emf: time-zone areas, Antarctica and the sea as named, filled EMF shapes.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { topology } = require('topojson-server');
 const topojsonClient = require('topojson-client');
@@ -426,7 +425,7 @@ const emf = new EmfWriter(MAP_W, MAP_H, 0.1, [
 emf.setPolyFillMode(WINDING);
 emf.selectObject(STOCK.NULL_PEN);
 const stats = { areas: 0, records: 0, rings: 0, points: 0 };
-areas.forEach((area, index) => {
+areas.forEach((area) => {
   emf.nameComment(area.name, 'ZONEMAP');
   emf.createSolidBrush(1, area.colour);
   emf.selectObject(1);
@@ -438,7 +437,6 @@ areas.forEach((area, index) => {
   emf.selectObject(STOCK.WHITE_BRUSH);
   emf.deleteObject(1);
   stats.areas++;
-  void index;
 });
 const bytes = emf.finish();
 const tmp = path.join(path.dirname(options.out), `.${path.basename(options.out)}.${process.pid}.tmp`);
@@ -449,4 +447,3 @@ log(
   `wrote ${options.out}: ${bytes.length} bytes, ${emf.records.length + 1} records; ` +
     `${stats.areas} areas, ${stats.records} shape records, ${stats.rings} polygons, ${stats.points} points`,
 );
-void os;
