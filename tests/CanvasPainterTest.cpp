@@ -1,4 +1,4 @@
-// PainterCanvas: pixel semantics of lines, rectangles, ellipses, mix modes, hatches and patterns.
+// PainterCanvas: pixel semantics of lines, rectangles, mix modes, hatches, patterns, styled pens, text.
 #include "graphics/PainterCanvas.h"
 
 #include <QImage>
@@ -6,7 +6,9 @@
 
 namespace {
 
-QImage Blank(int w, int h, QRgb colour = qRgb(255, 0, 0)) {
+constexpr QRgb Red = 0xFF0000;
+
+QImage Blank(int w, int h, QRgb colour = Red) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);
     return image;
@@ -14,20 +16,175 @@ QImage Blank(int w, int h, QRgb colour = qRgb(255, 0, 0)) {
 
 QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
 
+// The smallest rectangle holding every pixel that is not the background colour.
+QRect Ink(const QImage& image, QRgb background = Red) {
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (At(image, x, y) != background) r = r.united(QRect(x, y, 1, 1));
+    return r;
+}
+
 } // namespace
 
-TEST(CanvasPainter, Probe) {
+// Lines stop before their end point; rectangles and ellipses keep inside their right and bottom
+// edges; without an outline a rectangle fills one pixel less each way.
+TEST(CanvasPainter, ShapesKeepInsideTheirEdges) {
+    struct Case {
+        const char* name;
+        void (*draw)(Canvas&);
+        QRect ink;
+    };
+    const Case cases[] = {
+        {"line", [](Canvas& c) { c.MoveTo(2, 5), c.LineTo(12, 5); }, QRect(2, 5, 10, 1)},
+        {"rectangle", [](Canvas& c) { c.Rectangle(2, 3, 12, 9); }, QRect(2, 3, 10, 6)},
+        {"rectangle without outline",
+         [](Canvas& c) {
+             c.SetPen(Pen::Null());
+             c.SetBrush(Brush::Black());
+             c.Rectangle(2, 3, 12, 9);
+         },
+         QRect(2, 3, 9, 5)},
+        {"ellipse", [](Canvas& c) { c.Ellipse(2, 3, 12, 13); }, QRect(2, 3, 10, 10)},
+        {"fill", [](Canvas& c) { c.SetBrush(Brush::Black()), c.FillRect(2, 3, 12, 9); }, QRect(2, 3, 10, 6)},
+        {"polyline", [](Canvas& c) { c.Polyline({{1, 1}, {1, 10}, {8, 10}}); }, QRect(1, 1, 7, 10)},
+    };
+    for (const Case& k : cases) {
+        QImage image = Blank(20, 20);
+        {
+            PainterCanvas canvas(&image);
+            k.draw(canvas);
+        }
+        EXPECT_EQ(Ink(image), k.ink) << k.name;
+    }
     QImage image = Blank(20, 20);
     {
-        PainterCanvas c(&image);
-        c.MoveTo(0, 5);
-        c.LineTo(10, 5);
-        c.Rectangle(2, 8, 8, 14);
+        PainterCanvas canvas(&image);
+        canvas.Rectangle(2, 3, 12, 9);
     }
-    for (int x = 0; x < 12; ++x) printf("%06x ", At(image, x, 5));
-    printf("\n");
-    for (int y = 7; y < 15; ++y) {
-        for (int x = 0; x < 10; ++x) printf("%06x ", At(image, x, y));
-        printf("\n");
+    EXPECT_EQ(At(image, 2, 3), 0u);     // outline black
+    EXPECT_EQ(At(image, 5, 5), 0xFFFFFFu); // inside the white stock brush
+}
+
+// Mask: every drawn pixel becomes destination AND colour, for plain fills and for fills with
+// transparent parts (hatch on a transparent background), on an image.
+TEST(CanvasPainter, MaskMixModeAndsTheDestination) {
+    const QRgb dest = qRgb(0xC8, 0x64, 0x32);
+    QImage image = Blank(40, 20, dest);
+    {
+        PainterCanvas canvas(&image);
+        canvas.SetMixMode(MixMode::MaskPen);
+        canvas.SetPen(Pen::Null());
+        canvas.SetBrush(Brush::Solid(0x0FF00F)); // red 0x0F, green 0xF0, blue 0x0F
+        canvas.Rectangle(0, 0, 20, 20);
+        canvas.SetBkMode(BkMode::Transparent);
+        canvas.SetBrush(Brush::Hatched(HatchStyle::Horizontal, 0x00F0F0));
+        canvas.Rectangle(20, 0, 40, 20);
     }
+    EXPECT_EQ(At(image, 5, 5), qRgb(0xC8 & 0x0F, 0x64 & 0xF0, 0x32 & 0x0F) & 0xFFFFFF);
+    EXPECT_EQ(At(image, 25, 8), qRgb(0xC8 & 0xF0, 0x64 & 0xF0, 0) & 0xFFFFFF); // on a hatch line
+    EXPECT_EQ(At(image, 25, 9), dest & 0xFFFFFF);                             // between lines: untouched
+}
+
+// Hatches repeat every 8 device pixels from the device origin; the gaps take the background colour
+// only in the opaque mode.
+TEST(CanvasPainter, HatchFollowsBackgroundMode) {
+    QImage image = Blank(32, 16);
+    {
+        PainterCanvas canvas(&image);
+        canvas.SetPen(Pen::Null());
+        canvas.SetBrush(Brush::Hatched(HatchStyle::Vertical, 0x000000));
+        canvas.SetBkColour(0x00FF00);
+        canvas.FillRect(0, 0, 16, 16);
+        canvas.SetBkMode(BkMode::Transparent);
+        canvas.FillRect(16, 0, 32, 16);
+    }
+    EXPECT_EQ(At(image, 8, 3), 0u);
+    EXPECT_EQ(At(image, 9, 3), 0x00FF00u);
+    EXPECT_EQ(At(image, 24, 3), 0u);
+    EXPECT_EQ(At(image, 25, 3), Red);
+}
+
+// A two-colour pattern: dark pixels take the text colour, light ones the background colour.
+TEST(CanvasPainter, TwoColourPatternTakesTextAndBackgroundColours) {
+    QImage shade(4, 4, QImage::Format_RGB32);
+    shade.fill(Qt::white);
+    shade.setPixel(0, 0, qRgb(0, 0, 0));
+    QImage image = Blank(8, 8);
+    {
+        PainterCanvas canvas(&image);
+        canvas.SetTextColour(0x0000FF); // red
+        canvas.SetBkColour(0xFFFFFF);
+        canvas.SetBkMode(BkMode::Transparent); // patterns ignore the background mode
+        canvas.SetBrush(Brush::TwoColourPattern(shade));
+        canvas.FillRect(0, 0, 8, 8);
+    }
+    EXPECT_EQ(At(image, 0, 0), 0xFF0000u);
+    EXPECT_EQ(At(image, 4, 4), 0xFF0000u);
+    EXPECT_EQ(At(image, 1, 0), 0xFFFFFFu);
+}
+
+// A dotted one-pixel pen: 3 on, 3 off; the gaps show the background colour when opaque.
+TEST(CanvasPainter, DottedPenGapsFollowBackgroundMode) {
+    QImage image = Blank(20, 4);
+    {
+        PainterCanvas canvas(&image);
+        canvas.SetPen(Pen::Styled(PenStyle::Dot, 0x000000));
+        canvas.SetBkColour(0x00FF00);
+        canvas.MoveTo(0, 1);
+        canvas.LineTo(20, 1);
+        canvas.SetBkMode(BkMode::Transparent);
+        canvas.MoveTo(0, 2);
+        canvas.LineTo(20, 2);
+    }
+    EXPECT_EQ(At(image, 0, 1), 0u);
+    EXPECT_EQ(At(image, 2, 1), 0u);
+    EXPECT_EQ(At(image, 3, 1), 0x00FF00u);
+    EXPECT_EQ(At(image, 6, 1), 0u);
+    EXPECT_EQ(At(image, 3, 2), Red);
+    EXPECT_EQ(At(image, 6, 2), 0u);
+}
+
+// Anisotropic mapping with an upward y axis: logical (0, 0) is the bottom-left corner; the clip
+// rectangle is mapped the same way.
+TEST(CanvasPainter, MappingAndClip) {
+    QImage image = Blank(100, 50);
+    {
+        PainterCanvas canvas(&image);
+        canvas.SetMapMode(MapMode::Anisotropic);
+        canvas.SetWindowExt(1000, -500);
+        canvas.SetWindowOrg(0, 500);
+        canvas.SetViewportExt(100, 50);
+        canvas.SetPen(Pen::Null());
+        canvas.SetBrush(Brush::Black());
+        canvas.IntersectClipRect(0, 0, 500, 500); // the left half
+        canvas.FillRect(0, 0, 1000, 100);         // the bottom fifth
+    }
+    EXPECT_EQ(Ink(image), QRect(0, 40, 50, 10));
+}
+
+// Text alignment: centred text is centred on x; top-aligned text starts below y, bottom-aligned ends
+// above it.
+TEST(CanvasPainter, TextAlignment) {
+    auto inkOf = [](std::uint32_t align) {
+        QImage image = Blank(200, 100, 0xFFFFFF);
+        PainterCanvas canvas(&image);
+        Font font;
+        font.height = -30;
+        canvas.SetFont(font);
+        canvas.SetBkMode(BkMode::Transparent);
+        canvas.SetTextAlign(align);
+        canvas.TextOut(100, 50, QStringLiteral("HHHH"));
+        canvas.Painter().end();
+        return Ink(image, 0xFFFFFF);
+    };
+    const QRect centreTop = inkOf(TA_CENTER | TA_TOP);
+    EXPECT_NEAR(centreTop.center().x(), 100, 2);
+    EXPECT_GE(centreTop.top(), 50);
+    const QRect leftBottom = inkOf(TA_LEFT | TA_BOTTOM);
+    EXPECT_GE(leftBottom.left(), 100);
+    EXPECT_LT(leftBottom.bottom(), 50);
+    const QRect rightBaseline = inkOf(TA_RIGHT | TA_BASELINE);
+    EXPECT_LE(rightBaseline.right(), 100);
+    EXPECT_NEAR(rightBaseline.bottom(), 49, 1); // H sits on the baseline
 }

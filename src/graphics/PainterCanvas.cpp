@@ -254,19 +254,27 @@ template <class Draw> void PainterCanvas::Mixed(const QRectF& bounds, bool opaqu
 // ---- shapes -------------------------------------------------------------------------------------------
 
 void PainterCanvas::DrawShape(const QPainterPath& shape, Part part) {
+    DrawWith(shape.boundingRect(), part, [&](QPainter& p) { p.drawPath(shape); });
+}
+
+template <class Geometry> void PainterCanvas::DrawWith(const QRectF& area, Part part, Geometry&& geometry) {
     const bool fill = part != Part::Stroke && !state.brush.IsNull();
     const bool stroke = part != Part::Fill && !state.pen.IsNull();
     if (!fill && !stroke) return;
     const double penWidth = PenDeviceWidth();
-    const QRectF bounds =
-        shape.boundingRect().adjusted(-penWidth - 1, -penWidth - 1, penWidth + 1, penWidth + 1);
+    const QRectF bounds = area.adjusted(-penWidth - 1, -penWidth - 1, penWidth + 1, penWidth + 1);
     const bool opaque = (!fill || BrushOpaque()) && (!stroke || PenOpaque());
+    const bool gaps = stroke && Styled(state.pen.style) && state.bkMode == BkMode::Opaque && penWidth == 0;
     Mixed(bounds, opaque, [&](QPainter& p) {
-        if (fill) p.fillPath(shape, DeviceBrush());
-        if (stroke) {
-            if (Styled(state.pen.style) && state.bkMode == BkMode::Opaque)
-                p.strokePath(shape, DevicePen(state.bkColour, true));
-            p.strokePath(shape, DevicePen(state.pen.colour, false));
+        p.setBrush(fill ? DeviceBrush() : QBrush(Qt::NoBrush));
+        p.setPen(!stroke ? QPen(Qt::NoPen)
+                 : gaps  ? DevicePen(state.bkColour, true)
+                         : DevicePen(state.pen.colour, false));
+        geometry(p);
+        if (gaps) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(DevicePen(state.pen.colour, false));
+            geometry(p);
         }
     });
 }
@@ -352,15 +360,16 @@ void PainterCanvas::PolyBezierTo(const std::vector<QPoint>& points) {
 
 void PainterCanvas::Polygon(const std::vector<QPoint>& points) {
     if (points.size() < 2) return;
-    QPainterPath shape;
-    shape.addPolygon(DevicePoints(points));
-    shape.closeSubpath();
+    const QPolygonF polygon = DevicePoints(points);
     if (pathOpen) {
+        QPainterPath shape;
+        shape.addPolygon(polygon);
+        shape.closeSubpath();
         PathAdd(shape);
         return;
     }
-    shape.setFillRule(state.fillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
-    DrawShape(shape, Part::Both);
+    const Qt::FillRule rule = state.fillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
+    DrawWith(polygon.boundingRect(), Part::Both, [&](QPainter& p) { p.drawPolygon(polygon, rule); });
 }
 
 void PainterCanvas::PolyPolygon(const std::vector<std::vector<QPoint>>& polygons) {
@@ -387,8 +396,7 @@ void PainterCanvas::Rectangle(int left, int top, int right, int bottom) {
         PathAdd(DeviceRect(left, top, right, bottom));
         return;
     }
-    const QTransform t = LogicalToDevice();
-    if (!AxisAligned(t)) {
+    if (!AxisAligned(LogicalToDevice())) {
         DrawShape(DeviceRect(left, top, right, bottom), Part::Both);
         return;
     }
@@ -396,23 +404,16 @@ void PainterCanvas::Rectangle(int left, int top, int right, int bottom) {
     const double l = std::min(c[0].x(), c[1].x()), r = std::max(c[0].x(), c[1].x());
     const double tp = std::min(c[0].y(), c[1].y()), b = std::max(c[0].y(), c[1].y());
     if (r - l < 1 || b - tp < 1) return;
-    QPainterPath shape;
+    // The outline runs along the outermost pixels inside the edges; without an outline the fill ends
+    // one pixel before the right and bottom edges.
+    const QRectF box(l, tp, r - l - 1, b - tp - 1);
     if (state.pen.IsNull()) {
-        // Without an outline the fill ends one pixel before the right and bottom edges.
-        shape.addRect(QRectF(l, tp, r - l - 1, b - tp - 1));
+        QPainterPath shape;
+        shape.addRect(box);
         DrawShape(shape, Part::Fill);
         return;
     }
-    // The outline runs along the outermost pixels inside the edges; the fill covers what it encloses.
-    shape.addRect(QRectF(l, tp, r - l - 1, b - tp - 1));
-    if (PenDeviceWidth() == 0) {
-        QPainterPath inside;
-        inside.addRect(QRectF(l, tp, r - l, b - tp));
-        if (!state.brush.IsNull()) DrawShape(inside, Part::Fill);
-        DrawShape(shape, Part::Stroke);
-        return;
-    }
-    DrawShape(shape, Part::Both);
+    DrawWith(box, Part::Both, [&](QPainter& p) { p.drawRect(box); });
 }
 
 void PainterCanvas::Ellipse(int left, int top, int right, int bottom) {
@@ -420,8 +421,7 @@ void PainterCanvas::Ellipse(int left, int top, int right, int bottom) {
         PathAdd(DeviceEllipse(left, top, right, bottom));
         return;
     }
-    const QTransform t = LogicalToDevice();
-    if (!AxisAligned(t)) {
+    if (!AxisAligned(LogicalToDevice())) {
         DrawShape(DeviceEllipse(left, top, right, bottom), Part::Both);
         return;
     }
@@ -429,9 +429,8 @@ void PainterCanvas::Ellipse(int left, int top, int right, int bottom) {
     const double l = std::min(c[0].x(), c[1].x()), r = std::max(c[0].x(), c[1].x());
     const double tp = std::min(c[0].y(), c[1].y()), b = std::max(c[0].y(), c[1].y());
     if (r - l < 1 || b - tp < 1) return;
-    QPainterPath shape;
-    shape.addEllipse(QRectF(l, tp, r - l - 1, b - tp - 1));
-    DrawShape(shape, Part::Both);
+    const QRectF box(l, tp, r - l - 1, b - tp - 1);
+    DrawWith(box, Part::Both, [&](QPainter& p) { p.drawEllipse(box); });
 }
 
 void PainterCanvas::FillRect(int left, int top, int right, int bottom) {

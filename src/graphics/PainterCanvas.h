@@ -56,6 +56,8 @@ private:
     enum class Part { Fill, Stroke, Both };
     // Draws a device-unit shape with the current pen and/or brush under the mix mode and clip.
     void DrawShape(const QPainterPath& shape, Part part);
+    // The same for geometry drawn by a painter call with the painter's pen and brush.
+    template <class Geometry> void DrawWith(const QRectF& area, Part part, Geometry&& geometry);
     void DrawPolyline(const QPolygonF& line);
     // Paints by `draw` under the current mix mode; `bounds` holds everything it touches (device units).
     template <class Draw> void Mixed(const QRectF& bounds, bool opaque, Draw&& draw);
