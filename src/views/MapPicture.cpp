@@ -1,0 +1,200 @@
+// The world-map picture as the window and the render command show it: the hour strip above the zone map,
+// night at the "sun shadow" strength, the moon's shade, the marks; and its files (PNG, SVG, PDF, EMF).
+#include "views/MapPicture.h"
+
+#include "foundation/FileIo.h"
+#include "graphics/EmfCanvas.h"
+#include "graphics/PainterCanvas.h"
+#include "views/WorldMap.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr Colour White = 0xFFFFFF;
+
+// The night colour drawn without translucency: as far from white as the opacity asks.
+Colour Diluted(Colour colour, double opacityPercent) {
+    const double o = std::clamp(opacityPercent / 100, 0.0, 1.0);
+    Colour result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int c = (colour >> shift) & 0xFF;
+        result |= Colour(RoundEven(255 - o * (255 - c))) << shift;
+    }
+    return result;
+}
+
+// Marks are clipped to the map like the shadows they belong to.
+void DrawMark(Canvas& canvas, const QRect& r, const OverheadPoint& overhead, const QString& name) {
+    const double s = r.width() / 360.0;
+    const int bottom = BottomEdge(r);
+    canvas.IntersectClipRect(r.left(), bottom - RoundEven(180 * s), r.left() + RoundEven(360 * s), bottom);
+    canvas.SetMixMode(MixMode::MaskPen);
+    DrawBodyMark(canvas, r, overhead, name);
+    canvas.RemoveClip();
+    canvas.SetMixMode(MixMode::CopyPen);
+}
+
+} // namespace
+
+int StripHeight(int width, bool strip) {
+    return strip ? RoundEven(width / 30.0) : 0;
+}
+
+QSize MapPictureSize(int width, bool strip) {
+    return QSize(width, StripHeight(width, strip) + width / 2);
+}
+
+QRect MapRectangle(int width, bool strip) {
+    const int top = StripHeight(width, strip);
+    return RectFromEdges(0, top, width, top + width / 2);
+}
+
+double NightOpacity(int sunShadow) {
+    const double p = std::clamp(std::abs(sunShadow), 0, 100) / 100.0;
+    return 100 * (1 - (1 - p) * (1 - p));
+}
+
+void DrawMapPicture(Canvas& canvas, int width, const SYSTEMTIME& universal, TtimeZone& zones,
+                    const std::shared_ptr<const ZoneMapPicture>& picture, const MapPictureOptions& options) {
+    const QRect r = MapRectangle(width, options.Strip);
+    if (r.isEmpty()) return;
+    const bool night = options.Shadows && options.SunShadow != 0;
+    OverheadPoint sun;
+    if (options.Shadows) sun = BodyOverheadPoint(universal, false);
+
+    // Night: the map darkened by the night colour (mask mode) on a layer of its own, laid over the map at
+    // the strength of the setting.
+    QImage layer;
+    if (night && dynamic_cast<PainterCanvas*>(&canvas)) {
+        layer = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::white);
+        PainterCanvas layerCanvas(&layer);
+        const QRect layerRect = RectFromEdges(0, 0, r.width(), r.height());
+        DrawZoneMap(layerCanvas, layerRect, universal, zones, picture, options.WhiteSea);
+        layerCanvas.SetPen(Pen::Null());
+        layerCanvas.SetBrush(Brush::Solid(options.NightColour));
+        DrawShadowPolygon(layerCanvas, layerRect, sun);
+    }
+    DrawZoneMap(canvas, r, universal, zones, picture, options.WhiteSea);
+    if (!options.Shadows) {
+        if (options.Strip) DrawTimeStrip(canvas, r, universal, options.FontName, zones);
+        return;
+    }
+    const double opacity = NightOpacity(options.SunShadow);
+    canvas.SetPen(Pen::Null());
+    if (night && (layer.isNull() || !BlendPercent(canvas, r.left(), r.top(), r.width(), r.height(), layer, 0, 0,
+                                                  layer.width(), layer.height(), opacity))) {
+        canvas.SetBrush(Brush::Solid(Diluted(options.NightColour, opacity)));
+        DrawShadowPolygon(canvas, r, sun);
+    }
+
+    // The moon's shade: the pattern's dark dots in the moon colour, its light ones leave the map as it is.
+    OverheadPoint moon;
+    const Brush shade = Brush::TwoColourPattern(ShadeBitmap());
+    if (options.Moon) {
+        moon = BodyOverheadPoint(universal, true);
+        canvas.SetTextColour(options.MoonColour);
+        canvas.SetBkColour(White);
+        canvas.SetBrush(shade);
+        DrawShadowPolygon(canvas, r, moon);
+    }
+
+    // The marks over everything.
+    canvas.SetFont(MapFont(options.FontName, RoundEven(r.width() * 0.4 / 30)));
+    canvas.SetBrush(Brush::Solid(options.NightColour));
+    DrawMark(canvas, r, sun, QStringLiteral("Sun"));
+    if (options.Moon) {
+        canvas.SetBkColour(White);
+        canvas.SetBrush(shade);
+        DrawMark(canvas, r, moon, QStringLiteral("Moon"));
+    }
+    canvas.SetBrush(Brush::White());
+    canvas.SetPen(Pen::Black());
+    canvas.SetFont(Font::Stock(DEFAULT_GUI_FONT));
+
+    if (options.Strip) DrawTimeStrip(canvas, r, universal, options.FontName, zones);
+}
+
+bool SaveMapPicture(const std::string& fileName, int width, const SYSTEMTIME& universal, TtimeZone& zones,
+                    const std::shared_ptr<const ZoneMapPicture>& picture, const MapPictureOptions& options,
+                    std::string& error) {
+    const QString suffix = QFileInfo(QString::fromStdString(fileName)).suffix().toLower();
+    const QSize size = MapPictureSize(width, options.Strip);
+    if (size.isEmpty()) {
+        error = "the picture would be empty";
+        return false;
+    }
+    QByteArray bytes;
+    if (suffix == "png") {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            PainterCanvas canvas(&image);
+            DrawMapPicture(canvas, width, universal, zones, picture, options);
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
+            error = "the PNG picture could not be made";
+            return false;
+        }
+    } else if (suffix == "svg" || suffix == "pdf") {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator svg;
+        std::unique_ptr<QPdfWriter> pdf;
+        QPaintDevice* device = &svg;
+        if (suffix == "svg") {
+            svg.setOutputDevice(&buffer);
+            svg.setSize(size);
+            svg.setViewBox(QRect(QPoint(0, 0), size));
+            svg.setResolution(96);
+            svg.setTitle(QStringLiteral("Vantor world map"));
+        } else {
+            pdf = std::make_unique<QPdfWriter>(&buffer);
+            pdf->setResolution(96);
+            pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+            pdf->setPageSize(QPageSize(QSizeF(size) * 72.0 / 96.0, QPageSize::Point, QString(),
+                                       QPageSize::ExactMatch));
+            pdf->setTitle(QStringLiteral("Vantor world map"));
+            device = pdf.get();
+        }
+        {
+            PainterCanvas canvas(device);
+            canvas.SetPen(Pen::Null());
+            canvas.SetBrush(Brush::White());
+            canvas.FillRect(0, 0, size.width(), size.height());
+            DrawMapPicture(canvas, width, universal, zones, picture, options);
+        }
+        pdf.reset();
+    } else if (suffix == "emf") {
+        EmfReferenceDevice device;
+        device.pixels = size;
+        device.millimetres = QSizeF(size) * 25.4 / 96.0;
+        device.fontPixelsPerInch = 96;
+        const QRect frame = RectFromEdges(0, 0, RoundEven(size.width() * 2540.0 / 96),
+                                          RoundEven(size.height() * 2540.0 / 96));
+        EmfCanvas canvas(device, frame, EmfDescription(QStringLiteral("Vantor"), QStringLiteral("World map")));
+        canvas.SetPen(Pen::Null());
+        canvas.SetBrush(Brush::White());
+        canvas.FillRect(0, 0, size.width(), size.height());
+        DrawMapPicture(canvas, width, universal, zones, picture, options);
+        bytes = canvas.Finish();
+    } else {
+        error = "unknown picture format \"" + suffix.toStdString() + "\" (use .png, .svg, .pdf or .emf)";
+        return false;
+    }
+    if (!WriteFileAtomic(fileName, std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+        error = "cannot write " + fileName;
+        return false;
+    }
+    return true;
+}
