@@ -65,9 +65,9 @@ TEST(CanvasEmf, ObjectsAreCreatedSelectedAndDeleted) {
     canvas.SetPen(Pen::Geometric(PenStyle::Dot, 5, 0x00FF00, PenEndCap::Flat));
     const EmfDocument doc = Read(canvas.Finish());
     const std::vector<std::uint32_t> expected = {
-        EMR_HEADER,    EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_SAVEDC,       EMR_SELECTOBJECT,
-        EMR_RESTOREDC, EMR_SELECTOBJECT,        EMR_DELETEOBJECT, EMR_EXTCREATEPEN, EMR_SELECTOBJECT,
-        EMR_EOF};
+        EMR_HEADER,       EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_SAVEDC,
+        EMR_SELECTOBJECT, EMR_RESTOREDC,           EMR_SELECTOBJECT, EMR_DELETEOBJECT,
+        EMR_EXTCREATEPEN, EMR_SELECTOBJECT,        EMR_EOF};
     EXPECT_EQ(Types(doc), expected);
     EmfReader select(doc.Record(4));
     EXPECT_EQ(select.U32(8), EmfStockFlag | WHITE_BRUSH);
@@ -159,17 +159,39 @@ TEST(CanvasEmf, EveryPrimitiveReadsBack) {
     canvas.SetWorldTransform(QTransform().rotate(30));
     const EmfDocument doc = Read(canvas.Finish());
     const std::vector<std::uint32_t> types = Types(doc);
-    for (std::uint32_t t : {EMR_SETMAPMODE, EMR_SETWINDOWEXTEX, EMR_SETWINDOWORGEX, EMR_SETVIEWPORTEXTEX,
-                            EMR_SETBKMODE, EMR_SETTEXTALIGN, EMR_SETROP2, EMR_SETPOLYFILLMODE, EMR_SETTEXTCOLOR,
-                            EMR_SETBKCOLOR, EMR_CREATEBRUSHINDIRECT, EMR_CREATEMONOBRUSH,
-                            EMR_CREATEDIBPATTERNBRUSHPT, EMR_INTERSECTCLIPRECT, EMR_BEGINPATH, EMR_MOVETOEX,
-                            EMR_LINETO, EMR_CLOSEFIGURE, EMR_ENDPATH, EMR_SELECTCLIPPATH, EMR_EXTSELECTCLIPRGN,
-                            EMR_POLYLINE16, EMR_POLYBEZIER16, EMR_ELLIPSE, EMR_BITBLT, EMR_STRETCHDIBITS,
-                            EMR_GDICOMMENT, EMR_SETWORLDTRANSFORM})
+    for (std::uint32_t t : {EMR_SETMAPMODE,
+                            EMR_SETWINDOWEXTEX,
+                            EMR_SETWINDOWORGEX,
+                            EMR_SETVIEWPORTEXTEX,
+                            EMR_SETBKMODE,
+                            EMR_SETTEXTALIGN,
+                            EMR_SETROP2,
+                            EMR_SETPOLYFILLMODE,
+                            EMR_SETTEXTCOLOR,
+                            EMR_SETBKCOLOR,
+                            EMR_CREATEBRUSHINDIRECT,
+                            EMR_CREATEMONOBRUSH,
+                            EMR_CREATEDIBPATTERNBRUSHPT,
+                            EMR_INTERSECTCLIPRECT,
+                            EMR_BEGINPATH,
+                            EMR_MOVETOEX,
+                            EMR_LINETO,
+                            EMR_CLOSEFIGURE,
+                            EMR_ENDPATH,
+                            EMR_SELECTCLIPPATH,
+                            EMR_EXTSELECTCLIPRGN,
+                            EMR_POLYLINE16,
+                            EMR_POLYBEZIER16,
+                            EMR_ELLIPSE,
+                            EMR_BITBLT,
+                            EMR_STRETCHDIBITS,
+                            EMR_GDICOMMENT,
+                            EMR_SETWORLDTRANSFORM})
         EXPECT_NE(std::find(types.begin(), types.end(), t), types.end()) << EmfRecordName(t);
     for (std::size_t i = 0; i < doc.RecordCount(); ++i) {
         std::string problem;
-        EXPECT_TRUE(CheckRecord(doc.Record(i), problem)) << EmfRecordName(doc.Record(i).Type) << ": " << problem;
+        EXPECT_TRUE(CheckRecord(doc.Record(i), problem))
+            << EmfRecordName(doc.Record(i).Type) << ": " << problem;
     }
     for (std::size_t i = 0; i < doc.RecordCount(); ++i) {
         if (doc.Record(i).Type == EMR_CREATEMONOBRUSH) {

@@ -14,7 +14,9 @@ QImage Blank(int w, int h, QRgb colour = Red) {
     return image;
 }
 
-QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+QRgb At(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
+}
 
 // The smallest rectangle holding every pixel that is not the background colour.
 QRect Ink(const QImage& image, QRgb background = Red) {
@@ -47,7 +49,11 @@ TEST(CanvasPainter, ShapesKeepInsideTheirEdges) {
          QRect(2, 3, 9, 5)},
         {"ellipse", [](Canvas& c) { c.Ellipse(2, 3, 12, 13); }, QRect(2, 3, 10, 10)},
         {"fill", [](Canvas& c) { c.SetBrush(Brush::Black()), c.FillRect(2, 3, 12, 9); }, QRect(2, 3, 10, 6)},
-        {"polyline", [](Canvas& c) { c.Polyline({{1, 1}, {1, 10}, {8, 10}}); }, QRect(1, 1, 7, 10)},
+        {"polyline",
+         [](Canvas& c) {
+             c.Polyline({{1, 1}, {1, 10}, {8, 10}});
+         },
+         QRect(1, 1, 7, 10)},
     };
     for (const Case& k : cases) {
         QImage image = Blank(20, 20);
@@ -62,7 +68,7 @@ TEST(CanvasPainter, ShapesKeepInsideTheirEdges) {
         PainterCanvas canvas(&image);
         canvas.Rectangle(2, 3, 12, 9);
     }
-    EXPECT_EQ(At(image, 2, 3), 0u);     // outline black
+    EXPECT_EQ(At(image, 2, 3), 0u);        // outline black
     EXPECT_EQ(At(image, 5, 5), 0xFFFFFFu); // inside the white stock brush
 }
 
@@ -83,7 +89,7 @@ TEST(CanvasPainter, MaskMixModeAndsTheDestination) {
     }
     EXPECT_EQ(At(image, 5, 5), qRgb(0xC8 & 0x0F, 0x64 & 0xF0, 0x32 & 0x0F) & 0xFFFFFF);
     EXPECT_EQ(At(image, 25, 8), qRgb(0xC8 & 0xF0, 0x64 & 0xF0, 0) & 0xFFFFFF); // on a hatch line
-    EXPECT_EQ(At(image, 25, 9), dest & 0xFFFFFF);                             // between lines: untouched
+    EXPECT_EQ(At(image, 25, 9), dest & 0xFFFFFF);                              // between lines: untouched
 }
 
 // Hatches repeat every 8 device pixels from the device origin; the gaps take the background colour
@@ -187,4 +193,32 @@ TEST(CanvasPainter, TextAlignment) {
     const QRect rightBaseline = inkOf(TA_RIGHT | TA_BASELINE);
     EXPECT_LE(rightBaseline.right(), 100);
     EXPECT_NEAR(rightBaseline.bottom(), 49, 1); // H sits on the baseline
+}
+
+// A path of lines and a closed figure, filled by the fill mode, and a path made the clip.
+TEST(CanvasPainter, PathsFillAndClip) {
+    QImage image = Blank(100, 100);
+    {
+        PainterCanvas canvas(&image);
+        canvas.SetPen(Pen::Null());
+        canvas.SetBrush(Brush::Black());
+        canvas.BeginPath();
+        canvas.MoveTo(10, 10);
+        canvas.LineTo(50, 10);
+        canvas.LineTo(50, 50);
+        canvas.LineTo(10, 50);
+        canvas.CloseFigure();
+        canvas.Rectangle(20, 20, 40, 40); // a hole with the alternate rule
+        canvas.EndPath();
+        canvas.FillPath();
+        canvas.BeginPath();
+        canvas.Ellipse(60, 60, 100, 100);
+        canvas.EndPath();
+        canvas.SelectClipPath(ClipMode::Copy);
+        canvas.FillRect(0, 0, 100, 100);
+    }
+    EXPECT_EQ(At(image, 15, 15), 0u);
+    EXPECT_EQ(At(image, 30, 30), Red);
+    EXPECT_EQ(At(image, 80, 80), 0u);  // inside the clip ellipse
+    EXPECT_EQ(At(image, 62, 62), Red); // outside it, in the corner of its box
 }

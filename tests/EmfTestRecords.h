@@ -135,8 +135,8 @@ inline EmfRecordBuffer BrushSolid(std::uint32_t index, std::uint32_t colour) {
     return Rec(39).U32(index).U32(0).U32(colour).U32(0).Done();
 }
 
-inline EmfRecordBuffer Pen(std::uint32_t index, std::uint32_t style, std::int32_t width,
-                           std::uint32_t colour) {
+inline EmfRecordBuffer PenRecord(std::uint32_t index, std::uint32_t style, std::int32_t width,
+                                 std::uint32_t colour) {
     return Rec(38).U32(index).U32(style).I32(width).I32(0).U32(colour).Done();
 }
 
@@ -169,7 +169,7 @@ inline EmfRecordBuffer TextW(int x, int y, const std::u16string& text) {
     return r.Done();
 }
 
-inline EmfRecordBuffer Font(std::uint32_t index, std::int32_t height, const std::u16string& face) {
+inline EmfRecordBuffer FontRecord(std::uint32_t index, std::int32_t height, const std::u16string& face) {
     Rec r(82);
     r.U32(index).I32(height).I32(0).I32(0).I32(0).I32(400).U8(0).U8(0).U8(0).U8(1).U8(0).U8(0).U8(0).U8(0);
     std::u16string f = face;

@@ -803,7 +803,8 @@ QByteArray EmfCanvas::Finish() {
     if (!drawn.isNull()) {
         bl = int(std::floor(drawn.left())), bt = int(std::floor(drawn.top()));
         // Right and bottom edges are exclusive in drawing and inclusive in the header.
-        br = std::max(bl, int(std::ceil(drawn.right())) - 1), bb = std::max(bt, int(std::ceil(drawn.bottom())) - 1);
+        br = std::max(bl, int(std::ceil(drawn.right())) - 1),
+        bb = std::max(bt, int(std::ceil(drawn.bottom())) - 1);
     }
     int fl, ft, fr, fb;
     if (!frame.isNull()) {

@@ -174,7 +174,7 @@ bool DibArea(const EmfReader& r, std::size_t offBmiField, std::size_t offBitsFie
 }
 
 bool DibFrom(const EmfReader& r, std::size_t offBmiField, std::size_t offBitsField, std::uint32_t usage,
-             QImage* image, std::string* problem) {
+             QImage* image, std::string* problem, bool bitValues = false, bool* bottomUp = nullptr) {
     if (!DibArea(r, offBmiField, offBitsField, problem)) return false;
     const std::uint32_t offBmi = r.U32(offBmiField), cbBmi = r.U32(offBmiField + 4);
     const std::uint32_t offBits = r.U32(offBitsField), cbBits = r.U32(offBitsField + 4);
@@ -183,7 +183,8 @@ bool DibFrom(const EmfReader& r, std::size_t offBmiField, std::size_t offBitsFie
         DibLayout layout;
         return CheckDib(r.At(offBmi), cbBmi, cbBits, usage, layout, problem);
     }
-    return DecodeDib(r.At(offBmi), cbBmi, cbBits ? r.At(offBits) : nullptr, cbBits, usage, *image, problem);
+    return DecodeDib(r.At(offBmi), cbBmi, cbBits ? r.At(offBits) : nullptr, cbBits, usage, *image, problem,
+                     bitValues, bottomUp);
 }
 
 bool RegionAt(const EmfReader& r, std::size_t sizeField, std::size_t dataOffset, EmfRegionData* region,
@@ -354,7 +355,7 @@ bool DecodeBrush(const EmfRecordView& record, EmfBrushData& brush, std::string* 
     if (!DibArea(r, 16, 24, problem)) return false;
     // The pattern must be sound when present; one that cannot be drawn leaves a null image.
     if (r.U32(20) && !DibFrom(r, 16, 24, usage, nullptr, problem)) return false;
-    if (r.U32(20)) DibFrom(r, 16, 24, usage, &brush.Pattern, nullptr);
+    if (r.U32(20)) DibFrom(r, 16, 24, usage, &brush.Pattern, nullptr, brush.Monochrome);
     return true;
 }
 
@@ -372,6 +373,10 @@ bool DecodeFont(const EmfRecordView& record, EmfFontData& font, std::string* pro
     font.Underline = r.U8(33);
     font.StrikeOut = r.U8(34);
     font.CharSet = r.U8(35);
+    font.OutPrecision = r.U8(36);
+    font.ClipPrecision = r.U8(37);
+    font.Quality = r.U8(38);
+    font.PitchAndFamily = r.U8(39);
     for (std::size_t i = 0; i < 32; ++i) {
         const char16_t c = r.U16(40 + 2 * i);
         if (c == 0) break;
@@ -448,19 +453,6 @@ bool DecodeBitmap(const EmfRecordView& record, EmfBitmapData& b, std::string* pr
         offBmiField = 48;
         offBitsField = 56;
         break;
-    case SetDIBitsToDevice:
-        if (!NeedSize(r, 76, problem)) return false;
-        b.XDest = r.I32(24);
-        b.YDest = r.I32(28);
-        b.XSrc = r.I32(32);
-        b.YSrc = r.I32(36);
-        b.CxSrc = b.CxDest = r.I32(40);
-        b.CySrc = b.CyDest = r.I32(44);
-        b.Usage = r.U32(64);
-        b.Rop = 0x00CC0020; // SRCCOPY
-        offBmiField = 48;
-        offBitsField = 56;
-        break;
     case BitBlt:
     case StretchBlt:
         if (!NeedSize(r, record.Type == BitBlt ? 100 : 108, problem)) return false;
@@ -484,7 +476,8 @@ bool DecodeBitmap(const EmfRecordView& record, EmfBitmapData& b, std::string* pr
     b.HasSource = r.U32(offBmiField + 4) != 0;
     if (!b.HasSource) return true;
     if (!DibFrom(r, offBmiField, offBitsField, b.Usage, nullptr, problem)) return false;
-    DibFrom(r, offBmiField, offBitsField, b.Usage, &b.Image, nullptr);
+    DibFrom(r, offBmiField, offBitsField, b.Usage, &b.Image, nullptr, false,
+            record.Type == StretchDIBits ? &b.BottomUp : nullptr);
     return true;
 }
 
@@ -514,7 +507,7 @@ bool DecodeRegion(const EmfRecordView& record, EmfRegionData& region, std::strin
 }
 
 bool DecodeDib(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits, std::size_t bitsSize,
-               std::uint32_t usage, QImage& image, std::string* problem) {
+               std::uint32_t usage, QImage& image, std::string* problem, bool bitValues, bool* bottomUp) {
     image = QImage();
     DibLayout layout;
     if (!info || !CheckDib(info, infoSize, bitsSize, usage, layout, problem)) return false;
@@ -533,6 +526,7 @@ bool DecodeDib(const std::uint8_t* info, std::size_t infoSize, const std::uint8_
     const int height = layout.Height < 0 ? -layout.Height : layout.Height;
     if (width == 0 || height == 0) return Fail(problem, "empty bitmap");
     const bool topDown = layout.Height < 0;
+    if (bottomUp) *bottomUp = !topDown;
 
     auto u32 = [&](std::size_t o) {
         return static_cast<std::uint32_t>(info[o]) | static_cast<std::uint32_t>(info[o + 1]) << 8 |
@@ -552,6 +546,7 @@ bool DecodeDib(const std::uint8_t* info, std::size_t infoSize, const std::uint8_
                 palette[i] = qRgb(e[2], e[1], e[0]);
             }
         }
+        if (bitValues && layout.BitCount == 1) palette = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
     }
     // Bit-field masks (16 and 32 bits).
     std::uint32_t masks[3] = {0, 0, 0};
@@ -728,17 +723,15 @@ bool CheckRecord(const EmfRecordView& record, std::string& problem) {
         EmfTextData text;
         return DecodeText(record, text, &problem);
     }
-    case StretchDIBits:
     case SetDIBitsToDevice:
+        // Not drawn; its pixels may hold only some scan lines, so only the areas are checked.
+        return NeedSize(r, 76, &problem) && DibArea(r, 48, 56, &problem);
+    case StretchDIBits:
     case BitBlt:
     case StretchBlt: {
-        const std::size_t fixed = record.Type == StretchDIBits       ? 80
-                                  : record.Type == SetDIBitsToDevice ? 76
-                                  : record.Type == BitBlt            ? 100
-                                                                     : 108;
+        const std::size_t fixed = record.Type == StretchDIBits ? 80 : record.Type == BitBlt ? 100 : 108;
         if (!NeedSize(r, fixed, &problem)) return false;
-        const std::size_t offBmiField =
-            record.Type == StretchDIBits || record.Type == SetDIBitsToDevice ? 48 : 84;
+        const std::size_t offBmiField = record.Type == StretchDIBits ? 48 : 84;
         const std::uint32_t usage = r.U32(offBmiField == 48 ? 64 : 80);
         if (!DibArea(r, offBmiField, offBmiField + 8, &problem)) return false;
         return r.U32(offBmiField + 4) == 0 ||

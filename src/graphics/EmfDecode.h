@@ -83,6 +83,7 @@ struct EmfFontData {
     std::uint32_t Index = 0;
     std::int32_t Height = 0, Width = 0, Escapement = 0, Orientation = 0, Weight = 0;
     std::uint8_t Italic = 0, Underline = 0, StrikeOut = 0, CharSet = 0;
+    std::uint8_t OutPrecision = 0, ClipPrecision = 0, Quality = 0, PitchAndFamily = 0;
     std::u16string FaceName;
 };
 
@@ -103,7 +104,8 @@ struct EmfBitmapData {
     std::uint32_t Rop = 0;
     std::uint32_t Usage = 0;
     bool HasSource = false;
-    QImage Image; // the source bitmap; null when absent or not decodable
+    bool BottomUp = false; // STRETCHDIBITS: source y counts from the bitmap's bottom row
+    QImage Image;          // the source bitmap; null when absent or not decodable
 };
 
 struct EmfRegionData {
@@ -122,9 +124,12 @@ bool DecodeText(const EmfRecordView& record, EmfTextData& text, std::string* pro
 bool DecodeBitmap(const EmfRecordView& record, EmfBitmapData& bitmap, std::string* problem);
 bool DecodeRegion(const EmfRecordView& record, EmfRegionData& region, std::string* problem);
 // A device-independent bitmap (header, colour table, pixels) as an image. `usage` 1 (DIB_PAL_COLORS)
-// has no palette to refer to here and is read as grey levels.
+// has no palette to refer to here and is read as grey levels. With `bitValues`, a one-bit bitmap
+// shows its bits themselves (0 black, 1 white) whatever its colour table, as a two-colour pattern
+// brush uses them.
 bool DecodeDib(const std::uint8_t* info, std::size_t infoSize, const std::uint8_t* bits, std::size_t bitsSize,
-               std::uint32_t usage, QImage& image, std::string* problem);
+               std::uint32_t usage, QImage& image, std::string* problem, bool bitValues = false,
+               bool* bottomUp = nullptr);
 // The data of a GDICOMMENT record (after its byte count).
 std::span<const std::uint8_t> CommentData(const EmfRecordView& record);
 

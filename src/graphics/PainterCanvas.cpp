@@ -297,12 +297,13 @@ void PainterCanvas::DrawPolyline(const QPolygonF& line) {
 
 void PainterCanvas::LineTo(int x, int y) {
     const QPointF from = ToDevice(QPointF(state.position));
-    state.position = QPoint(x, y);
     const QPolygonF to = DevicePoints({QPoint(x, y)});
     if (pathOpen) {
-        PathLineTo(to[0]);
+        PathLineTo(to[0]); // continues from the current position
+        state.position = QPoint(x, y);
         return;
     }
+    state.position = QPoint(x, y);
     DrawPolyline(QPolygonF{QPointF(std::round(from.x()), std::round(from.y())), to[0]});
 }
 
