@@ -1,0 +1,522 @@
+// Tests of the zone table: rule file and cache, local times and daylight saving north and south, offsets on a
+// date, the clock and date texts, damaged caches, and the shipped rule file against the system's tz database.
+#include "places/TimeZone.h"
+
+#include "foundation/IniStore.h"
+#include "language/Dictionary.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string ShippedData = VANTOR_SOURCE_DATA_DIR;
+
+SYSTEMTIME Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    SYSTEMTIME t;
+    t.wYear = static_cast<std::uint16_t>(year);
+    t.wMonth = static_cast<std::uint16_t>(month);
+    t.wDay = static_cast<std::uint16_t>(day);
+    t.wDayOfWeek = static_cast<std::uint16_t>(DayOfWeekOf(EncodeDateSerial(year, month, day)));
+    t.wHour = static_cast<std::uint16_t>(hour);
+    t.wMinute = static_cast<std::uint16_t>(minute);
+    t.wSecond = static_cast<std::uint16_t>(second);
+    return t;
+}
+
+std::string Iso(const SYSTEMTIME& t) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d w%d", t.wYear, t.wMonth, t.wDay,
+                  t.wHour, t.wMinute, t.wSecond, t.wDayOfWeek);
+    return buffer;
+}
+
+std::string ReadBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Moves a file's modification time relative to another's.
+void SetTimeAfter(const std::string& name, const std::string& reference, std::chrono::seconds by) {
+    fs::last_write_time(name, fs::last_write_time(reference) + by);
+}
+
+const char* const WeekdayRule =
+    "Daylight=yes\n"
+    "Daylight start month=3\nDaylight start day of week=0\nDaylight start occurence=0\n"
+    "Daylight end month=10\nDaylight end day of week=0\nDaylight end occurence=0\n";
+
+// Zones that show each rule of the table.
+const std::string Rules =
+    std::string("[General]\nsource=test\n\n"
+                "[ONE]\nname=Plus one\ntime=1\n\n"
+                "[MIN5]\ntime=-5\n\n"
+                "[IND]\ntime=5.75\n\n"
+                "[CET]\nname=Central Europe\ntime=1\n") +
+    WeekdayRule +
+    "\n"
+    "[SOUTH]\ntime=10\nDaylight=YES\n"
+    "Daylight start month=10\nDaylight start day of week=0\nDaylight start occurence=1\n"
+    "Daylight end month=4\nDaylight end day of week=0\nDaylight end occurence=1\n\n"
+    "[SAME]\ntime=2\nDaylight=Fixed Date\nDaylight start month=4\nDaylight start day=1\n"
+    "Daylight end month=4\nDaylight end day=1\n\n"
+    "[FIXED]\ntime=3\nDaylight=fixed date\nDaylight start month=3\nDaylight start day=21\n"
+    "Daylight end month=9\nDaylight end day=23\ndaylight bias=0.5\n\n"
+    "[ODD]\ntime=3\nDaylight=maybe\nDaylight start month=3\ndaylight bias=5\n\n"
+    "[NAMED]\ntime=-3\nStandard name=Winter time\nDaylight name=Summer time\n" +
+    WeekdayRule +
+    "\n"
+    "[general]\ntime=4\n\n"
+    "[LONGKEY123]\nname=A display name that is longer than forty characters\ntime=7\n";
+
+class TimeZoneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString() + "/";
+        ruleFile = root + "timezone.ini";
+        cacheFile = root + "timezone.dat";
+        SetZoneCacheFolder(root + "user cache/");
+        ReleaseDictionary();
+        LoadLanguage(ShippedData + "languages/UK English.ini");
+    }
+    void TearDown() override { SetZoneCacheFolder(""); }
+
+    QTemporaryDir dir;
+    std::string root, ruleFile, cacheFile;
+};
+
+TEST_F(TimeZoneTest, RecordLayoutIsTheCacheFormat) {
+    EXPECT_EQ(offsetof(ZoneRule, Key), 0u);
+    EXPECT_EQ(offsetof(ZoneRule, Name), 9u);
+    EXPECT_EQ(offsetof(ZoneRule, Offset), 50u);
+    EXPECT_EQ(offsetof(ZoneRule, DaylightBias), 58u);
+    EXPECT_EQ(offsetof(ZoneRule, Mode), 66u);
+    EXPECT_EQ(offsetof(ZoneRule, StartMonth), 67u);
+    EXPECT_EQ(offsetof(ZoneRule, StartOccurrence), 70u);
+    EXPECT_EQ(offsetof(ZoneRule, EndMonth), 71u);
+    EXPECT_EQ(offsetof(ZoneRule, EndOccurrence), 74u);
+    EXPECT_EQ(offsetof(ZoneRule, InDaylight), 75u);
+}
+
+TEST_F(TimeZoneTest, TableFollowsTheRuleFile) {
+    WriteBytes(ruleFile, Rules);
+    TtimeZone zones(ruleFile);
+    const std::vector<std::string> keys = {"ONE",   "MIN5", "IND",   "CET",     "SOUTH",   "SAME",
+                                           "FIXED", "ODD",  "NAMED", "general", "LONGKEY1"};
+    EXPECT_EQ(zones.Keys, keys); // "General" is no zone, "general" is
+    ASSERT_EQ(zones.Zones.size(), keys.size());
+    EXPECT_EQ(fs::file_size(cacheFile), keys.size() * 76);
+
+    const ZoneRule& cet = zones.Zones[3];
+    EXPECT_EQ(cet.Name.Text(), "Central Europe");
+    EXPECT_EQ(cet.Mode, DaylightWeekday);
+    EXPECT_EQ(cet.StartMonth, 3);
+    EXPECT_EQ(cet.EndMonth, 10);
+    EXPECT_EQ(cet.DaylightBias, 1.0);              // the default bias
+    EXPECT_EQ(zones.Zones[5].Mode, DaylightFixed); // "Fixed Date"
+    EXPECT_EQ(zones.Zones[6].DaylightBias, 0.5);
+    const ZoneRule& odd = zones.Zones[7]; // an unknown "Daylight" word is "no": its other keys are not read
+    EXPECT_EQ(odd.Mode, DaylightNone);
+    EXPECT_EQ(odd.StartMonth, 0);
+    EXPECT_EQ(odd.DaylightBias, 0.0);
+    EXPECT_EQ(zones.Zones[10].Name.Text(), "A display name that is longer than forty");
+    EXPECT_EQ(zones.IndexOf("longkey1"), 10);
+    EXPECT_EQ(zones.IndexOf("LONGKEY123"), -1); // the full key of a cut section name is unknown
+    EXPECT_EQ(zones.IndexOf("cet"), 3);
+    EXPECT_EQ(zones.CurrentKey, "UNK");
+}
+
+// Local times at the universal instant; "daylight" -1 means DaylightState is left as it was.
+struct LocalCase {
+    const char* key;
+    SYSTEMTIME universal;
+    SYSTEMTIME local;
+    double hours;
+    int daylight;
+};
+
+TEST_F(TimeZoneTest, LocalTimeAndDaylightDays) {
+    WriteBytes(ruleFile, Rules);
+    TtimeZone zones(ruleFile);
+    const LocalCase cases[] = {
+        {"ONE", Utc(2026, 5, 9, 23), Utc(2026, 5, 10, 0), 0.0, 0},          // into the next day
+        {"one", Utc(2025, 12, 31, 23, 30), Utc(2026, 1, 1, 0, 30), 0.5, 0}, // and the next year
+        {"MIN5", Utc(2026, 1, 1, 2, 30), Utc(2025, 12, 31, 21, 30), 21.5, 0},
+        {"MIN5", Utc(2024, 3, 1, 3), Utc(2024, 2, 29, 22), 22.0, 0},
+        {"IND", Utc(2026, 6, 1, 10), Utc(2026, 6, 1, 15, 45), 15.75, 0},
+        // 2013: the last Sunday of March is 31 March, day 90; from its first hour daylight saving holds.
+        {"CET", Utc(2013, 3, 30, 22, 59, 59), Utc(2013, 3, 30, 23, 59, 59), 23.0 + 3599.0 / 3600.0, 0},
+        {"CET", Utc(2013, 3, 30, 23), Utc(2013, 3, 31, 1), 1.0, 1},
+        // The last Sunday of October (27th) is standard time for the whole day; the day before is not.
+        {"CET", Utc(2013, 10, 26, 22, 30), Utc(2013, 10, 27, 0, 30), 0.5, 1},
+        {"CET", Utc(2013, 10, 26, 23, 30), Utc(2013, 10, 27, 0, 30), 0.5, 0},
+        {"CET", Utc(2013, 10, 27, 22, 30), Utc(2013, 10, 27, 23, 30), 23.5, 0},
+        // Southern pattern: daylight saving from October over the turn of the year to April.
+        {"SOUTH", Utc(2026, 1, 15, 12), Utc(2026, 1, 15, 23), 23.0, 1},
+        {"SOUTH", Utc(2026, 6, 15, 12), Utc(2026, 6, 15, 22), 22.0, 0},
+        {"SOUTH", Utc(2026, 1, 15, 13), Utc(2026, 1, 16, 0), 0.0, 1},   // the bias moves the date too
+        {"SOUTH", Utc(2026, 10, 3, 13), Utc(2026, 10, 3, 23), 23.0, 0}, // Saturday before the first Sunday
+        {"SOUTH", Utc(2026, 10, 3, 14), Utc(2026, 10, 4, 1), 1.0, 1},
+        {"SOUTH", Utc(2026, 4, 4, 13), Utc(2026, 4, 5, 0), 0.0, 1},  // Saturday 23:00 standard + 1
+        {"SOUTH", Utc(2026, 4, 4, 14), Utc(2026, 4, 5, 0), 0.0, 0},  // Sunday 5 April: standard
+        {"SAME", Utc(2026, 4, 1, 12), Utc(2026, 4, 1, 14), 14.0, 0}, // start day = end day: never
+        {"FIXED", Utc(2026, 3, 21, 12), Utc(2026, 3, 21, 15, 30), 15.5, 1},
+        {"FIXED", Utc(2026, 9, 23, 12), Utc(2026, 9, 23, 15), 15.0, 0},
+        {"UNK", Utc(2026, 7, 1, 8, 15), Utc(2026, 7, 1, 8, 15), 0.0, -1},
+    };
+    for (const LocalCase& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " at " + Iso(c.universal));
+        zones.DaylightState = 7;
+        zones.SetUniversalTime(c.universal);
+        EXPECT_NEAR(zones.LocalTime(c.key), c.hours, 1e-12);
+        EXPECT_EQ(Iso(zones.Local), Iso(c.local));
+        EXPECT_EQ(zones.DaylightState, c.daylight < 0 ? 7 : c.daylight);
+        EXPECT_EQ(zones.LastIndex, zones.IndexOf(c.key));
+        if (c.daylight >= 0) {
+            EXPECT_EQ(zones.Zones[zones.IndexOf(c.key)].InDaylight, c.daylight);
+        }
+    }
+}
+
+struct OffsetCase {
+    const char* key;
+    int year, month, day;
+    double offset;
+};
+
+TEST_F(TimeZoneTest, OffsetOnDate) {
+    WriteBytes(ruleFile, Rules);
+    TtimeZone zones(ruleFile);
+    const OffsetCase cases[] = {
+        {"CET", 2026, 3, 28, 1},   {"CET", 2026, 3, 29, 2},   {"CET", 2026, 10, 24, 2},
+        {"CET", 2026, 10, 25, 1},  {"SOUTH", 2026, 1, 1, 11}, {"SOUTH", 2026, 7, 1, 10},
+        {"IND", 2026, 7, 1, 5.75}, {"SAME", 2026, 4, 1, 2},   {"FIXED", 2026, 6, 1, 3.5},
+        {"nope", 2026, 6, 1, 0},   {"CET", 2026, 2, 57, 2}, // a day beyond the month's end counts on: 29
+                                                            // March
+    };
+    for (const OffsetCase& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                     std::to_string(c.day));
+        EXPECT_EQ(zones.OffsetOnDate(c.key, c.day, c.year, c.month), c.offset);
+    }
+    zones.OffsetOnDate("CET", 1, 2026, 7);
+    EXPECT_EQ(zones.Zones[3].InDaylight, 1);
+}
+
+TEST(DaylightBoundary, WeekdayRules) {
+    ZoneRule rule;
+    rule.Mode = DaylightWeekday;
+    auto start = [&](int month, int dayOfWeek, int occurrence, int year) {
+        rule.StartMonth = static_cast<std::uint8_t>(month);
+        rule.StartDayOfWeek = static_cast<std::uint8_t>(dayOfWeek);
+        rule.StartOccurrence = static_cast<std::uint8_t>(occurrence);
+        return DaylightBoundaryDay(rule, year, true);
+    };
+    // 1 March 2026 is a Sunday: its fourth Sunday is the 22nd.
+    EXPECT_EQ(start(3, 0, 4, 2026), OrdinalDay(2026, 3, 22));
+    EXPECT_EQ(start(3, 0, 1, 2026), OrdinalDay(2026, 3, 1));
+    EXPECT_EQ(start(3, 6, 1, 2026), OrdinalDay(2026, 3, 7));  // first weekday after the 1st
+    EXPECT_EQ(start(4, 0, 2, 2026), OrdinalDay(2026, 4, 12)); // 1 April is a Wednesday
+    EXPECT_EQ(start(4, 2, 1, 2026), OrdinalDay(2026, 4, 7));  // Tuesday: before the 1st's weekday
+    EXPECT_EQ(start(3, 0, 0, 2026), OrdinalDay(2026, 3, 29));
+    EXPECT_EQ(start(2, 0, 0, 2026), OrdinalDay(2026, 2, 22));
+    EXPECT_EQ(start(2, 0, 0, 2032), OrdinalDay(2032, 2, 29)); // leap day
+    EXPECT_EQ(start(3, 9, 0, 2026), OrdinalDay(2026, 3, 31)); // no such weekday: the month's last day
+    rule.Mode = DaylightFixed;
+    rule.EndMonth = 2;
+    rule.EndDay = 30;
+    EXPECT_EQ(DaylightBoundaryDay(rule, 2026, false), OrdinalDay(2026, 3, 2));
+}
+
+TEST_F(TimeZoneTest, ClockAndDateTexts) {
+    struct TextCase {
+        bool twelveHour;
+        bool seconds;
+        double hours;
+        std::string text;
+    };
+    const TextCase cases[] = {
+        {true, true, 0.0, "12:00:00 am"},      {true, true, 13.5, "1:30:00 pm"},
+        {true, true, 12.0, "12:00:00 pm"},     {false, true, 13.5, "13:30:00"},
+        {false, false, 9.99999, "10:00"},      {false, true, 9.0 + 5.0 / 60 + 7.0 / 3600, "9:05:07"},
+        {true, true, 11.99999, "12:00:00 am"}, // the am/pm word follows the hours before rounding
+        {false, true, 23.99999, "24:00:00"},   {true, false, 23.75, "11:45 pm"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.hours);
+        EXPECT_EQ(c.seconds ? TtimeZone::TimeText(c.twelveHour, c.hours)
+                            : TtimeZone::ShortTimeText(c.twelveHour, c.hours),
+                  c.text);
+    }
+    EXPECT_EQ(TtimeZone::DateText(Utc(2026, 7, 1)), "Wednesday  1 July 2026");
+    EXPECT_EQ(TtimeZone::DateText(Utc(1999, 12, 26)), "Sunday  26 December 1999");
+}
+
+TEST(DayOfYear, DaysSinceTheFirstOfJanuary) {
+    EXPECT_EQ(TtimeZone::DayOfYear(Utc(2026, 1, 1, 18), false), 0.0);
+    EXPECT_EQ(TtimeZone::DayOfYear(Utc(2026, 1, 1, 18), true), 0.75);
+    EXPECT_EQ(TtimeZone::DayOfYear(Utc(2024, 12, 31), false), 365.0);
+    EXPECT_EQ(TtimeZone::DayOfYear(Utc(2026, 3, 1, 6), true), 59.25);
+    SYSTEMTIME impossible = Utc(2026, 4, 30);
+    impossible.wDay = 31;
+    EXPECT_EQ(TtimeZone::DayOfYear(impossible, true), 0.0);
+    impossible.wMonth = 13;
+    EXPECT_EQ(TtimeZone::DayOfYear(impossible, false), 0.0);
+}
+
+TEST_F(TimeZoneTest, SelectZoneAndStateName) {
+    WriteBytes(ruleFile, Rules);
+    TtimeZone zones(ruleFile);
+    EXPECT_EQ(zones.StandardName, "Standard time");
+    EXPECT_EQ(zones.DaylightName, "Daylight saving time");
+    zones.SelectZone("named");
+    EXPECT_EQ(zones.CurrentKey, "named");
+    zones.SetUniversalTime(Utc(2026, 7, 1, 12));
+    EXPECT_EQ(zones.LocalTime("NAMED"), 10.0);
+    EXPECT_EQ(zones.StateName(), "Summer time");
+    zones.SetUniversalTime(Utc(2026, 1, 1, 12));
+    zones.LocalTime("NAMED");
+    EXPECT_EQ(zones.StateName(), "Winter time");
+    zones.DaylightState = 2;
+    EXPECT_EQ(zones.StateName(), "");
+    zones.SelectZone("not a zone"); // need not exist
+    EXPECT_EQ(zones.StandardName, "Standard time");
+}
+
+TEST_F(TimeZoneTest, CacheIsRebuiltOnlyWhenTheRuleFileIsNewerOrTheCacheIsGone) {
+    WriteBytes(ruleFile, "[AAA]\ntime=1\n");
+    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"AAA"});
+    ASSERT_TRUE(fs::exists(cacheFile));
+
+    // A changed rule file that is older than the cache does not reach the table.
+    WriteBytes(ruleFile, "[BBB]\ntime=2\n");
+    SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(-10));
+    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"AAA"});
+    // The same time counts as up to date.
+    SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(0));
+    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"AAA"});
+    // Touched: newer than the cache.
+    SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(2));
+    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"BBB"});
+
+    // Deleted cache: rebuilt.
+    WriteBytes(ruleFile, "[CCC]\ntime=3\n");
+    SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(-10));
+    fs::remove(cacheFile);
+    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"CCC"});
+    EXPECT_EQ(fs::file_size(cacheFile), 76u);
+
+    // A cache without its rule file is used.
+    fs::remove(ruleFile);
+    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"CCC"});
+    // No rule file and no cache: an empty table, and no empty cache is left to hide a rule file copied in
+    // later.
+    fs::remove(cacheFile);
+    EXPECT_TRUE(TtimeZone(ruleFile).Zones.empty());
+    EXPECT_FALSE(fs::exists(cacheFile));
+    // An empty rule file gives an empty table.
+    WriteBytes(ruleFile, "");
+    EXPECT_TRUE(TtimeZone(ruleFile).Zones.empty());
+    EXPECT_EQ(fs::file_size(cacheFile), 0u);
+}
+
+TEST_F(TimeZoneTest, CacheIsReadAsWritten) {
+    WriteBytes(ruleFile, Rules);
+    const TtimeZone built(ruleFile);
+    const TtimeZone cached(ruleFile); // from the cache this time
+    ASSERT_EQ(cached.Zones.size(), built.Zones.size());
+    EXPECT_EQ(cached.Keys, built.Keys);
+    const std::string bytes = ReadBytes(cacheFile);
+    EXPECT_EQ(0, std::memcmp(bytes.data(), built.Zones.data(), bytes.size()));
+    for (std::size_t i = 0; i < bytes.size(); i += 76) EXPECT_EQ(bytes[i + 75], 0); // InDaylight
+}
+
+TEST_F(TimeZoneTest, DamagedCacheGivesWholeRecordsWithinTheirFields) {
+    WriteBytes(ruleFile, Rules);
+    { const TtimeZone built(ruleFile); }
+    std::string bytes = ReadBytes(cacheFile);
+    ASSERT_EQ(bytes.size(), 11u * 76);
+
+    // Cut short inside the fourth record: three whole records remain.
+    WriteBytes(cacheFile, bytes.substr(0, 3 * 76 + 40));
+    SetTimeAfter(cacheFile, ruleFile, std::chrono::seconds(5));
+    TtimeZone shortCache(ruleFile);
+    EXPECT_EQ(shortCache.Keys, (std::vector<std::string>{"ONE", "MIN5", "IND"}));
+
+    // Length bytes beyond their fields, and rule values no rule file holds.
+    std::string damaged = bytes.substr(0, 2 * 76);
+    damaged[0] = static_cast<char>(255); // Key length
+    damaged[9] = static_cast<char>(200); // Name length
+    ZoneRule wild;
+    wild.Key.Assign("WILD");
+    wild.Offset = 1e300;
+    wild.DaylightBias = std::numeric_limits<double>::quiet_NaN();
+    wild.Mode = 9;
+    wild.StartMonth = 200;
+    wild.StartDayOfWeek = 77;
+    wild.StartOccurrence = 0;
+    wild.EndMonth = 0;
+    wild.EndOccurrence = 255;
+    wild.EndDayOfWeek = 255;
+    damaged.append(reinterpret_cast<const char*>(&wild), 76);
+    WriteBytes(cacheFile, damaged);
+    SetTimeAfter(cacheFile, ruleFile, std::chrono::seconds(5));
+    TtimeZone zones(ruleFile);
+    ASSERT_EQ(zones.Zones.size(), 3u);
+    EXPECT_EQ(zones.Keys[0].size(), 8u);
+    EXPECT_EQ(zones.Zones[0].Name.Text().size(), 40u);
+    zones.SetUniversalTime(Utc(2026, 12, 31, 23, 59, 59));
+    const double hours = zones.LocalTime("WILD");
+    EXPECT_GE(hours, 0.0);
+    EXPECT_LT(hours, 24.0);
+    EXPECT_LT(zones.Local.wHour, 24);
+    zones.OffsetOnDate("WILD", 31, 2026, 12);
+}
+
+TEST_F(TimeZoneTest, CacheNeverGoesIntoTheShippedDataFolder) {
+    const std::string shippedRules = ShippedData + "timezone.ini";
+    const std::string cache = ZoneCacheFileName(shippedRules);
+    EXPECT_EQ(cache.rfind(root + "user cache/", 0), 0u) << cache;
+    EXPECT_NE(cache, ZoneCacheFileName(root + "elsewhere/timezone.ini")); // each rule file its own cache
+
+    const bool shippedCacheBefore = fs::exists(ShippedData + "timezone.dat");
+    const TtimeZone zones(shippedRules);
+    EXPECT_GT(zones.Zones.size(), 40u);
+    EXPECT_TRUE(fs::exists(cache));
+    EXPECT_EQ(fs::exists(ShippedData + "timezone.dat"), shippedCacheBefore);
+    EXPECT_EQ(ZoneCacheFileName(ruleFile), cacheFile); // a user's folder keeps it beside the rules
+}
+
+TEST_F(TimeZoneTest, UnwritableFolderPutsTheCacheInTheUserCacheFolder) {
+    const std::string folder = root + "read only/";
+    fs::create_directories(folder);
+    WriteBytes(folder + "timezone.ini", "[AAA]\ntime=1\n");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(folder.c_str(), W_OK) == 0) {
+        fs::permissions(folder, fs::perms::owner_all);
+        GTEST_SKIP() << "this user may write into any folder";
+    }
+    const TtimeZone zones(folder + "timezone.ini");
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(zones.Keys, std::vector<std::string>{"AAA"});
+    EXPECT_FALSE(fs::exists(folder + "timezone.dat"));
+    EXPECT_TRUE(fs::exists(ZoneCacheFileName(folder + "timezone.ini")));
+}
+
+// ---- The shipped rule file against the system's tz database ----
+
+// Zones whose local time the rule file cannot give right in 2026-2027 away from the change days (see
+// tools/tzgen/README.md): the database still lists changes before the current rule takes over, or a rule
+// that falls on another weekday.
+const std::set<std::string> Approximations = {"Africa/Casablanca", "Africa/El_Aaiun", "America/Vancouver",
+                                              "America/Edmonton",  "America/Inuvik",  "America/Winnipeg",
+                                              "America/Havana",    "Asia/Gaza",       "Asia/Hebron"};
+
+// The IANA zones a section stands for: "iana", "iana2", ... joined.
+std::vector<std::string> IanaZones(const TmyIniFile& ini, const std::string& section) {
+    std::string list = ini.ReadString(section, "iana", "");
+    for (int n = 2;; ++n) {
+        const std::string more = ini.ReadString(section, "iana" + std::to_string(n), "");
+        if (more.empty()) break;
+        list += " " + more;
+    }
+    std::vector<std::string> names;
+    std::istringstream words(list);
+    for (std::string name; words >> name;) names.push_back(name);
+    return names;
+}
+
+TEST_F(TimeZoneTest, ShippedRulesAgreeWithTheSystemTzDatabase) {
+    const std::string rules = root + "shipped/timezone.ini";
+    fs::create_directories(root + "shipped");
+    fs::copy_file(ShippedData + "timezone.ini", rules);
+    TtimeZone zones(rules);
+    const TmyIniFile ini(rules);
+    ASSERT_GT(zones.Keys.size(), 40u);
+
+    int zonesChecked = 0, instantsChecked = 0;
+    for (const std::string& key : zones.Keys) {
+        const std::vector<std::string> names = IanaZones(ini, key);
+        ASSERT_FALSE(names.empty()) << key;
+        // The first and the last zone of each section that the system knows.
+        std::vector<std::string> chosen;
+        for (const std::string& name : names)
+            if (!Approximations.count(name) &&
+                QTimeZone::isTimeZoneIdAvailable(QByteArray::fromStdString(name))) {
+                chosen.push_back(name);
+                break;
+            }
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            if (!Approximations.count(*name) &&
+                QTimeZone::isTimeZoneIdAvailable(QByteArray::fromStdString(*name))) {
+                if (chosen.empty() || chosen.front() != *name) chosen.push_back(*name);
+                break;
+            }
+        for (const std::string& name : chosen) {
+            SCOPED_TRACE(key + " as " + name);
+            const QTimeZone tz(QByteArray::fromStdString(name));
+            ASSERT_TRUE(tz.isValid());
+            ++zonesChecked;
+            int mismatches = 0;
+            const QDateTime first(QDate(2026, 1, 1), QTime(5, 17, 31), QTimeZone::utc());
+            for (int step = 0; step < 2 * 730 && mismatches < 3; ++step) {
+                // Twice a day, every third day, at varying hours.
+                const QDateTime at =
+                    first.addDays(step / 2 * 3).addSecs(step % 2 * (12 * 3600 + 25 * 60 + 38));
+                if (at.date().year() > 2027) break;
+                const int offset = tz.offsetFromUtc(at);
+                // Our days of change begin at local standard midnight, the real ones some hours later.
+                if (tz.offsetFromUtc(at.addSecs(-30 * 3600)) != offset ||
+                    tz.offsetFromUtc(at.addSecs(30 * 3600)) != offset)
+                    continue;
+                const QDateTime local = at.toTimeZone(tz);
+                const QDate d = at.date();
+                const QTime t = at.time();
+                zones.SetUniversalTime(Utc(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()));
+                zones.LocalTime(key);
+                const QDate ld = local.date();
+                const QTime lt = local.time();
+                const SYSTEMTIME expected =
+                    Utc(ld.year(), ld.month(), ld.day(), lt.hour(), lt.minute(), lt.second());
+                ++instantsChecked;
+                if (Iso(zones.Local) != Iso(expected)) {
+                    ++mismatches;
+                    ADD_FAILURE() << "at " << at.toString(Qt::ISODate).toStdString() << ": "
+                                  << Iso(zones.Local) << ", database " << Iso(expected);
+                }
+                EXPECT_EQ(zones.OffsetOnDate(key, ld.day(), ld.year(), ld.month()) * 3600.0, offset);
+            }
+        }
+    }
+    EXPECT_GE(zonesChecked, 90);
+    EXPECT_GE(instantsChecked, zonesChecked * 400);
+}
+
+} // namespace
