@@ -5,13 +5,18 @@
 #include "astro/Moon.h"
 #include "astro/Sphere.h"
 #include "astro/Sun.h"
+#include "graphics/DrawHelpers.h"
 #include "graphics/EmfDecode.h"
 #include "graphics/EmfPlayer.h"
 #include "graphics/EmfRecords.h"
 #include "graphics/PainterCanvas.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
+#if __has_include("settings/Settings.h")
 #include "settings/Settings.h"
+#else
+static const std::string FontName = "Arial";
+#endif
 
 #include <QFile>
 #include <QPaintEngine>
@@ -556,22 +561,6 @@ std::vector<QPointF> ShadowOutline(const OverheadPoint& overhead) {
     return outline;
 }
 
-void DrawCircle(Canvas& canvas, int x1, int y1, int x2, int y2) {
-    if (std::abs(x1) + std::abs(y1) + std::abs(x2) + std::abs(y2) < 25000) {
-        canvas.Ellipse(x1, y1, x2, y2);
-        return;
-    }
-    const double r = (x2 - x1) / 2.0;
-    const int n = std::max(8, RoundEven(r / 1.5));
-    std::vector<QPoint> points;
-    points.reserve(n + 1);
-    for (int i = 0; i <= n; ++i) {
-        const double a = TwoPi * i / n;
-        points.emplace_back(RoundEven(r * std::sin(a) + (x1 + x2) / 2.0), RoundEven(r * std::cos(a) + (y1 + y2) / 2.0));
-    }
-    canvas.Polygon(points);
-}
-
 Font MapFont(const std::string& faceName, int heightPixels) {
     Font font;
     font.face = ToQ(FaceOf(faceName));
@@ -621,7 +610,7 @@ void DrawBodyMark(Canvas& canvas, const QRect& r, const OverheadPoint& overhead,
     for (const double longitude : longitudes) {
         const QPoint p = MapPoint(r, longitude, overhead.Latitude);
         canvas.SetPen(Pen::Black());
-        DrawCircle(canvas, p.x() - radius, p.y() - radius, p.x() + radius, p.y() + radius);
+        DrawCircleSafe(canvas, p.x() - radius, p.y() - radius, p.x() + radius, p.y() + radius);
         canvas.TextOut(p.x(), p.y() + radius, name);
     }
     canvas.SetPen(Pen::Null());
@@ -767,7 +756,7 @@ void DrawTimeStrip(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, 
         if (lt < 0) lt += 24;
         while (lt > 12) lt -= 12;
         const int cx = left + RoundEven(4 * j * hw);
-        DrawCircle(canvas, cx - radius, cy - radius, cx + radius, cy + radius);
+        DrawCircleSafe(canvas, cx - radius, cy - radius, cx + radius, cy + radius);
         canvas.SetPen(tickPen);
         for (int i = 0; i <= 11; ++i) {
             const double a = i / 12.0 * TwoPi;

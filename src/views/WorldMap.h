@@ -169,8 +169,6 @@ void DrawShadowPolygon(Canvas& canvas, const QRect& r, const OverheadPoint& over
 // The body's mark (circle and name) at its overhead point and repeated at the opposite edge, with the
 // current brush and mix mode; ends with the null pen selected.
 void DrawBodyMark(Canvas& canvas, const QRect& r, const OverheadPoint& overhead, const QString& name);
-// The circle in its bounding square, or the filled polygon that stands for it at very large coordinates.
-void DrawCircle(Canvas& canvas, int x1, int y1, int x2, int y2);
 
 // A font of a character height in pixels in the face (the face cut before a " [" part).
 Font MapFont(const std::string& faceName, int heightPixels);
