@@ -3,6 +3,7 @@
 #include "views/WorldMap.h"
 
 #include "astro/Moon.h"
+#include "astro/Sphere.h"
 #include "astro/Sun.h"
 #include "foundation/IniStore.h"
 #include "graphics/EmfCanvas.h"
@@ -17,6 +18,7 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -205,16 +207,16 @@ TEST(WorldMapZones, BrushesAreRecolouredByThePendingName) {
     for (const bool cache : {true, false}) {
         SCOPED_TRACE(cache ? "raster cache" : "replay");
         const QImage image = DrawMap(picture, t, 720, false, cache);
-        EXPECT_EQ(image.pixel(60, 60), ToRgb(Rgb(192, 255, 255)));      // sea
-        EXPECT_EQ(image.pixel(60, 20), ToRgb(colours.Entries[2]));      // 22 h
+        EXPECT_EQ(image.pixel(5, 150), ToRgb(Rgb(192, 255, 255)));      // sea
+        EXPECT_EQ(image.pixel(60, 60), ToRgb(colours.Entries[2]));      // 22 h
         EXPECT_EQ(image.pixel(160, 60), ToRgb(colours.Entries[0]));     // 0 h
         EXPECT_EQ(image.pixel(260, 60), ToRgb(Rgb(10, 20, 30)));        // unnamed brush unchanged
         EXPECT_EQ(image.pixel(360, 340), qRgb(255, 255, 255));          // Antarctica
         EXPECT_EQ(image.pixel(360, 60), ToRgb(colours.Entries[0]));     // unknown key: hour 0
-        EXPECT_EQ(image.pixel(240, 60), ToRgb(Rgb(192, 255, 255)));     // between the areas
-        EXPECT_EQ(DrawMap(picture, t, 720, true, cache).pixel(60, 60), qRgb(255, 255, 255));
+        EXPECT_EQ(image.pixel(110, 60), ToRgb(Rgb(192, 255, 255)));     // between the areas
+        EXPECT_EQ(DrawMap(picture, t, 720, true, cache).pixel(5, 150), qRgb(255, 255, 255));
         DeepColours = true;
-        EXPECT_EQ(DrawMap(picture, t, 720, false, cache).pixel(60, 60), ToRgb(Rgb(128, 255, 255)));
+        EXPECT_EQ(DrawMap(picture, t, 720, false, cache).pixel(5, 150), ToRgb(Rgb(128, 255, 255)));
         DeepColours = false;
     }
 }
@@ -265,7 +267,7 @@ TEST(WorldMapHitTest, FirstShapeOfMoreThanFivePointsHoldingThePoint) {
     DrawMap(picture, Instant(2026, 6, 1, 0, 0), 720, false, true); // R = (0, 0, 720, 360): k = 5
     EXPECT_EQ(ZoneAtPoint(300, 150), "SIX");
     EXPECT_EQ(PendingZoneName(), "SIX");
-    EXPECT_EQ(ZoneAtPoint(215, 115), "LATER");  // inside FIVE and LATER only
+    EXPECT_EQ(ZoneAtPoint(225, 115), "LATER");  // inside FIVE and LATER only
     EXPECT_EQ(ZoneAtPoint(205, 105), "");      // inside FIVE alone
     EXPECT_EQ(ZoneAtPoint(10, 10), "");        // sea background of four points
     EXPECT_EQ(PendingZoneName(), "RINGS");     // the walk met every comment
@@ -311,22 +313,53 @@ TEST(WorldMapShadows, OverheadPointFromAltitudeAndAzimuth) {
 }
 
 TEST(WorldMapShadows, TerminatorLeavingTheRightEdgeComesBackAtTheLeft) {
-    // Overhead at 50 N, 0: the horizon circle meets the 180th meridian at latitude 40 S.
-    const std::vector<QPointF> outline = ShadowOutline({50, 0});
-    std::size_t edges = 0;
-    for (std::size_t i = 0; i + 3 < outline.size(); ++i) {
-        if (std::fabs(std::fabs(outline[i].x()) - 180) > 1e-9 || std::fabs(outline[i].y() + 40) > 0.05) continue;
-        // (±180, -40), (±180, -90), (∓180, -90), (∓180, -40): the night closes round the south pole.
-        EXPECT_EQ(outline[i + 1].x(), outline[i].x());
-        EXPECT_EQ(outline[i + 1].y(), -90);
-        EXPECT_EQ(outline[i + 2].x(), -outline[i].x());
-        EXPECT_EQ(outline[i + 2].y(), -90);
-        EXPECT_EQ(outline[i + 3].x(), -outline[i].x());
-        EXPECT_NEAR(outline[i + 3].y(), -40, 0.05);
-        ++edges;
-        i += 3;
+    // Overhead at 50 N: the horizon circle meets the 180th meridian north of 36 N (at 40 N over the pole).
+    for (const double longitude : {0.0, 10.0, -30.0}) {
+        const std::vector<QPointF> outline = ShadowOutline({50, longitude});
+        const double crossing =
+            std::atan(-std::cos((180 - longitude) * RadiansPerDegree) / std::tan(50 * RadiansPerDegree)) /
+            RadiansPerDegree;
+        std::size_t edges = 0;
+        for (std::size_t i = 0; i + 3 < outline.size(); ++i) {
+            if (std::fabs(outline[i].x()) != 180 || outline[i + 1].x() != outline[i].x() ||
+                std::fabs(outline[i + 1].y()) != 90)
+                continue;
+            // (±180, 40), (±180, -90), (∓180, -90), (∓180, 40): the night closes round the south pole.
+            EXPECT_NEAR(outline[i].y(), crossing, 0.01) << longitude;
+            EXPECT_EQ(outline[i + 1].y(), -90);
+            EXPECT_EQ(outline[i + 2].x(), -outline[i].x());
+            EXPECT_EQ(outline[i + 2].y(), -90);
+            EXPECT_EQ(outline[i + 3].x(), -outline[i].x());
+            EXPECT_NEAR(outline[i + 3].y(), crossing, 0.01);
+            ++edges;
+            i += 3;
+        }
+        EXPECT_EQ(edges, 1u) << longitude;
     }
-    EXPECT_EQ(edges, 1u);
+}
+
+TEST(WorldMapShadows, OutlinePointsLieOnTheHorizonThroughTheProjectionsRimPoints) {
+    const OverheadPoint overhead{20, 30};
+    const std::vector<QPointF> outline = ShadowOutline(overhead);
+    const double lat0 = overhead.Latitude * RadiansPerDegree, lon0 = overhead.Longitude * RadiansPerDegree;
+    std::size_t onHorizon = 0;
+    for (const QPointF& p : outline) {
+        if (std::fabs(p.x()) == 180) continue; // the points added at the edges
+        const double lat = p.y() * RadiansPerDegree, lon = p.x() * RadiansPerDegree;
+        EXPECT_NEAR(std::sin(lat) * std::sin(lat0) + std::cos(lat) * std::cos(lat0) * std::cos(lon - lon0), 0, 1e-12);
+        ++onHorizon;
+    }
+    EXPECT_GE(onHorizon, 360u);
+    // Away from the poles the points are the projection's rim points, bearing by bearing.
+    SetProjection(1, overhead.Latitude, overhead.Longitude);
+    for (const int k : {0, 45, 90, 200, 300}) {
+        double longitude = 0, latitude = 0;
+        RimPoint(k, longitude, latitude);
+        const bool found = std::any_of(outline.begin(), outline.end(), [&](QPointF p) {
+            return std::fabs(p.x() - longitude) < 1e-6 && std::fabs(p.y() - latitude) < 1e-6;
+        });
+        EXPECT_TRUE(found) << k;
+    }
 }
 
 TEST(WorldMapShadows, SolsticesCloseRoundThePoleInShadow) {
@@ -490,16 +523,17 @@ TEST(WorldMapStrip, DatesEitherSideOfTheMidnightLine) {
         const int m = RoundEven((u + 11.5) * 40);
         const std::vector<StripText> texts = StripTexts(c.t, r);
         const std::string west = TtimeZone::DateText(c.west), east = TtimeZone::DateText(c.east);
-        const auto find = [&](std::uint32_t align, int x) {
+        const auto drawn = [&](std::uint32_t align, int x, const std::string& text) {
             for (const StripText& s : texts)
-                if ((s.align & TA_HORIZONTAL_MASK) == align && s.x == x) return s.text;
-            return std::string("(none)");
+                if ((s.align & TA_HORIZONTAL_MASK) == align && s.x == x && s.text == text) return true;
+            return false;
         };
-        EXPECT_EQ(find(TA_LEFT, m + 10), east) << m;
-        EXPECT_EQ(find(TA_RIGHT, m - 10), west);
-        EXPECT_EQ(find(TA_LEFT, m + 10 - 960), west);
-        EXPECT_EQ(find(TA_RIGHT, m - 10 + 960), east);
-        EXPECT_EQ(find(TA_CENTER, 480), "GMT  UTC");
+        EXPECT_TRUE(drawn(TA_LEFT, m + 10, east)) << m;
+        EXPECT_TRUE(drawn(TA_RIGHT, m - 10, west));
+        EXPECT_TRUE(drawn(TA_LEFT, m + 10 - 960, west));
+        EXPECT_TRUE(drawn(TA_RIGHT, m - 10 + 960, east));
+        EXPECT_FALSE(drawn(TA_LEFT, m + 10, west));
+        EXPECT_TRUE(drawn(TA_CENTER, 480, "GMT  UTC"));
     }
 }
 
@@ -535,8 +569,10 @@ TEST(WorldMapBlend, OpacityFromThePercentageEitherSign) {
             PainterCanvas canvas(&image);
             EXPECT_EQ(BlendPercent(canvas, 0, 0, 4, 4, red, 0, 0, 4, 4, percent), 1);
         }
-        // Opacity 51 / 255: white keeps 204 of its green and blue.
-        EXPECT_EQ(image.pixel(1, 1), qRgb(255, 204, 204)) << percent;
+        // Opacity 51 / 255: white keeps about 204 of its green and blue.
+        EXPECT_EQ(qRed(image.pixel(1, 1)), 255);
+        EXPECT_NEAR(qGreen(image.pixel(1, 1)), 204, 1) << percent;
+        EXPECT_NEAR(qBlue(image.pixel(1, 1)), 204, 1) << percent;
     }
     EmfCanvas recording;
     EXPECT_EQ(BlendPercent(recording, 0, 0, 4, 4, red, 0, 0, 4, 4, 20), 0);

@@ -478,22 +478,32 @@ double LongitudeStep(double from, double to) {
     return std::remainder(to - from, 360.0);
 }
 
-QPointF RimAt(double bearingDegrees) {
-    double longitude = 0, latitude = 0;
-    RimPoint(bearingDegrees, longitude, latitude);
-    return {longitude, latitude};
+// The point 90 degrees of arc from the overhead point on an initial bearing (degrees from north through
+// east), as longitude and latitude in degrees. The same point as the projection's rim point, computed without
+// the cut-offs that put rim points within a few thousandths of a degree of a pole onto the pole itself (with
+// a meaningless longitude), which is where the horizon runs when the body stands over the equator.
+QPointF RimAt(const OverheadPoint& overhead, double bearingDegrees) {
+    const double latitude0 = overhead.Latitude * RadiansPerDegree;
+    const double bearing = bearingDegrees * RadiansPerDegree;
+    const double sinLatitude = std::clamp(std::cos(latitude0) * std::cos(bearing), -1.0, 1.0);
+    const double latitude = std::asin(sinLatitude);
+    double longitude = overhead.Longitude + std::atan2(std::sin(bearing) * std::cos(latitude0),
+                                                       -std::sin(latitude0) * sinLatitude) /
+                                                RadiansPerDegree;
+    longitude = std::remainder(longitude, 360.0);
+    return {longitude, latitude / RadiansPerDegree};
 }
 
 // Points between two rim points whose longitudes lie more than a degree apart (near a pole a one-degree
 // step can sweep up to half the world), by halving the bearing step.
-void RefineStep(double fromBearing, QPointF from, double toBearing, QPointF to, int depth,
-                std::vector<QPointF>& rim) {
+void RefineStep(const OverheadPoint& overhead, double fromBearing, QPointF from, double toBearing, QPointF to,
+                int depth, std::vector<QPointF>& rim) {
     if (depth >= 24 || std::fabs(LongitudeStep(from.x(), to.x())) <= 1.0) return;
     const double middleBearing = (fromBearing + toBearing) / 2;
-    const QPointF middle = RimAt(middleBearing);
-    RefineStep(fromBearing, from, middleBearing, middle, depth + 1, rim);
+    const QPointF middle = RimAt(overhead, middleBearing);
+    RefineStep(overhead, fromBearing, from, middleBearing, middle, depth + 1, rim);
     rim.push_back(middle);
-    RefineStep(middleBearing, middle, toBearing, to, depth + 1, rim);
+    RefineStep(overhead, middleBearing, middle, toBearing, to, depth + 1, rim);
 }
 
 // Whether the winding rule puts the map point inside the outline.
@@ -543,11 +553,11 @@ std::vector<QPointF> ShadowOutline(const OverheadPoint& overhead) {
     SetProjection(1, overhead.Latitude, overhead.Longitude);
     std::vector<QPointF> rim;
     rim.reserve(1024);
-    QPointF previous = RimAt(0);
+    QPointF previous = RimAt(overhead, 0);
     rim.push_back(previous);
     for (int k = 1; k <= 360; ++k) {
-        const QPointF next = RimAt(k);
-        RefineStep(k - 1, previous, k, next, 0, rim);
+        const QPointF next = k == 360 ? rim.front() : RimAt(overhead, k); // the circle closes exactly
+        RefineStep(overhead, k - 1, previous, k, next, 0, rim);
         rim.push_back(next);
         previous = next;
     }
@@ -557,6 +567,7 @@ std::vector<QPointF> ShadowOutline(const OverheadPoint& overhead) {
     std::vector<QPointF> outline = CloseOutline(rim, poleEdge);
     double antipode = overhead.Longitude + 180;
     if (antipode > 180) antipode -= 360;
+    antipode = std::clamp(antipode, -179.9, 179.9); // off the edges, where the outline runs
     if (!OutlineHolds(outline, QPointF(antipode, -overhead.Latitude))) outline = CloseOutline(rim, -poleEdge);
     return outline;
 }
