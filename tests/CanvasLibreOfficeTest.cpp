@@ -1,6 +1,8 @@
 // EMF files we write, rendered by LibreOffice: the shapes land where our own drawing puts them.
 // Runs only with VANTOR_LIBREOFFICE_TESTS=1 and soffice installed (not part of the normal test run).
 #include "graphics/EmfCanvas.h"
+#include "graphics/EmfPlayer.h"
+#include "graphics/PainterCanvas.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +55,8 @@ TEST(CanvasLibreOffice, RendersOurShapesInPlace) {
     ASSERT_TRUE(dir.isValid());
     QFile file(dir.filePath(QStringLiteral("picture.emf")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Picture());
+    const QByteArray bytes = Picture();
+    file.write(bytes);
     file.close();
     QProcess process;
     process.setWorkingDirectory(dir.path());
@@ -78,11 +81,26 @@ TEST(CanvasLibreOffice, RendersOurShapesInPlace) {
                    .rgb() &
                0xFFFFFF;
     };
+    // Our own player, into a picture of the same size, gives the same colours at the same places.
+    EmfDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.LoadFromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "picture", error));
+    QImage ours(frame.size(), QImage::Format_RGB32);
+    ours.fill(Qt::white);
+    {
+        PainterCanvas canvas(&ours);
+        PlayEmf(canvas, doc, RectFromEdges(0, 0, ours.width(), ours.height()), true);
+    }
+    auto oursAt = [&](double fx, double fy) {
+        return ours.pixelColor(int(fx * ours.width()), int(fy * ours.height())).rgb() & 0xFFFFFF;
+    };
+    for (const auto& [fx, fy] :
+         {std::pair{0.175, 0.3}, {0.525, 0.3}, {0.825, 0.35}, {0.36, 0.3}, {0.5, 0.8}, {0.5, 0.7}})
+        EXPECT_EQ(at(fx, fy), oursAt(fx, fy)) << fx << ", " << fy;
     EXPECT_EQ(at(0.175, 0.3), 0xFF0000u) << "red rectangle";
     EXPECT_EQ(at(0.525, 0.3), 0x00FF00u) << "green ellipse";
     EXPECT_EQ(at(0.825, 0.35), 0x0000FFu) << "blue triangle";
     EXPECT_EQ(at(0.36, 0.3), 0xFFFFFFu) << "white between";
     EXPECT_EQ(at(0.5, 0.8), 0x000000u) << "the 2 mm line";
     EXPECT_EQ(at(0.5, 0.7), 0xFFFFFFu) << "white above the line";
-    image.save(QStringLiteral("/tmp/gx/lo.png"));
 }

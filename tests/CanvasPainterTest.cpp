@@ -1,7 +1,12 @@
 // PainterCanvas: pixel semantics of lines, rectangles, mix modes, hatches, patterns, styled pens, text.
 #include "graphics/PainterCanvas.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,4 +226,52 @@ TEST(CanvasPainter, PathsFillAndClip) {
     EXPECT_EQ(At(image, 30, 30), Red);
     EXPECT_EQ(At(image, 80, 80), 0u);  // inside the clip ellipse
     EXPECT_EQ(At(image, 62, 62), Red); // outside it, in the corner of its box
+}
+
+// The isotropic mode keeps one unit equally long on both axes: the viewport extent of the longer axis
+// shrinks, keeping its sign.
+TEST(CanvasPainter, IsotropicMappingKeepsUnitsSquare) {
+    QImage image = Blank(200, 100);
+    PainterCanvas canvas(&image);
+    canvas.SetMapMode(MapMode::Isotropic);
+    canvas.SetWindowExt(1000, 1000);
+    canvas.SetViewportExt(200, -100);
+    EXPECT_EQ(canvas.ViewportExt(), QSize(100, -100));
+    EXPECT_EQ(canvas.ToDevice(QPointF(1000, 1000)), QPointF(100, -100));
+    canvas.SetMapMode(MapMode::Text); // back to one unit per pixel
+    EXPECT_EQ(canvas.ToDevice(QPointF(7, 9)), QPointF(7, 9));
+}
+
+// Devices without raster operations (PDF, SVG) take every primitive, the mask mode included.
+TEST(CanvasPainter, DrawsOnPdfAndSvg) {
+    QTemporaryDir dir;
+    const QString pdfName = dir.filePath(QStringLiteral("picture.pdf"));
+    const QString svgName = dir.filePath(QStringLiteral("picture.svg"));
+    auto scene = [](Canvas& c) {
+        c.SetBrush(Brush::Hatched(HatchStyle::Cross, 0x0000FF));
+        c.Rectangle(10, 10, 100, 60);
+        c.SetMixMode(MixMode::MaskPen);
+        c.SetBrush(Brush::Solid(0x808080));
+        c.Ellipse(50, 20, 150, 90);
+        c.SetMixMode(MixMode::CopyPen);
+        c.TextOut(20, 70, QStringLiteral("Qor"));
+    };
+    {
+        QPdfWriter pdf(pdfName);
+        PainterCanvas canvas(&pdf);
+        scene(canvas);
+    }
+    {
+        QSvgGenerator svg;
+        svg.setFileName(svgName);
+        svg.setSize(QSize(200, 100));
+        PainterCanvas canvas(&svg);
+        scene(canvas);
+    }
+    EXPECT_GT(QFileInfo(pdfName).size(), 500);
+    QFile file(svgName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    EXPECT_TRUE(svg.contains("Qor"));
+    EXPECT_TRUE(svg.contains("<path") || svg.contains("<ellipse") || svg.contains("<rect"));
 }

@@ -129,7 +129,7 @@ TEST(EmfReader, RefusesDamagedDocuments) {
         {"header states tiny length", [](auto& b) { PutU32(b, 48, 16); },
          "fewer than the header record itself"},
         {"record count", [](auto& b) { PutU32(b, 52, 11); },
-         "the header states 11 records, the document holds 10"},
+         "the header states 11 records, the document holds only 10"},
         {"absurd record count", [](auto& b) { PutU32(b, 52, 0xFFFFFFFF); }, "records, more than"},
         {"truncated file", [](auto& b) { b.resize(b.size() - 20); }, "truncated"},
         {"no end record", [&](auto& b) { PutU32(b, eof, 70); }, "no end-of-file record"},
@@ -184,6 +184,17 @@ TEST(EmfReader, EveryTruncationIsRefused) {
             << length;
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(EmfReader, AcceptsAHeaderThatCountsTooFewRecords) {
+    // LibreOffice's files count one record fewer than they hold.
+    std::vector<std::uint8_t> bytes = SoundBytes();
+    PutU32(bytes, 52, 9);
+    EmfDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.LoadFromBytes(bytes, "counted.emf", error)) << error;
+    EXPECT_EQ(doc.RecordCount(), 10u);
+    EXPECT_EQ(doc.Bytes(), bytes);
 }
 
 TEST(EmfReader, UnknownRecordsPass) {

@@ -376,12 +376,15 @@ void Canvas::MoveTo(int x, int y) {
 // ---- geometry -----------------------------------------------------------------------------------------
 
 QPolygonF Canvas::DevicePoints(const std::vector<QPoint>& points) const {
+    // The mapping is affine: apply it directly, and round halves away from zero as the device does.
     const QTransform t = LogicalToDevice();
-    QPolygonF result;
-    result.reserve(qsizetype(points.size()));
+    const double m11 = t.m11(), m12 = t.m12(), m21 = t.m21(), m22 = t.m22(), dx = t.dx(), dy = t.dy();
+    auto round = [](double v) { return double(static_cast<long long>(v + (v >= 0 ? 0.5 : -0.5))); };
+    QPolygonF result(qsizetype(points.size()));
+    QPointF* out = result.data();
     for (const QPoint& p : points) {
-        const QPointF d = t.map(QPointF(p));
-        result.append(QPointF(std::round(d.x()), std::round(d.y())));
+        const double x = p.x(), y = p.y();
+        *out++ = QPointF(round(m11 * x + m21 * y + dx), round(m12 * x + m22 * y + dy));
     }
     return result;
 }

@@ -138,3 +138,7 @@ std::size_t EmfMinimumRecordSize(std::uint32_t type);
 // Checks the fields of one record as the player would read them (every type with a decoder, and the
 // fixed size of every other known type). Unknown types pass.
 bool CheckRecord(const EmfRecordView& record, std::string& problem);
+
+// One line of text with the main fields of a record ("mode 8", "3 points: (0,0) (10,0) (10,10)", ...);
+// empty for records without fields worth showing.
+std::string DescribeRecord(const EmfRecordView& record);

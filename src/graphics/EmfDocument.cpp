@@ -153,9 +153,11 @@ bool EmfDocument::LoadFromBytes(std::vector<std::uint8_t> data, const std::strin
         offset += size;
     }
     if (!sawEof) return fail("no end-of-file record (truncated?)");
-    if (offsets.size() != header.Records)
-        return fail("the header states " + std::to_string(header.Records) + " records, the document holds " +
-                    std::to_string(offsets.size()));
+    // A header that counts more records than there are means records were lost. One that counts fewer is
+    // accepted: LibreOffice leaves its last comment out of the count.
+    if (offsets.size() < header.Records)
+        return fail("the header states " + std::to_string(header.Records) +
+                    " records, the document holds only " + std::to_string(offsets.size()));
     return true;
 }
 

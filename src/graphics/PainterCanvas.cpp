@@ -68,6 +68,30 @@ bool AxisAligned(const QTransform& t) {
     return t.m12() == 0 && t.m21() == 0 && !t.isRotating();
 }
 
+// Painter state changes only when the value changes: each change costs the paint engine a state update.
+void PaintComposition(QPainter& p, QPainter::CompositionMode mode) {
+    if (p.compositionMode() != mode) p.setCompositionMode(mode);
+}
+void PaintBrushOrigin(QPainter& p, QPoint origin) {
+    if (p.brushOrigin() != origin) p.setBrushOrigin(origin);
+}
+void PaintPen(QPainter& p, const QPen& pen) {
+    if (p.pen() != pen) p.setPen(pen);
+}
+QRectF BoundsOf(const QRectF& r) {
+    return r;
+}
+QRectF BoundsOf(const QPolygonF& p) {
+    return p.boundingRect();
+}
+QRectF BoundsOf(const QPainterPath& p) {
+    return p.boundingRect();
+}
+
+void PaintBrush(QPainter& p, const QBrush& brush) {
+    if (p.brush() != brush) p.setBrush(brush);
+}
+
 } // namespace
 
 PainterCanvas::PainterCanvas(QPaintDevice* device)
@@ -213,19 +237,19 @@ void PainterCanvas::ApplyClip() {
     clipApplied = true;
 }
 
-template <class Draw> void PainterCanvas::Mixed(const QRectF& bounds, bool opaque, Draw&& draw) {
+template <class Bounds, class Draw> void PainterCanvas::Mixed(Bounds&& bounds, bool opaque, Draw&& draw) {
     if (state.mixMode == MixMode::Nop) return;
     ApplyClip();
-    painter->setBrushOrigin(state.brushOrigin);
+    PaintBrushOrigin(*painter, state.brushOrigin);
     if (state.mixMode != MixMode::MaskPen) {
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        PaintComposition(*painter, QPainter::CompositionMode_SourceOver);
         draw(*painter);
         return;
     }
     if (rasterOps && opaque) {
-        painter->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+        PaintComposition(*painter, QPainter::RasterOp_SourceAndDestination);
         draw(*painter);
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        PaintComposition(*painter, QPainter::CompositionMode_SourceOver);
         return;
     }
     if (!rasterOps && !blendModes) { // nothing better on this device than plain drawing
@@ -234,7 +258,7 @@ template <class Draw> void PainterCanvas::Mixed(const QRectF& bounds, bool opaqu
     }
     // Draw on white, then AND (or multiply) the layer onto the destination: white leaves it unchanged.
     const QRect area =
-        bounds.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(0, 0), DevicePixels()));
+        bounds().toAlignedRect().adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(0, 0), DevicePixels()));
     if (area.isEmpty()) return;
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::white);
@@ -245,35 +269,38 @@ template <class Draw> void PainterCanvas::Mixed(const QRectF& bounds, bool opaqu
         lp.setBrushOrigin(state.brushOrigin);
         draw(lp);
     }
-    painter->setCompositionMode(rasterOps ? QPainter::RasterOp_SourceAndDestination
-                                          : QPainter::CompositionMode_Multiply);
+    PaintComposition(*painter, rasterOps ? QPainter::RasterOp_SourceAndDestination
+                                         : QPainter::CompositionMode_Multiply);
     painter->drawImage(area.topLeft(), layer);
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    PaintComposition(*painter, QPainter::CompositionMode_SourceOver);
 }
 
 // ---- shapes -------------------------------------------------------------------------------------------
 
 void PainterCanvas::DrawShape(const QPainterPath& shape, Part part) {
-    DrawWith(shape.boundingRect(), part, [&](QPainter& p) { p.drawPath(shape); });
+    DrawWith(shape, part, [&](QPainter& p) { p.drawPath(shape); });
 }
 
-template <class Geometry> void PainterCanvas::DrawWith(const QRectF& area, Part part, Geometry&& geometry) {
+template <class Area, class Geometry>
+void PainterCanvas::DrawWith(const Area& area, Part part, Geometry&& geometry) {
     const bool fill = part != Part::Stroke && !state.brush.IsNull();
     const bool stroke = part != Part::Fill && !state.pen.IsNull();
     if (!fill && !stroke) return;
     const double penWidth = PenDeviceWidth();
-    const QRectF bounds = area.adjusted(-penWidth - 1, -penWidth - 1, penWidth + 1, penWidth + 1);
+    auto bounds = [&] {
+        return BoundsOf(area).adjusted(-penWidth - 1, -penWidth - 1, penWidth + 1, penWidth + 1);
+    };
     const bool opaque = (!fill || BrushOpaque()) && (!stroke || PenOpaque());
     const bool gaps = stroke && Styled(state.pen.style) && state.bkMode == BkMode::Opaque && penWidth == 0;
     Mixed(bounds, opaque, [&](QPainter& p) {
-        p.setBrush(fill ? DeviceBrush() : QBrush(Qt::NoBrush));
-        p.setPen(!stroke ? QPen(Qt::NoPen)
-                 : gaps  ? DevicePen(state.bkColour, true)
-                         : DevicePen(state.pen.colour, false));
+        PaintBrush(p, fill ? DeviceBrush() : QBrush(Qt::NoBrush));
+        PaintPen(p, !stroke ? QPen(Qt::NoPen)
+                    : gaps  ? DevicePen(state.bkColour, true)
+                            : DevicePen(state.pen.colour, false));
         geometry(p);
         if (gaps) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(DevicePen(state.pen.colour, false));
+            PaintBrush(p, Qt::NoBrush);
+            PaintPen(p, DevicePen(state.pen.colour, false));
             geometry(p);
         }
     });
@@ -282,15 +309,16 @@ template <class Geometry> void PainterCanvas::DrawWith(const QRectF& area, Part 
 void PainterCanvas::DrawPolyline(const QPolygonF& line) {
     if (state.pen.IsNull() || line.size() < 2) return;
     const double penWidth = PenDeviceWidth();
-    const QRectF bounds =
-        line.boundingRect().adjusted(-penWidth - 1, -penWidth - 1, penWidth + 1, penWidth + 1);
+    auto bounds = [&] {
+        return line.boundingRect().adjusted(-penWidth - 1, -penWidth - 1, penWidth + 1, penWidth + 1);
+    };
     Mixed(bounds, PenOpaque(), [&](QPainter& p) {
-        p.setBrush(Qt::NoBrush);
+        PaintBrush(p, Qt::NoBrush);
         if (Styled(state.pen.style) && state.bkMode == BkMode::Opaque) {
-            p.setPen(DevicePen(state.bkColour, true));
+            PaintPen(p, DevicePen(state.bkColour, true));
             p.drawPolyline(line);
         }
-        p.setPen(DevicePen(state.pen.colour, false));
+        PaintPen(p, DevicePen(state.pen.colour, false));
         p.drawPolyline(line);
     });
 }
@@ -370,7 +398,7 @@ void PainterCanvas::Polygon(const std::vector<QPoint>& points) {
         return;
     }
     const Qt::FillRule rule = state.fillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
-    DrawWith(polygon.boundingRect(), Part::Both, [&](QPainter& p) { p.drawPolygon(polygon, rule); });
+    DrawWith(polygon, Part::Both, [&](QPainter& p) { p.drawPolygon(polygon, rule); });
 }
 
 void PainterCanvas::PolyPolygon(const std::vector<std::vector<QPoint>>& polygons) {
@@ -438,8 +466,8 @@ void PainterCanvas::FillRect(int left, int top, int right, int bottom) {
     if (state.brush.IsNull()) return;
     const QPainterPath shape = DeviceRect(left, top, right, bottom);
     ApplyClip();
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->setBrushOrigin(state.brushOrigin);
+    PaintComposition(*painter, QPainter::CompositionMode_SourceOver);
+    PaintBrushOrigin(*painter, state.brushOrigin);
     painter->fillPath(shape, DeviceBrush());
 }
 
@@ -479,7 +507,7 @@ void PainterCanvas::ExtTextOut(int x, int y, std::uint32_t options, const QRect&
     const double sx = AxisScale(t, false), sy = AxisScale(t, true);
     if (sx == 0 || sy == 0) return;
     ApplyClip();
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    PaintComposition(*painter, QPainter::CompositionMode_SourceOver);
 
     if ((options & ETO_OPAQUE) && !rect.isNull()) {
         const QPainterPath box = DeviceRect(rect.left(), rect.top(), RightEdge(rect), BottomEdge(rect));
@@ -596,20 +624,20 @@ void PainterCanvas::StretchBitmap(const QRect& destination, const QImage& image,
     painter->setRenderHint(QPainter::SmoothPixmapTransform, state.stretchMode == StretchMode::Halftone);
     switch (rop) {
     case SRCAND:
-        painter->setCompositionMode(rasterOps    ? QPainter::RasterOp_SourceAndDestination
-                                    : blendModes ? QPainter::CompositionMode_Multiply
-                                                 : QPainter::CompositionMode_SourceOver);
+        PaintComposition(*painter, rasterOps    ? QPainter::RasterOp_SourceAndDestination
+                                   : blendModes ? QPainter::CompositionMode_Multiply
+                                                : QPainter::CompositionMode_SourceOver);
         break;
     case SRCPAINT:
-        painter->setCompositionMode(rasterOps    ? QPainter::RasterOp_SourceOrDestination
-                                    : blendModes ? QPainter::CompositionMode_Screen
-                                                 : QPainter::CompositionMode_SourceOver);
+        PaintComposition(*painter, rasterOps    ? QPainter::RasterOp_SourceOrDestination
+                                   : blendModes ? QPainter::CompositionMode_Screen
+                                                : QPainter::CompositionMode_SourceOver);
         break;
     default:
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        PaintComposition(*painter, QPainter::CompositionMode_SourceOver);
         break;
     }
     painter->drawImage(target, picture);
-    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    PaintComposition(*painter, QPainter::CompositionMode_SourceOver);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
 }

@@ -57,10 +57,12 @@ private:
     // Draws a device-unit shape with the current pen and/or brush under the mix mode and clip.
     void DrawShape(const QPainterPath& shape, Part part);
     // The same for geometry drawn by a painter call with the painter's pen and brush.
-    template <class Geometry> void DrawWith(const QRectF& area, Part part, Geometry&& geometry);
+    // `area` is a QRectF, QPolygonF or QPainterPath holding the geometry.
+    template <class Area, class Geometry> void DrawWith(const Area& area, Part part, Geometry&& geometry);
     void DrawPolyline(const QPolygonF& line);
-    // Paints by `draw` under the current mix mode; `bounds` holds everything it touches (device units).
-    template <class Draw> void Mixed(const QRectF& bounds, bool opaque, Draw&& draw);
+    // Paints by `draw` under the current mix mode; `bounds()` gives a rectangle holding everything it
+    // touches (device units), asked for only when drawing through a layer.
+    template <class Bounds, class Draw> void Mixed(Bounds&& bounds, bool opaque, Draw&& draw);
     void ApplyClip();
     QPen DevicePen(Colour colour, bool forBackground) const;
     QBrush DeviceBrush() const;

@@ -1,0 +1,147 @@
+// The "emf" command: record listings and playing a file into a PNG, SVG or PDF picture.
+#include "app/EmfCommand.h"
+
+#include "graphics/EmfDecode.h"
+#include "graphics/EmfDocument.h"
+#include "graphics/EmfPlayer.h"
+#include "graphics/EmfRecords.h"
+#include "graphics/PainterCanvas.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <cmath>
+#include <memory>
+#include <regex>
+
+namespace {
+
+constexpr const char* Usage = "usage: vantor emf dump FILE\n"
+                              "       vantor emf play FILE -o OUT.png|OUT.svg|OUT.pdf [--size WxH]\n";
+constexpr int MaxSide = 20000; // pixels
+
+int Dump(const std::string& fileName, std::ostream& out, std::ostream& err) {
+    EmfDocument doc;
+    std::string error;
+    if (!doc.LoadFromFile(fileName, error)) {
+        err << "vantor: " << error << "\n";
+        return 2;
+    }
+    out << fileName << ": " << doc.RecordCount() << " records, " << doc.Bytes().size() << " bytes\n";
+    for (std::size_t i = 0; i < doc.RecordCount(); ++i) {
+        const EmfRecordView record = doc.Record(i);
+        std::string name = EmfRecordTypeName(record.Type);
+        if (name.empty()) name = "type " + std::to_string(record.Type);
+        out << i << " " << name << " size " << record.Size();
+        const std::string fields = DescribeRecord(record);
+        if (!fields.empty()) out << " " << fields;
+        out << "\n";
+    }
+    return 0;
+}
+
+// The picture's natural size at 96 pixels per inch, from its frame; 800 x 600 without one.
+QSize NaturalSize(const EmfDocument& doc) {
+    const EmfRectL& f = doc.Header().Frame;
+    const double w = (double(f.Right) - f.Left) / 100 / 25.4 * 96,
+                 h = (double(f.Bottom) - f.Top) / 100 / 25.4 * 96;
+    if (!(w >= 1 && h >= 1)) return QSize(800, 600);
+    const double scale = std::min(1.0, 4000 / std::max(w, h)); // huge frames are scaled down
+    return QSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
+}
+
+void PlayInto(QPaintDevice* device, const EmfDocument& doc, QSize size) {
+    PainterCanvas canvas(device);
+    canvas.SetBrush(Brush::White());
+    canvas.SetPen(Pen::Null());
+    canvas.FillRect(0, 0, size.width(), size.height());
+    PlayEmfFitted(canvas, doc, RectFromEdges(0, 0, size.width(), size.height()), true);
+}
+
+int Play(const std::vector<std::string>& args, std::ostream& err) {
+    std::string input, output, sizeText;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size())
+            output = args[++i];
+        else if (args[i] == "--size" && i + 1 < args.size())
+            sizeText = args[++i];
+        else if (input.empty() && !args[i].empty() && args[i][0] != '-')
+            input = args[i];
+        else {
+            err << "vantor: unexpected argument \"" << args[i] << "\"\n" << Usage;
+            return 1;
+        }
+    }
+    if (input.empty() || output.empty()) {
+        err << Usage;
+        return 1;
+    }
+    const QString suffix = QFileInfo(QString::fromStdString(output)).suffix().toLower();
+    if (suffix != "png" && suffix != "svg" && suffix != "pdf") {
+        err << "vantor: the output must end in .png, .svg or .pdf: " << output << "\n";
+        return 1;
+    }
+    QSize size;
+    if (!sizeText.empty()) {
+        std::smatch m;
+        if (!std::regex_match(sizeText, m, std::regex("([0-9]{1,6})x([0-9]{1,6})")) || std::stoi(m[1]) < 1 ||
+            std::stoi(m[2]) < 1 || std::stoi(m[1]) > MaxSide || std::stoi(m[2]) > MaxSide) {
+            err << "vantor: --size wants WIDTHxHEIGHT in pixels, each 1 to " << MaxSide << ": " << sizeText
+                << "\n";
+            return 1;
+        }
+        size = QSize(std::stoi(m[1]), std::stoi(m[2]));
+    }
+
+    EmfDocument doc;
+    std::string error;
+    if (!doc.LoadFromFile(input, error)) {
+        err << "vantor: " << error << "\n";
+        return 2;
+    }
+    if (size.isEmpty()) size = NaturalSize(doc);
+
+    const QString outName = QString::fromStdString(output);
+    bool written = false;
+    if (suffix == "png") {
+        QImage image(size, QImage::Format_RGB32);
+        if (image.isNull()) {
+            err << "vantor: no memory for a picture of " << size.width() << " x " << size.height() << "\n";
+            return 1;
+        }
+        PlayInto(&image, doc, size);
+        written = image.save(outName, "PNG");
+    } else if (suffix == "svg") {
+        QSvgGenerator svg;
+        svg.setFileName(outName);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QFileInfo(QString::fromStdString(input)).fileName());
+        PlayInto(&svg, doc, size);
+        written = QFileInfo(outName).size() > 0;
+    } else {
+        QPdfWriter pdf(outName);
+        pdf.setResolution(96);
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setPageSize(QPageSize(QSizeF(size.width() * 72.0 / 96, size.height() * 72.0 / 96),
+                                  QPageSize::Point, QString(), QPageSize::ExactMatch));
+        PlayInto(&pdf, doc, size);
+        written = QFileInfo(outName).size() > 0;
+    }
+    if (!written) {
+        err << "vantor: cannot write " << output << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunEmfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 2 && args[0] == "dump") return Dump(args[1], out, err);
+    if (!args.empty() && args[0] == "play") return Play(args, err);
+    err << Usage;
+    return 1;
+}
