@@ -2,14 +2,20 @@
 // date, the clock and date texts, damaged caches, and the shipped rule file against the system's tz database.
 #include "places/TimeZone.h"
 
+#include "app/TimeCommand.h"
+
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -106,7 +112,10 @@ protected:
         ReleaseDictionary();
         LoadLanguage(ShippedData + "languages/UK English.ini");
     }
-    void TearDown() override { SetZoneCacheFolder(""); }
+    void TearDown() override {
+        SetZoneCacheFolder("");
+        ReleaseDictionary();
+    }
 
     QTemporaryDir dir;
     std::string root, ruleFile, cacheFile;
@@ -517,6 +526,100 @@ TEST_F(TimeZoneTest, ShippedRulesAgreeWithTheSystemTzDatabase) {
     }
     EXPECT_GE(zonesChecked, 90);
     EXPECT_GE(instantsChecked, zonesChecked * 400);
+}
+
+} // namespace
+
+// ---- The "time" and "zones" commands ----
+
+namespace {
+
+struct CommandResult {
+    int status;
+    std::string out, err;
+};
+
+CommandResult RunCommand(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
+                         const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = command(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+QJsonDocument Json(const std::string& text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    return document;
+}
+
+TEST_F(TimeZoneTest, TimeCommandReportsTheZone) {
+    const CommandResult r =
+        RunCommand(RunTimeCommand, {"--zone", "cet", "--at", "2026-07-01T12:00Z", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject o = Json(r.out).object();
+    EXPECT_EQ(o["key"].toString(), "CET");
+    EXPECT_EQ(o["name"].toString(), "Central Europe");
+    EXPECT_EQ(o["local"].toString(), "2026-07-01T14:00:00");
+    EXPECT_EQ(o["hours"].toDouble(), 14.0);
+    EXPECT_TRUE(o["daylight"].toBool());
+    EXPECT_EQ(o["state_name"].toString(), "Daylight saving time");
+    EXPECT_EQ(o["offset_hours"].toDouble(), 2.0);
+    EXPECT_EQ(o["time_text"].toString(), "2:00:00 pm");
+    EXPECT_EQ(o["date_text"].toString(), "Wednesday  1 July 2026");
+
+    // Across the date line, in another language, with a 24-hour clock.
+    const CommandResult g = RunCommand(RunTimeCommand, {"--zone", "NZ", "--at", "2026-12-31T11:30:15Z",
+                                                        "--json", "--24-hour", "--language", "German"});
+    ASSERT_EQ(g.status, 0) << g.err;
+    const QJsonObject n = Json(g.out).object();
+    EXPECT_EQ(n["local"].toString(), "2027-01-01T00:30:15");
+    EXPECT_TRUE(n["daylight"].toBool());
+    EXPECT_EQ(n["offset_hours"].toDouble(), 13.0);
+    EXPECT_EQ(n["time_text"].toString(), "0:30:15");
+    EXPECT_EQ(n["date_text"].toString(),
+              QString::fromStdString(Translate(45) + "  1 " + Translate(11) + " 2027"));
+    EXPECT_NE(Translate(45), "Friday");
+}
+
+TEST_F(TimeZoneTest, TimeCommandRefusesUnknownKeysAndBadArguments) {
+    const CommandResult unknown = RunCommand(RunTimeCommand, {"--zone", "XYZ", "--at", "2026-07-01T12:00Z"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.out.empty());
+    EXPECT_NE(unknown.err.find("unknown zone key \"XYZ\""), std::string::npos) << unknown.err;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"--zone"},
+                                               {"--zone", "CET", "--at", "2026-02-30T12:00Z"},
+                                               {"--zone", "CET", "--bogus"},
+                                               {"--zone", "CET", "--language", "no such language"}}) {
+        const CommandResult r = RunCommand(RunTimeCommand, args);
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    }
+}
+
+TEST_F(TimeZoneTest, ZonesCommandListsEveryZoneInTableOrder) {
+    const CommandResult r = RunCommand(RunZonesCommand, {"--at", "2026-01-15T12:00Z", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonArray list = Json(r.out).array();
+    const TtimeZone zones(ShippedData + "timezone.ini");
+    ASSERT_EQ(list.size(), static_cast<qsizetype>(zones.Keys.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonObject o = list[i].toObject();
+        EXPECT_EQ(o["key"].toString().toStdString(), zones.Keys[static_cast<std::size_t>(i)]);
+        // The offset on the local date agrees with the local time shown.
+        const QDateTime local = QDateTime::fromString(o["local"].toString(), Qt::ISODate);
+        const QDateTime universal(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc());
+        EXPECT_EQ(QDateTime(local.date(), local.time(), QTimeZone::utc()).toSecsSinceEpoch() -
+                      universal.toSecsSinceEpoch(),
+                  std::lround(o["offset_hours"].toDouble() * 3600))
+            << o["key"].toString().toStdString();
+    }
+    const CommandResult text = RunCommand(RunZonesCommand, {"--at", "2026-01-15T12:00Z"});
+    ASSERT_EQ(text.status, 0);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.out.begin(), text.out.end(), '\n')),
+              zones.Keys.size() + 1);
 }
 
 } // namespace

@@ -6,6 +6,14 @@
 #include "astro/Planets.h"
 #include "astro/Sphere.h"
 #include "astro/Sun.h"
+#include "foundation/Environment.h"
+#include "foundation/IniStore.h"
+#include "foundation/Utilities.h"
+#include "language/Dictionary.h"
+#include "places/Locations.h"
+#include "places/TimeZone.h"
+#include "settings/Settings.h"
+#include "settings/Setup.h"
 
 #include <array>
 #include <charconv>
@@ -37,6 +45,18 @@ struct InfoResult {
     };
     std::array<Planet, PlanetTable.size()> Planets{};
     double Kiblah = 0; // degrees, 0 to 360
+};
+
+// A place of the settings file's list and the title strip's texts the settings holder gives for it.
+struct PlaceInfo {
+    std::string Label;
+    std::string Zone;
+    SYSTEMTIME Local;
+    bool Daylight = false;
+    double OffsetHours = 0;
+    double LatitudeDegrees = 0;
+    double LongitudeDegrees = 0;
+    std::string DateLine, Place, Julian, Kiblah, SunTimes, MoonTimes;
 };
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -170,11 +190,56 @@ std::string JsonNumber(double v) {
     return buffer;
 }
 
-void WriteJson(const InfoResult& r, std::ostream& out) {
+// A JSON string: quotes, backslashes and control characters escaped; UTF-8 passes as it is.
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+            quoted += buffer;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string IsoLocalText(const SYSTEMTIME& t) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, t.wSecond);
+    return buffer;
+}
+
+void WritePlaceJson(const PlaceInfo& p, std::ostream& out) {
+    out << "  \"place\": {\n";
+    out << "    \"label\": " << JsonString(p.Label) << ",\n";
+    out << "    \"lat\": " << JsonNumber(p.LatitudeDegrees) << ",\n";
+    out << "    \"lon\": " << JsonNumber(p.LongitudeDegrees) << ",\n";
+    out << "    \"zone\": " << JsonString(p.Zone) << ",\n";
+    out << "    \"local\": " << JsonString(IsoLocalText(p.Local)) << ",\n";
+    out << "    \"daylight\": " << (p.Daylight ? "true" : "false") << ",\n";
+    out << "    \"offset_hours\": " << JsonNumber(p.OffsetHours) << "\n";
+    out << "  },\n  \"texts\": {\n";
+    out << "    \"date_line\": " << JsonString(p.DateLine) << ",\n";
+    out << "    \"place\": " << JsonString(p.Place) << ",\n";
+    out << "    \"julian\": " << JsonString(p.Julian) << ",\n";
+    out << "    \"kiblah\": " << JsonString(p.Kiblah) << ",\n";
+    out << "    \"sun_times\": " << JsonString(p.SunTimes) << ",\n";
+    out << "    \"moon_times\": " << JsonString(p.MoonTimes) << "\n";
+    out << "  },\n";
+}
+
+void WriteJson(const InfoResult& r, const PlaceInfo* place, std::ostream& out) {
     auto field = [&](const char* key, double v, bool last = false) {
         out << "    \"" << key << "\": " << JsonNumber(v) << (last ? "\n" : ",\n");
     };
     out << "{\n";
+    if (place != nullptr) WritePlaceJson(*place, out);
     out << "  \"julian_date\": " << JsonNumber(r.JulianDate) << ",\n";
     out << "  \"sun\": {\n";
     field("altitude", r.SunAltitude);
@@ -246,9 +311,12 @@ const char* PhaseName(double ageDays) {
     return names[((octant % 8) + 8) % 8];
 }
 
-void WritePage(const InfoResult& r, std::ostream& out) {
+void WritePage(const InfoResult& r, const PlaceInfo* place, std::ostream& out) {
     const char* deg = "\xC2\xB0";
     const SYSTEMTIME& u = r.Universal;
+    if (place != nullptr)
+        out << "Label        " << place->Label << " (zone " << place->Zone << ", "
+            << (place->Daylight ? "daylight saving time" : "standard time") << ")\n";
     out << "Place        "
         << Format("%.4f%s %c, %.4f%s %c", std::fabs(r.LatitudeDegrees), deg,
                   r.LatitudeDegrees < 0 ? 'S' : 'N', std::fabs(r.LongitudeDegrees), deg,
@@ -303,18 +371,103 @@ void WritePage(const InfoResult& r, std::ostream& out) {
             << "\n";
     }
     out << "\nKiblah: " << Format("%.0f", r.Kiblah) << deg << "\n";
+    if (place != nullptr) {
+        out << "\nTitle strip\n";
+        for (const std::string* line : {&place->DateLine, &place->Place, &place->Julian, &place->Kiblah,
+                                        &place->SunTimes, &place->MoonTimes})
+            if (!line->empty()) out << "  " << *line << "\n";
+    }
+}
+
+// The language file named on the command line: a path when it holds a "/", else a name in the data
+// folder's "languages/" (".ini" may be left off). Empty when there is no such file.
+std::string LanguageFileOf(const std::string& name) {
+    std::vector<std::string> candidates;
+    if (name.find('/') != std::string::npos) {
+        candidates.push_back(name);
+    } else {
+        candidates.push_back(DataDir + "languages/" + name);
+        candidates.push_back(DataDir + "languages/" + name + ".ini");
+    }
+    for (const std::string& candidate : candidates)
+        if (FileExistsNotNone(candidate)) return candidate;
+    return {};
+}
+
+// The place of the list by number (1 = first) or by label (letter case ignored); 0 when there is none.
+int PlaceNumberOf(const TstLocationModel& list, const std::string& place) {
+    int number = 0;
+    if (ParseDigits(place, number))
+        return number >= 1 && static_cast<std::size_t>(number) <= list.Locations.size() ? number : 0;
+    for (std::size_t i = 0; i < list.Locations.size(); ++i)
+        if (SameText(list.Locations[i].Label, place)) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// Runs the settings holder on the user's data for the place at the instant and collects the texts. The
+// user's current place is left as it was. False, with a message, when the place or the language is unknown.
+bool ComputePlace(const std::string& place, const std::optional<std::string>& language,
+                  const SYSTEMTIME& universal, PlaceInfo& info, std::string& message) {
+    FindDataDir();
+    Tsetup setup;
+    setup.SetZoneFile(DataDir + ZoneFileName);
+    setup.Start(DataDir + SettingsFileName);
+    if (language) {
+        const std::string file = LanguageFileOf(*language);
+        if (file.empty()) {
+            message = "no language file \"" + *language + "\" (looked in " + DataDir + "languages/)";
+            return false;
+        }
+        LoadLanguage(file);
+    }
+    TstLocationModel& list = *setup.LocationFrame;
+    const int number = PlaceNumberOf(list, place);
+    if (number == 0) {
+        message = "no place \"" + place + "\" in " + list.LocationsFile + " (" +
+                  std::to_string(list.Locations.size()) + " places)";
+        return false;
+    }
+    const int savedCurrent = list.CurrentNumber;
+    // The instant given is the instant shown: the user's clock advance is left out.
+    AdvanceTime = false;
+    setup.SetClock(universal);
+    list.SelectLocation(number); // raises LocationChanged
+
+    TtimeZone& zones = *setup.Zones;
+    info.Label = list.CurrentLabel;
+    info.Zone = zones.CurrentKey;
+    info.LatitudeDegrees = list.Latitude;
+    info.LongitudeDegrees = list.Longitude;
+    info.DateLine = setup.DateLineText();
+    info.Place = setup.PlaceText();
+    info.Julian = setup.JulianText();
+    info.Kiblah = setup.KiblahText();
+    info.SunTimes = setup.SunTimesText();
+    info.MoonTimes = setup.MoonTimesText();
+    zones.LocalTime(zones.CurrentKey);
+    info.Local = zones.Local;
+    info.Daylight = zones.DaylightState == 1;
+    info.OffsetHours =
+        zones.OffsetOnDate(zones.CurrentKey, info.Local.wDay, info.Local.wYear, info.Local.wMonth);
+
+    if (savedCurrent != number) IniWriteInteger(list.LocationsFile, "default", "current", savedCurrent);
+    ReleaseDataDirKey();
+    return true;
 }
 
 } // namespace
 
 const char* InfoCommandUsage() {
-    return "usage: vantor info --lat DEG --lon DEG [--zone-hours H] [--at YYYY-MM-DDTHH:MM[:SS]Z] [--json]";
+    return "usage: vantor info (--lat DEG --lon DEG [--zone-hours H] | --place N|LABEL [--language FILE])\n"
+           "                   [--at YYYY-MM-DDTHH:MM[:SS]Z] [--json]";
 }
 
 int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::optional<double> latitude, longitude;
     double zoneHours = 0;
+    bool zoneHoursGiven = false;
     std::optional<SYSTEMTIME> instant;
+    std::optional<std::string> place, language;
     bool json = false;
     auto fail = [&](const std::string& message) {
         err << "vantor info: " << message << "\n" << InfoCommandUsage() << "\n";
@@ -330,12 +483,17 @@ int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std:
             out << InfoCommandUsage() << "\n";
             return 0;
         }
-        if (a != "--lat" && a != "--lon" && a != "--zone-hours" && a != "--at")
+        if (a != "--lat" && a != "--lon" && a != "--zone-hours" && a != "--at" && a != "--place" &&
+            a != "--language")
             return fail("unknown argument \"" + a + "\"");
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
         double number = 0;
-        if (a == "--at") {
+        if (a == "--place") {
+            place = v;
+        } else if (a == "--language") {
+            language = v;
+        } else if (a == "--at") {
             SYSTEMTIME t;
             if (!ParseInstant(v, t))
                 return fail("--at \"" + v +
@@ -352,15 +510,33 @@ int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std:
         } else {
             if (number < -24 || number > 24) return fail("--zone-hours must lie between -24 and 24");
             zoneHours = number;
+            zoneHoursGiven = true;
         }
     }
+    const SYSTEMTIME universal = instant ? *instant : UniversalNow();
+    if (place) {
+        if (latitude || longitude || zoneHoursGiven)
+            return fail(
+                "--place gives the coordinates and the zone: leave out --lat, --lon and --zone-hours");
+        PlaceInfo info;
+        std::string message;
+        if (!ComputePlace(*place, language, universal, info, message)) return fail(message);
+        const InfoResult r =
+            ComputeInfo(info.LatitudeDegrees, info.LongitudeDegrees, info.OffsetHours, universal);
+        if (json)
+            WriteJson(r, &info, out);
+        else
+            WritePage(r, &info, out);
+        return 0;
+    }
+    if (language) return fail("--language chooses the words of the texts of --place");
     if (!latitude) return fail("--lat is required");
     if (!longitude) return fail("--lon is required");
 
-    const InfoResult r = ComputeInfo(*latitude, *longitude, zoneHours, instant ? *instant : UniversalNow());
+    const InfoResult r = ComputeInfo(*latitude, *longitude, zoneHours, universal);
     if (json)
-        WriteJson(r, out);
+        WriteJson(r, nullptr, out);
     else
-        WritePage(r, out);
+        WritePage(r, nullptr, out);
     return 0;
 }

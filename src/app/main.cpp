@@ -1,5 +1,6 @@
 // Program start: the command line when asked for (or when there is no display), else the main window.
 #include "app/InfoCommand.h"
+#include "app/TimeCommand.h"
 #include "app/MapCommands.h"
 
 #include <QApplication>
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
         const std::string command = argv[1];
         if (command == "info")
             return RunInfoCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        if (command == "time")
+            return RunTimeCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        if (command == "zones")
+            return RunZonesCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
         if (command == "render")
             return RunRenderCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
         if (command == "zone")
@@ -63,6 +68,10 @@ int main(int argc, char** argv) {
         std::cerr << "vantor: unknown command \"" << command << "\"\n"
                   << "usage: vantor            (the window; without a display, the info page for London)\n"
                   << "       " << std::string(InfoCommandUsage()).substr(std::string_view("usage: ").size())
+                  << "\n"
+                  << "       " << std::string(TimeCommandUsage()).substr(std::string_view("usage: ").size())
+                  << "\n"
+                  << "       " << std::string(ZonesCommandUsage()).substr(std::string_view("usage: ").size())
                   << "\n"
                   << "       " << std::string(RenderCommandUsage()).substr(std::string_view("usage: ").size())
                   << "\n"

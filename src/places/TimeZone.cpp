@@ -6,10 +6,12 @@
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -434,7 +436,6 @@ bool IsShippedDataFolder(const std::string& folder) {
 }
 
 std::string ZoneDataDir() {
-    std::error_code error;
-    if (fs::is_directory(VANTOR_SOURCE_DATA_DIR, error)) return WithTrailingSlash(VANTOR_SOURCE_DATA_DIR);
-    return WithTrailingSlash(VANTOR_INSTALL_DATA_DIR);
+    if (DataDir.empty()) FindDataDir();
+    return DataDir;
 }

@@ -116,5 +116,6 @@ void SetZoneCacheFolder(const std::string& folder);
 // Whether the folder is (inside) the data folder the program ships, which is never written.
 bool IsShippedDataFolder(const std::string& folder);
 
-// The folder (ending in "/") that holds the rule file "timezone.ini" and "languages/" for the commands.
+// The folder (ending in "/") that holds the rule file "timezone.ini" and "languages/" for the commands: the
+// user's DataDir, found (and on a first start made) by FindDataDir when not yet known.
 std::string ZoneDataDir();

@@ -1,0 +1,342 @@
+// The "vantor time" and "vantor zones" commands: local time and daylight saving of the zones as text or JSON.
+#include "app/TimeCommand.h"
+
+#include "astro/Calendar.h"
+#include "language/Dictionary.h"
+#include "places/TimeZone.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// What the commands report of one zone.
+struct ZoneReport {
+    std::string Key;
+    std::string Name;
+    SYSTEMTIME Local;
+    double Hours = 0; // local clock time, hours
+    bool Daylight = false;
+    std::string StateName;
+    double OffsetHours = 0; // offset from universal time on the local date, daylight bias included
+    std::string TimeText;
+    std::string DateText;
+};
+
+// The command's options.
+struct Options {
+    std::string Zone;
+    std::optional<SYSTEMTIME> At;
+    std::string Language;
+    bool Json = false;
+    bool Use24Hour = false;
+};
+
+bool ParseDigits(std::string_view text, int& value) {
+    if (text.empty()) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// YYYY-MM-DDTHH:MM[:SS]Z, a valid date of years 1 to 3999.
+bool ParseInstant(const std::string& text, SYSTEMTIME& time) {
+    const std::string_view t(text);
+    if (t.size() != 17 && t.size() != 20) return false;
+    if (t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t.back() != 'Z') return false;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!ParseDigits(t.substr(0, 4), year) || !ParseDigits(t.substr(5, 2), month) ||
+        !ParseDigits(t.substr(8, 2), day) || !ParseDigits(t.substr(11, 2), hour) ||
+        !ParseDigits(t.substr(14, 2), minute))
+        return false;
+    if (t.size() == 20 && (t[16] != ':' || !ParseDigits(t.substr(17, 2), second))) return false;
+    if (year < 1 || year > 3999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+        hour > 23 || minute > 59 || second > 59)
+        return false;
+    time = SYSTEMTIME{};
+    time.wYear = static_cast<std::uint16_t>(year);
+    time.wMonth = static_cast<std::uint16_t>(month);
+    time.wDay = static_cast<std::uint16_t>(day);
+    time.wHour = static_cast<std::uint16_t>(hour);
+    time.wMinute = static_cast<std::uint16_t>(minute);
+    time.wSecond = static_cast<std::uint16_t>(second);
+    time.wDayOfWeek = static_cast<std::uint16_t>(DayOfWeekOf(EncodeDateSerial(year, month, day)));
+    return true;
+}
+
+SYSTEMTIME UniversalNow() {
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto days = floor<std::chrono::days>(now);
+    const year_month_day date(days);
+    const hh_mm_ss<seconds> clock(now - days);
+    SYSTEMTIME time;
+    time.wYear = static_cast<std::uint16_t>(static_cast<int>(date.year()));
+    time.wMonth = static_cast<std::uint16_t>(static_cast<unsigned>(date.month()));
+    time.wDay = static_cast<std::uint16_t>(static_cast<unsigned>(date.day()));
+    time.wDayOfWeek = static_cast<std::uint16_t>(weekday(days).c_encoding());
+    time.wHour = static_cast<std::uint16_t>(clock.hours().count());
+    time.wMinute = static_cast<std::uint16_t>(clock.minutes().count());
+    time.wSecond = static_cast<std::uint16_t>(clock.seconds().count());
+    return time;
+}
+
+// Reads the options; false with a message when they are wrong. "--zone" is allowed only when zoneWanted.
+bool ParseOptions(const std::vector<std::string>& args, bool zoneWanted, Options& options,
+                  std::string& message, bool& help) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            help = true;
+            return true;
+        }
+        if (a == "--json") {
+            options.Json = true;
+            continue;
+        }
+        if (a == "--24-hour") {
+            options.Use24Hour = true;
+            continue;
+        }
+        if (a != "--at" && a != "--language" && !(zoneWanted && a == "--zone")) {
+            message = "unknown argument \"" + a + "\"";
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            message = a + " needs a value";
+            return false;
+        }
+        const std::string& v = args[++i];
+        if (a == "--zone") {
+            options.Zone = v;
+        } else if (a == "--language") {
+            options.Language = v;
+        } else {
+            SYSTEMTIME t;
+            if (!ParseInstant(v, t)) {
+                message =
+                    "--at \"" + v + "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)";
+                return false;
+            }
+            options.At = t;
+        }
+    }
+    if (zoneWanted && options.Zone.empty()) {
+        message = "--zone is required";
+        return false;
+    }
+    return true;
+}
+
+// The language file: the name as given, else a file of that name (".ini" added when missing) in the shipped
+// "languages/" folder; the reference language when none is asked for. Empty when it cannot be found.
+std::string LanguageFileOf(const std::string& asked) {
+    const std::string folder = ZoneDataDir() + "languages/";
+    if (asked.empty()) return folder + ReferenceLanguageName;
+    std::error_code error;
+    for (const std::string& candidate : {asked, folder + asked, folder + asked + ".ini"})
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+    return "";
+}
+
+ZoneReport ReportOf(TtimeZone& zones, std::size_t index) {
+    const std::string key = zones.Keys[index];
+    ZoneReport r;
+    r.Key = key;
+    r.Name = LanguageTextToUtf8(zones.Zones[index].Name.Text());
+    zones.SelectZone(key);
+    r.Hours = zones.LocalTime(key);
+    r.Local = zones.Local;
+    r.Daylight = zones.DaylightState == 1;
+    r.StateName = LanguageTextToUtf8(zones.StateName());
+    r.OffsetHours = zones.OffsetOnDate(key, r.Local.wDay, r.Local.wYear, r.Local.wMonth);
+    r.TimeText = TtimeZone::TimeText(!zones.Use24Hour, r.Hours);
+    r.DateText = TtimeZone::DateText(r.Local);
+    return r;
+}
+
+std::string IsoLocal(const SYSTEMTIME& t) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, t.wSecond);
+    return buffer;
+}
+
+// A double that reads back to the same value; JSON has no NaN or infinity, so those become null.
+std::string JsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return buffer;
+}
+
+// A number for people: at most six decimals, no trailing zeros.
+std::string PlainNumber(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", v);
+    std::string text = buffer;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string json = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            json += buffer;
+        } else {
+            json += static_cast<char>(c);
+        }
+    }
+    return json + "\"";
+}
+
+void WriteJson(const ZoneReport& r, std::ostream& out, const std::string& indent) {
+    out << indent << "{\n";
+    const std::string in = indent + "  ";
+    out << in << "\"key\": " << JsonString(r.Key) << ",\n";
+    out << in << "\"name\": " << JsonString(r.Name) << ",\n";
+    out << in << "\"local\": " << JsonString(IsoLocal(r.Local)) << ",\n";
+    out << in << "\"hours\": " << JsonNumber(r.Hours) << ",\n";
+    out << in << "\"daylight\": " << (r.Daylight ? "true" : "false") << ",\n";
+    out << in << "\"state_name\": " << JsonString(r.StateName) << ",\n";
+    out << in << "\"offset_hours\": " << JsonNumber(r.OffsetHours) << ",\n";
+    out << in << "\"time_text\": " << JsonString(r.TimeText) << ",\n";
+    out << in << "\"date_text\": " << JsonString(r.DateText) << "\n";
+    out << indent << "}";
+}
+
+void WritePage(const ZoneReport& r, std::ostream& out) {
+    out << "Zone         " << r.Key << "  " << r.Name << "\n";
+    out << "Local time   " << IsoLocal(r.Local) << "  (" << PlainNumber(r.Hours) << " hours)\n";
+    out << "Daylight     " << (r.Daylight ? "yes" : "no") << "  " << r.StateName << "\n";
+    out << "Offset       " << PlainNumber(r.OffsetHours) << " hours\n";
+    out << "Time text    " << r.TimeText << "\n";
+    out << "Date text    " << r.DateText << "\n";
+}
+
+// Pads a UTF-8 text with blanks to that many characters.
+std::string Padded(const std::string& text, std::size_t width) {
+    std::size_t characters = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++characters;
+    return characters >= width ? text + " " : text + std::string(width - characters, ' ');
+}
+
+void WriteTableRow(const ZoneReport& r, std::ostream& out) {
+    out << Padded(r.Key, 9) << Padded(IsoLocal(r.Local), 21) << Padded(PlainNumber(r.Hours), 11)
+        << Padded(r.Daylight ? "yes" : "no", 9) << Padded(PlainNumber(r.OffsetHours), 7)
+        << Padded(r.TimeText, 13) << Padded(r.DateText, 30) << Padded(r.StateName, 22) << r.Name << "\n";
+}
+
+void WriteTableHeader(std::ostream& out) {
+    out << Padded("Key", 9) << Padded("Local", 21) << Padded("Hours", 11) << Padded("Daylight", 9)
+        << Padded("Offset", 7) << Padded("Time", 13) << Padded("Date", 30) << Padded("State", 22) << "Name\n";
+}
+
+// The zone table of the commands, at the instant asked for, in the language asked for. False with a message
+// when the language file cannot be found.
+bool Prepare(const Options& options, std::optional<TtimeZone>& zones, std::string& message) {
+    const std::string language = LanguageFileOf(options.Language);
+    if (language.empty()) {
+        message = "language file \"" + options.Language + "\" not found";
+        return false;
+    }
+    LoadLanguage(language);
+    zones.emplace(ZoneDataDir() + "timezone.ini");
+    zones->Use24Hour = options.Use24Hour;
+    zones->SetUniversalTime(options.At ? *options.At : UniversalNow());
+    return true;
+}
+
+} // namespace
+
+const char* TimeCommandUsage() {
+    return "usage: vantor time --zone KEY [--at YYYY-MM-DDTHH:MM[:SS]Z] [--24-hour] [--language FILE] "
+           "[--json]";
+}
+
+const char* ZonesCommandUsage() {
+    return "usage: vantor zones [--at YYYY-MM-DDTHH:MM[:SS]Z] [--24-hour] [--language FILE] [--json]";
+}
+
+int RunTimeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    std::string message;
+    bool help = false;
+    auto fail = [&](const std::string& text) {
+        err << "vantor time: " << text << "\n" << TimeCommandUsage() << "\n";
+        return 2;
+    };
+    if (!ParseOptions(args, true, options, message, help)) return fail(message);
+    if (help) {
+        out << TimeCommandUsage() << "\n";
+        return 0;
+    }
+    std::optional<TtimeZone> zones;
+    if (!Prepare(options, zones, message)) return fail(message);
+    const int index = zones->IndexOf(options.Zone);
+    if (index < 0) {
+        err << "vantor time: unknown zone key \"" << options.Zone << "\" in " << zones->ZoneFile
+            << " (\"vantor zones\" lists the keys)\n";
+        return 2;
+    }
+    const ZoneReport r = ReportOf(*zones, static_cast<std::size_t>(index));
+    if (options.Json) {
+        WriteJson(r, out, "");
+        out << "\n";
+    } else {
+        WritePage(r, out);
+    }
+    return 0;
+}
+
+int RunZonesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    std::string message;
+    bool help = false;
+    auto fail = [&](const std::string& text) {
+        err << "vantor zones: " << text << "\n" << ZonesCommandUsage() << "\n";
+        return 2;
+    };
+    if (!ParseOptions(args, false, options, message, help)) return fail(message);
+    if (help) {
+        out << ZonesCommandUsage() << "\n";
+        return 0;
+    }
+    std::optional<TtimeZone> zones;
+    if (!Prepare(options, zones, message)) return fail(message);
+    if (zones->Zones.empty()) {
+        err << "vantor zones: no zones in " << zones->ZoneFile << "\n";
+        return 1;
+    }
+    if (options.Json)
+        out << "[\n";
+    else
+        WriteTableHeader(out);
+    const std::size_t count = zones->Keys.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const ZoneReport r = ReportOf(*zones, i);
+        if (options.Json) {
+            WriteJson(r, out, "  ");
+            out << (i + 1 < count ? ",\n" : "\n");
+        } else {
+            WriteTableRow(r, out);
+        }
+    }
+    if (options.Json) out << "]\n";
+    return 0;
+}

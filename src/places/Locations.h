@@ -1,0 +1,92 @@
+// The location list's model: the user's named places, the current place, and every change written
+// through to the locations file at once.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TtimeZone;
+
+// A named place.
+struct Location {
+    std::string Zone;     // zone key, at most 5 characters ("UNK" for a new place)
+    std::string Label;    // at most 50 characters
+    double Longitude = 0; // degrees, east positive, -180 to 180
+    double Latitude = 0;  // degrees, north positive, -90 to 90
+    int Justify = 0; // label placement code: tens digit 1 = above the dot, units 0 centred, 1 right, 2 left
+    bool Selected = false; // shown on the location map
+};
+
+inline constexpr std::size_t MaxLocationLabel = 50;
+inline constexpr std::size_t MaxLocationZone = 5;
+
+// The label placements in the order of the placement list, each with its dictionary word.
+struct JustifyChoice {
+    int Code;
+    int Word;
+};
+inline constexpr std::array<JustifyChoice, 6> JustifyChoices = {
+    {{2, 50}, {0, 51}, {1, 52}, {12, 53}, {10, 54}, {11, 55}}};
+
+// The location list without its controls. The frame on the "locations" tab shows this model and calls
+// its operations from its event handlers; the views read Latitude, Longitude, CurrentLabel, ZoneTable and
+// CurrentNumber. Places are numbered from 1 in list order.
+class TstLocationModel {
+public:
+    using LocationChangeEvent = std::function<void(TstLocationModel&)>;
+
+    std::string LocationsFile;  // full name of the locations file
+    int CurrentNumber = 0;      // number of the current place
+    std::string CurrentSection; // "location " + CurrentNumber
+    bool ListsReady = false;    // the frame's lists show the file's state (StoreCurrentEdits runs only then)
+    TtimeZone* ZoneTable = nullptr; // set by the settings holder before loading
+    std::vector<Location> Locations;
+    double Latitude = 0;                  // degrees, the current place's
+    double Longitude = 0;                 // degrees, the current place's
+    LocationChangeEvent OnLocationChange; // raised by SelectLocation
+    bool HighlightCurrent = true;         // the current place's label box is outlined in red on the map
+    std::string CurrentLabel;             // the current place's label
+    int CurrentJustify = 0;               // the current place's placement code, as read or last chosen
+    std::string LocationFinder;           // web address of a page that lists places with their coordinates
+
+    // Sets LocationsFile, reads the list from it and selects its "current" place.
+    void LoadLocations(const std::string& fileName);
+    // Makes the place current: coordinates, label, placement and zone are read from the file, the
+    // observer is set in the engine, the zone selected in ZoneTable; then OnLocationChange is raised.
+    void SelectLocation(int number);
+
+    // The edits of the frame, each written to the locations file at once.
+    // Shown on the location map or not ("selected"); a number outside the list is ignored.
+    void SetSelected(int number, bool selected);
+    // Every place selected or unselected.
+    void SelectAll(bool selected);
+    // The current place's label ("label"; Label cut to 50 characters).
+    void SetCurrentLabel(const std::string& text);
+    // Typed coordinates: a number from -180 to 180 (-90 to 90) is written as "long" ("lat") and taken;
+    // any other text is ignored. True when the text was taken.
+    bool SetLongitudeText(const std::string& text);
+    bool SetLatitudeText(const std::string& text);
+    // A coordinate confirmed in the degree dialog: taken and written.
+    void SetLongitude(double degrees);
+    void SetLatitude(double degrees);
+    // A zone chosen for the current place: selected in ZoneTable and written as "zone".
+    void SetZone(const std::string& key);
+    // A label placement chosen for the current place: written as "justify".
+    void SetJustify(int code);
+    // Adds a place labelled with word 62 at 0, 0 in zone "UNK" and makes it current; gives its number.
+    int AddLocation();
+    // Deletes the current place, moving the later ones down; nothing when the list holds one place or
+    // fewer, or when no place of the list is current.
+    void DeleteLocation();
+    // The frame's lists show the file's state (its timer restored the selections): StoreCurrentEdits runs
+    // from now on.
+    void SetListsReady();
+    // Stores the current place's edits in Locations: placement, zone (cut to 5) and
+    // coordinates. Does nothing until ListsReady.
+    void StoreCurrentEdits();
+
+    // The entry of a place by its number; nullptr outside the list.
+    Location* LocationOf(int number);
+};

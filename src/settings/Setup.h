@@ -1,0 +1,102 @@
+// The settings holder's model: the clock cycle that moves the zone table and the engine to each instant,
+// the rise and set times of the current place, and the information texts the views show.
+#pragma once
+
+#include "astro/Calendar.h"
+#include "foundation/Utilities.h"
+#include "settings/Settings.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TtimeZone;
+class TstLocationModel;
+
+// The moon's illuminated percentage (0 to 100) as the last clock cycle computed it; the clock face's moon
+// picture reads it.
+extern double MoonIlluminatedPercent;
+
+// The hub between the clock, the engine and the views. The tabbed settings dialog is a widget built on
+// this model later; here the option frames are represented by their models: the location list
+// (TstLocationModel), the language (the dictionary) and the general options' values (LoadGeneralValues).
+// The zone editor, the print-book viewer and the general options' controls are not built yet.
+class Tsetup : public TsettingsRecord {
+public:
+    using Event = std::function<void()>;
+
+    Tsetup();
+    ~Tsetup();
+    Tsetup(const Tsetup&) = delete;
+    Tsetup& operator=(const Tsetup&) = delete;
+
+    Colour DayColour = 0;                            // the palette's selection colour, taken at start
+    Colour NightColour = 0 + 256 * 64 + 65536 * 128; // RGB (0, 64, 128)
+    double SunRise = 0, SunSet = 0, MoonRise = 0, MoonSet = 0; // local civil hours; equal means none
+    double KiblahCache = -1; // direction of Mecca in degrees, -1 when not yet computed
+    int TabIndex = 0;
+    int PanelMode = 0;
+    bool PrintBookTab = false;
+    Event OnLanguageChange;
+    std::unique_ptr<TtimeZone> Zones;
+    std::unique_ptr<TstLocationModel> LocationFrame;
+    std::string MakerLine; // placed by the main window, shown by the title strip
+    double LocalHours = 0; // the current place's local clock time in hours
+    Event OnError;         // raised after an error report
+    std::uint16_t LocalDay = 0, LocalMonth = 0, LocalYear = 0; // local date of the last date line
+    double SunAltitude = 0, SunAzimuth = 0, MoonAltitude = 0, MoonAzimuth = 0; // degrees
+    Event ClockTimer; // stops the main window's clock timer
+
+    // The rule file: creates Zones with it. Called before Start.
+    void SetZoneFile(const std::string& fileName);
+    void SetPanelMode(int value);
+    // Loads the settings, the language, the locations and the general values, in that order.
+    void Start(const std::string& settingsFile);
+    // One clock tick: the universal time moved on by the clock advance, given to the zone table, then
+    // ComputePositions.
+    void SetClock(SYSTEMTIME universal);
+    // The sun's and the moon's altitude and azimuth for the current place and Zones' universal time; each
+    // step reports its own failure and the next still runs.
+    void ComputePositions();
+    // The current place changed: positions, the Kiblah cleared, the sun's and the moon's rise and set.
+    void LocationChanged();
+    // The chosen tab (0 general, 1 zone editor, 2 locations, 3 language, 4 print book).
+    void ShowTab(int index);
+    void ShowPrintBookTab(bool flag);
+    // Stops the clock timer, shows "Error: " + step with ShowAppMessage, raises OnError.
+    void ReportError(const std::string& step);
+
+    // The information texts of the title strip.
+    std::string PlaceText() const;
+    std::string DateLineText();
+    std::string JulianText() const;
+    std::string KiblahText();
+    std::string SunTimesText() const;
+    std::string MoonTimesText() const;
+    static std::string DayMonthYearText(int day, int month, int year);
+
+    // Helpers for the views.
+    Colour SkyColour(double sunAltitudeDegrees) const;
+    static Colour ContrastTextColour();
+    // Screen height - (screen width - 60) div 2 - 55, in pixels: of the given screen size, or of the
+    // primary screen (DefaultScreenWidth × DefaultScreenHeight without one).
+    static int LowerPanelHeight(int screenWidth, int screenHeight);
+    static int LowerPanelHeight();
+    static int TitleHeight() { return 55; }
+
+    static constexpr int DefaultScreenWidth = 1920;
+    static constexpr int DefaultScreenHeight = 1080;
+
+private:
+    // Runs one step of the clock cycle; a failure (an exception, or a result that is not a finite number)
+    // is reported by the step's name. True when the step succeeded.
+    bool Guarded(const char* step, const std::function<void()>& work);
+};
+
+// The one settings holder of the run (the last one created and not yet destroyed); nullptr before.
+Tsetup* TheSetup();
+
+// The usual rule file and settings file names in DataDir.
+inline constexpr const char* ZoneFileName = "timezone.ini";
+inline constexpr const char* SettingsFileName = "vantor.ini";

@@ -1,0 +1,292 @@
+// Tests of the location list's model: loading, selecting, the edits and their file effects, adding and
+// deleting places.
+#include "SettingsFixture.h"
+
+#include "astro/Calendar.h"
+#include "foundation/IniStore.h"
+#include "places/Locations.h"
+#include "places/TimeZone.h"
+
+using namespace settings_test;
+
+namespace {
+
+const char* const ThreePlaces = "[default]\n"
+                                "locations=3\n"
+                                "current=2\n"
+                                "location finder=https://places.example/\n"
+                                "\n[location 1]\nlabel=London\nzone=GMT\nlong=-0.1257\nlat=51.5085\n"
+                                "justify=11\nselected=yes\n"
+                                "\n[location 2]\nlabel=Paris\nzone=CENTRAL\nlong=2.3488\nlat=48.8534\n"
+                                "justify=12\nselected=Yes\n"
+                                "\n[location 3]\nlabel=Sydney\nzone=AUS\nlong=151.2073\nlat=-33.8679\n"
+                                "justify=0\nselected=no\n";
+
+class LocationsTest : public SettingsFixture {
+protected:
+    std::string file;
+    std::unique_ptr<TtimeZone> zones;
+    TstLocationModel model;
+    int changes = 0;
+
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        WriteText(data + "timezone.ini", "[GMT]\nname=Greenwich\ntime=0\n\n[CENTRAL]\nname=Central\ntime=1\n"
+                                         "\n[AUS]\nname=Sydney\ntime=10\n");
+        zones = std::make_unique<TtimeZone>(data + "timezone.ini");
+        model.ZoneTable = zones.get();
+        file = data + "vantor.ini";
+    }
+    void Load(const std::string& contents) {
+        WriteText(file, contents);
+        model.LoadLocations(file);
+        model.OnLocationChange = [this](TstLocationModel&) { ++changes; };
+    }
+    std::string Read(const std::string& section, const std::string& key) const {
+        return IniReadString(file, section, key, "none");
+    }
+    std::vector<std::string> Sections() const {
+        std::vector<std::string> names;
+        TmyIniFile(file).ReadSections(names);
+        return names;
+    }
+};
+
+TEST_F(LocationsTest, LoadReadsEveryPlaceAndSelectsTheCurrentOne) {
+    Load(ThreePlaces);
+    ASSERT_EQ(model.Locations.size(), 3u);
+    const Location& paris = model.Locations[1];
+    EXPECT_EQ(paris.Label, "Paris");
+    EXPECT_EQ(paris.Zone, "CENTR"); // cut to 5; the file keeps the whole key
+    EXPECT_DOUBLE_EQ(paris.Longitude, 2.3488);
+    EXPECT_DOUBLE_EQ(paris.Latitude, 48.8534);
+    EXPECT_EQ(paris.Justify, 12);
+    EXPECT_FALSE(paris.Selected); // "Yes" is not "yes"
+    EXPECT_TRUE(model.Locations[0].Selected);
+    EXPECT_FALSE(model.Locations[2].Selected);
+    EXPECT_EQ(model.LocationFinder, "https://places.example/");
+
+    EXPECT_EQ(model.CurrentNumber, 2);
+    EXPECT_EQ(model.CurrentSection, "location 2");
+    EXPECT_EQ(model.CurrentLabel, "Paris");
+    EXPECT_EQ(model.CurrentJustify, 12);
+    EXPECT_EQ(zones->CurrentKey, "CENTRAL");
+    EXPECT_DOUBLE_EQ(AstroState.Latitude, 48.8534 * RadiansPerDegree);
+    EXPECT_DOUBLE_EQ(AstroState.Longitude, 2.3488 * RadiansPerDegree);
+    EXPECT_EQ(changes, 0); // the event is connected after loading
+}
+
+TEST_F(LocationsTest, AMissingFileGivesAnEmptyListAtTheUnknownZone) {
+    model.LoadLocations(file);
+    EXPECT_TRUE(model.Locations.empty());
+    EXPECT_EQ(model.CurrentNumber, 1);
+    EXPECT_EQ(model.Latitude, 0);
+    EXPECT_EQ(model.Longitude, 0);
+    EXPECT_EQ(model.CurrentLabel, "");
+    EXPECT_EQ(zones->CurrentKey, "UNK");
+    EXPECT_EQ(Read("default", "current"), "1");
+}
+
+TEST_F(LocationsTest, GarbageValuesReadAsTheirDefaults) {
+    Load("[default]\nlocations=2\ncurrent=x\n"
+         "[location 1]\nlabel=" +
+         std::string(80, 'a') +
+         "\nlong=east\nlat=\njustify=left\n"
+         "[location 2]\nlabel=B\n");
+    ASSERT_EQ(model.Locations.size(), 2u);
+    EXPECT_EQ(model.Locations[0].Label, std::string(50, 'a'));
+    EXPECT_EQ(model.Locations[0].Longitude, 0);
+    EXPECT_EQ(model.Locations[0].Latitude, 0);
+    EXPECT_EQ(model.Locations[0].Justify, 0);
+    EXPECT_TRUE(model.Locations[1].Selected); // missing "selected" means yes
+    EXPECT_EQ(model.Locations[1].Zone, "");
+    EXPECT_EQ(model.CurrentNumber, 1);
+
+    for (const char* count : {"-4", "many"}) {
+        Load(std::string("[default]\nlocations=") + count + "\n");
+        EXPECT_TRUE(model.Locations.empty()) << count;
+    }
+}
+
+TEST_F(LocationsTest, SelectLocationReadsThePlaceFromTheFileAndRaisesTheEvent) {
+    Load(ThreePlaces);
+    TstLocationModel* raised = nullptr;
+    model.OnLocationChange = [&](TstLocationModel& m) { raised = &m; };
+    // The current place is read from the file, not from the list.
+    IniWriteString(file, "location 3", "label", "Sydney Harbour");
+    model.SelectLocation(3);
+    EXPECT_EQ(raised, &model);
+    EXPECT_EQ(model.CurrentLabel, "Sydney Harbour");
+    EXPECT_EQ(model.Locations[2].Label, "Sydney");
+    EXPECT_DOUBLE_EQ(model.Latitude, -33.8679);
+    EXPECT_EQ(zones->CurrentKey, "AUS");
+    EXPECT_EQ(Read("default", "current"), "3");
+}
+
+TEST_F(LocationsTest, DeletingTheSecondOfThreeMovesTheThirdDown) {
+    Load(ThreePlaces);
+    model.SelectLocation(2);
+    model.DeleteLocation();
+    EXPECT_EQ(Sections(), (std::vector<std::string>{"default", "location 1", "location 2"}));
+    EXPECT_EQ(Read("location 2", "label"), "Sydney");
+    EXPECT_EQ(Read("location 2", "zone"), "AUS");
+    EXPECT_EQ(Read("location 2", "selected"), "no");
+    EXPECT_EQ(Read("location 1", "label"), "London");
+    EXPECT_EQ(Read("default", "locations"), "2");
+    EXPECT_EQ(Read("default", "current"), "1");
+    EXPECT_EQ(model.CurrentNumber, 1);
+    EXPECT_EQ(model.CurrentLabel, "London");
+    ASSERT_EQ(model.Locations.size(), 2u);
+    EXPECT_EQ(model.Locations[1].Label, "Sydney");
+    EXPECT_EQ(changes, 2); // the selection of place 2 and the one after the deletion
+}
+
+TEST_F(LocationsTest, DeletingTheFirstOrTheLastPlace) {
+    Load(ThreePlaces);
+    model.SelectLocation(1);
+    model.DeleteLocation();
+    EXPECT_EQ(Read("location 1", "label"), "Paris");
+    EXPECT_EQ(Read("location 2", "label"), "Sydney");
+    EXPECT_EQ(model.CurrentNumber, 1);
+    EXPECT_EQ(model.CurrentLabel, "Paris");
+
+    model.SelectLocation(2);
+    model.DeleteLocation();
+    EXPECT_EQ(Sections(), (std::vector<std::string>{"default", "location 1"}));
+    EXPECT_EQ(model.CurrentNumber, 1);
+    EXPECT_EQ(Read("default", "locations"), "1");
+}
+
+TEST_F(LocationsTest, DeletingDoesNothingWithOnePlaceOrNoCurrentPlaceOfTheList) {
+    Load("[default]\nlocations=1\ncurrent=1\n\n[location 1]\nlabel=Only\n");
+    const std::string before = ReadText(file);
+    model.DeleteLocation();
+    EXPECT_EQ(ReadText(file), before);
+    EXPECT_EQ(model.Locations.size(), 1u);
+
+    Load(ThreePlaces);
+    model.SelectLocation(7); // a number outside the list
+    const std::string three = ReadText(file);
+    model.DeleteLocation();
+    EXPECT_EQ(ReadText(file), three);
+    EXPECT_EQ(model.Locations.size(), 3u);
+}
+
+TEST_F(LocationsTest, AddingAPlace) {
+    Load(ThreePlaces);
+    const int n = model.AddLocation();
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(model.CurrentNumber, 4);
+    EXPECT_EQ(model.CurrentLabel, Translate(62));
+    EXPECT_EQ(zones->CurrentKey, "UNK");
+    EXPECT_EQ(model.Latitude, 0);
+    EXPECT_EQ(model.Longitude, 0);
+    ASSERT_EQ(model.Locations.size(), 4u);
+    const Location& added = model.Locations[3];
+    EXPECT_EQ(added.Label, Translate(62));
+    EXPECT_EQ(added.Zone, "UNK");
+    EXPECT_TRUE(added.Selected);
+    EXPECT_EQ(added.Justify, 0);
+    EXPECT_EQ(Read("default", "locations"), "4");
+    EXPECT_EQ(Read("default", "current"), "4");
+    EXPECT_EQ(Read("location 4", "long"), "0.000000");
+    EXPECT_EQ(Read("location 4", "lat"), "0.000000");
+    EXPECT_EQ(Read("location 4", "zone"), "UNK");
+    EXPECT_EQ(Read("location 4", "selected"), "yes");
+    EXPECT_EQ(Read("location 4", "justify"), "0");
+    EXPECT_EQ(changes, 1);
+
+    // A reload gives the same list.
+    TstLocationModel again;
+    again.LoadLocations(file);
+    ASSERT_EQ(again.Locations.size(), 4u);
+    EXPECT_EQ(again.Locations[3].Label, Translate(62));
+}
+
+TEST_F(LocationsTest, TypedCoordinatesOutsideTheirRangeOrNotNumbersAreIgnored) {
+    Load(ThreePlaces);
+    struct Case {
+        bool longitude;
+        std::string text;
+        bool taken;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {true, "200", false, ""},
+        {true, "abc", false, ""},
+        {true, "", false, ""},
+        {true, "-180", true, "-180.000000"},
+        {true, "12.5", true, "12.500000"},
+        {false, "91", false, ""},
+        {false, "-90", true, "-90.000000"},
+        {false, " 45.25 ", true, "45.250000"},
+    };
+    for (const Case& c : cases) {
+        const char* key = c.longitude ? "long" : "lat";
+        IniWriteString(file, "location 2", key, "1.000000");
+        const bool taken = c.longitude ? model.SetLongitudeText(c.text) : model.SetLatitudeText(c.text);
+        EXPECT_EQ(taken, c.taken) << c.text;
+        EXPECT_EQ(Read("location 2", key), c.taken ? c.written : "1.000000") << c.text;
+    }
+    EXPECT_DOUBLE_EQ(model.Longitude, 12.5);
+    EXPECT_DOUBLE_EQ(model.Latitude, 45.25);
+}
+
+TEST_F(LocationsTest, EditsReachTheListOnlyOnceTheListsAreReady) {
+    Load(ThreePlaces);
+    model.SelectLocation(2);
+    model.SetLongitudeText("3.5");
+    model.SetZone("GMT");
+    model.SetJustify(1);
+    EXPECT_DOUBLE_EQ(model.Locations[1].Longitude, 2.3488); // the list waits for the lists to be ready
+    EXPECT_EQ(model.Locations[1].Zone, "CENTR");
+    EXPECT_EQ(Read("location 2", "zone"), "GMT");
+    EXPECT_EQ(Read("location 2", "justify"), "1");
+
+    model.SetListsReady();
+    model.SetLatitudeText("50");
+    const Location& paris = model.Locations[1];
+    EXPECT_DOUBLE_EQ(paris.Longitude, 3.5);
+    EXPECT_DOUBLE_EQ(paris.Latitude, 50);
+    EXPECT_EQ(paris.Zone, "GMT");
+    EXPECT_EQ(paris.Justify, 1);
+
+    // A zone key longer than 5 characters is cut in the list and kept whole in the file.
+    model.SetZone("CENTRAL");
+    EXPECT_EQ(paris.Zone, "CENTR");
+    EXPECT_EQ(Read("location 2", "zone"), "CENTRAL");
+}
+
+TEST_F(LocationsTest, DegreeDialogValuesAreWrittenWithoutTouchingTheList) {
+    Load(ThreePlaces);
+    model.SetListsReady();
+    model.SetLongitude(-0.1275);
+    model.SetLatitude(51.5);
+    EXPECT_EQ(Read("location 2", "long"), "-0.127500");
+    EXPECT_EQ(Read("location 2", "lat"), "51.500000");
+    EXPECT_DOUBLE_EQ(model.Longitude, -0.1275);
+    EXPECT_DOUBLE_EQ(model.Locations[1].Longitude, 2.3488);
+}
+
+TEST_F(LocationsTest, LabelAndSelectionEdits) {
+    Load(ThreePlaces);
+    const std::string longLabel(60, 'x');
+    model.SetCurrentLabel(longLabel);
+    EXPECT_EQ(model.CurrentLabel, longLabel);
+    EXPECT_EQ(model.Locations[1].Label, std::string(50, 'x'));
+    EXPECT_EQ(Read("location 2", "label"), longLabel);
+
+    model.SetSelected(3, true);
+    EXPECT_TRUE(model.Locations[2].Selected);
+    EXPECT_EQ(Read("location 3", "selected"), "yes");
+    model.SetSelected(9, true); // outside the list: nothing
+    EXPECT_EQ(Read("location 9", "selected"), "none");
+
+    model.SelectAll(false);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_FALSE(model.Locations[static_cast<std::size_t>(n) - 1].Selected);
+        EXPECT_EQ(Read("location " + std::to_string(n), "selected"), "no");
+    }
+}
+
+} // namespace
