@@ -635,15 +635,15 @@ TEST(WorldMapShippedMap, CitiesLieInTheAreaOfTheirZone) {
         std::istringstream split(line);
         std::string field;
         while (std::getline(split, field, ',')) fields.push_back(field);
-        if (fields.size() < 4) continue;
+        if (fields.size() < 5) continue; // city, country, lat, lon, iana
         double latitude = 0, longitude = 0;
         try {
-            latitude = std::stod(fields[1]);
-            longitude = std::stod(fields[2]);
+            latitude = std::stod(fields[2]);
+            longitude = std::stod(fields[3]);
         } catch (...) {
             continue; // the header
         }
-        const std::string iana = fields[3];
+        const std::string iana = fields[4];
         const QPoint p = MapPoint(map, longitude, latitude);
         const std::string key = ZoneAtPoint(std::clamp(p.x(), 0, 3599), std::clamp(p.y(), 0, 1799));
         ++checked;

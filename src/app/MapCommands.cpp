@@ -183,7 +183,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     const std::string dataDir = ZoneDataDir();
     auto picture = std::make_shared<ZoneMapPicture>();
     std::string error;
-    if (!picture->LoadFromFile(dataDir + "zonemap.emf", error)) {
+    if (!picture->LoadFromFile(DefaultZoneMapFile(), error)) {
         err << "vantor render: " << error << "\n";
         return 1;
     }
@@ -238,7 +238,7 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // The zone map over a 3600-wide rectangle: ten pixels to a degree. The 180th meridian is the map's left
     // edge and the south pole its last row.
     const std::string dataDir = ZoneDataDir();
-    SetZoneMapFileName(dataDir + "zonemap.emf");
+    SetZoneMapFileName(DefaultZoneMapFile());
     const QRect map = RectFromEdges(0, 0, 3600, 1800);
     SetZoneMapRectangle(map);
     const double lon = *longitude >= 180 ? *longitude - 360 : *longitude;

@@ -2,9 +2,11 @@
 // night at the "sun shadow" strength, the moon's shade, the marks; and its files (PNG, SVG, PDF, EMF).
 #include "views/MapPicture.h"
 
+#include "foundation/Environment.h"
 #include "foundation/FileIo.h"
 #include "graphics/EmfCanvas.h"
 #include "graphics/PainterCanvas.h"
+#include "settings/Settings.h"
 #include "views/WorldMap.h"
 
 #include <QBuffer>
@@ -43,6 +45,12 @@ void DrawMark(Canvas& canvas, const QRect& r, const OverheadPoint& overhead, con
 }
 
 } // namespace
+
+std::string DefaultZoneMapFile() {
+    const std::string own = DataDir + "zonemap.emf";
+    if (!DataDir.empty() && QFileInfo::exists(QString::fromStdString(own))) return own;
+    return ShippedDataDir() + "zonemap.emf";
+}
 
 int StripHeight(int width, bool strip) {
     return strip ? RoundEven(width / 30.0) : 0;

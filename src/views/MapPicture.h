@@ -25,6 +25,9 @@ struct MapPictureOptions {
     std::string FontName = "Arial";
 };
 
+// The zone map the program shows: "zonemap.emf" of the data folder, else of the shipped data.
+std::string DefaultZoneMapFile();
+
 // The strip's height for a picture width: Round(W / 30), or 0 without the strip.
 int StripHeight(int width, bool strip);
 // The whole picture's size for a width: the strip above a map of W x W / 2.

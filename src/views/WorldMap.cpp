@@ -12,11 +12,7 @@
 #include "graphics/PainterCanvas.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
-#if __has_include("settings/Settings.h")
 #include "settings/Settings.h"
-#else
-static const std::string FontName = "Arial";
-#endif
 
 #include <QFile>
 #include <QPaintEngine>
