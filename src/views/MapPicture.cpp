@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSvgGenerator>
@@ -42,6 +43,37 @@ void DrawMark(Canvas& canvas, const QRect& r, const OverheadPoint& overhead, con
     DrawBodyMark(canvas, r, overhead, name);
     canvas.RemoveClip();
     canvas.SetMixMode(MixMode::CopyPen);
+}
+
+// Painter devices other than pictures in memory (PDF, SVG, printers) cannot AND a pattern onto what lies
+// beneath, whatever features their engines claim.
+bool VectorPainter(Canvas& canvas) {
+    auto* painterCanvas = dynamic_cast<PainterCanvas*>(&canvas);
+    if (!painterCanvas) return false;
+    const QPaintEngine* engine = painterCanvas->Painter().paintEngine();
+    return engine && engine->type() != QPaintEngine::Raster;
+}
+
+// The moon's shade for such devices: the masked pattern drawn on a white layer, whose white is then made
+// clear, laid over the map.
+void DrawShadeLayer(Canvas& canvas, const QRect& r, const OverheadPoint& moon, const Brush& shade,
+                    Colour moonColour) {
+    QImage layer(r.size(), QImage::Format_ARGB32);
+    layer.fill(Qt::white);
+    {
+        PainterCanvas layerCanvas(&layer);
+        layerCanvas.SetPen(Pen::Null());
+        layerCanvas.SetTextColour(moonColour);
+        layerCanvas.SetBkColour(White);
+        layerCanvas.SetBrush(shade);
+        DrawShadowPolygon(layerCanvas, RectFromEdges(0, 0, r.width(), r.height()), moon);
+    }
+    for (int y = 0; y < layer.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x)
+            if (line[x] == qRgb(255, 255, 255)) line[x] = 0;
+    }
+    canvas.StretchBitmap(r, layer);
 }
 
 } // namespace
@@ -109,10 +141,14 @@ void DrawMapPicture(Canvas& canvas, int width, const SYSTEMTIME& universal, Ttim
     const Brush shade = Brush::TwoColourPattern(ShadeBitmap());
     if (options.Moon) {
         moon = BodyOverheadPoint(universal, true);
-        canvas.SetTextColour(options.MoonColour);
-        canvas.SetBkColour(White);
-        canvas.SetBrush(shade);
-        DrawShadowPolygon(canvas, r, moon);
+        if (VectorPainter(canvas)) {
+            DrawShadeLayer(canvas, r, moon, shade, options.MoonColour);
+        } else {
+            canvas.SetTextColour(options.MoonColour);
+            canvas.SetBkColour(White);
+            canvas.SetBrush(shade);
+            DrawShadowPolygon(canvas, r, moon);
+        }
     }
 
     // The marks over everything.
