@@ -2,6 +2,8 @@
 // hour strip and the translucent copy; and the shipped zone map against the cities of the world.
 #include "views/WorldMap.h"
 
+#include "ZoneMapFixture.h"
+
 #include "astro/Moon.h"
 #include "astro/Sphere.h"
 #include "astro/Sun.h"
@@ -26,23 +28,9 @@
 #include <set>
 #include <sstream>
 
+using namespace zonemap_test;
+
 namespace {
-
-constexpr Colour Rgb(int red, int green, int blue) {
-    return red + 256 * green + 65536 * blue;
-}
-
-QRgb ToRgb(Colour c) {
-    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-SYSTEMTIME Instant(int year, int month, int day, int hour, int minute) {
-    SYSTEMTIME t;
-    t.wYear = std::uint16_t(year), t.wMonth = std::uint16_t(month), t.wDay = std::uint16_t(day);
-    t.wHour = std::uint16_t(hour), t.wMinute = std::uint16_t(minute);
-    t.wDayOfWeek = std::uint16_t(DayOfWeekOf(EncodeDateSerial(year, month, day)));
-    return t;
-}
 
 TtimeZone& Zones() {
     static TtimeZone zones(std::string(VANTOR_SOURCE_DATA_DIR) + "timezone.ini");
@@ -58,56 +46,6 @@ struct DistinctHourColours {
         SetHourColours(DefaultHourColours[0], DefaultHourColours[1], DefaultHourColours[2],
                        DefaultHourColours[3], DefaultHourColours[4]);
     }
-};
-
-// ---- zone-map fixtures: areas in the logical space 3600 x 1800 -------------------------------------------
-
-QByteArray NamingComment(const std::string& name, int countShortBy = 0) {
-    QByteArray data("zonename");
-    const int n = 1 + int(name.size()) - countShortBy;
-    data.append(char(n & 0xFF)).append(char(n >> 8));
-    data.append(char(name.size())).append(name.data(), qsizetype(name.size()));
-    return data;
-}
-
-class ZoneMapBuilder {
-public:
-    ZoneMapBuilder() : canvas(Device(), RectFromEdges(0, 0, 95250, 47625)) { canvas.SetPen(Pen::Null()); }
-
-    static EmfReferenceDevice Device() {
-        EmfReferenceDevice device;
-        device.pixels = QSize(3600, 1800);
-        device.millimetres = QSizeF(952.5, 476.25);
-        device.fontPixelsPerInch = 96;
-        return device;
-    }
-    ZoneMapBuilder& Name(const std::string& name) {
-        canvas.Comment(NamingComment(name));
-        return *this;
-    }
-    ZoneMapBuilder& Brush(Colour colour) {
-        canvas.SetBrush(Brush::Solid(colour));
-        return *this;
-    }
-    ZoneMapBuilder& Polygon(const std::vector<QPoint>& points) {
-        canvas.Polygon(points);
-        return *this;
-    }
-    ZoneMapBuilder& Rect(int left, int top, int right, int bottom, int extraPoints = 0) {
-        std::vector<QPoint> points{{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-        for (int i = 0; i < extraPoints; ++i) points.emplace_back(left, bottom - (i + 1) * (bottom - top) / 8);
-        return Polygon(points);
-    }
-    std::shared_ptr<ZoneMapPicture> Picture() {
-        const QByteArray bytes = canvas.Finish();
-        auto picture = std::make_shared<ZoneMapPicture>();
-        std::string error;
-        EXPECT_TRUE(picture->LoadFromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "fixture", error))
-            << error;
-        return picture;
-    }
-
-    EmfCanvas canvas;
 };
 
 QImage DrawMap(const std::shared_ptr<ZoneMapPicture>& picture, const SYSTEMTIME& t, int width, bool whiteSea,
@@ -159,8 +97,10 @@ TEST(WorldMapHourColours, EntriesByHour) {
     const struct {
         double hours;
         Colour expected;
-    } cases[] = {{0, e[0]},     {3.0, e[3]},   {4.5, e[0]},  {13, e[1]},          {22.5, e[2]},
-                 {23.9, e[4]},  {19.99, e[3]}, {-0.5, e[0]}, {-1, Rgb(255, 255, 255)}, {7, e[3]}};
+    } cases[] = {{0, e[0]},     {3.0, e[3]},  {4.5, e[0]},
+                 {13, e[1]},    {22.5, e[2]}, {23.9, e[4]},
+                 {19.99, e[3]}, {-0.5, e[0]}, {-1, Rgb(255, 255, 255)},
+                 {7, e[3]}};
     for (const auto& c : cases) EXPECT_EQ(HourColour(c.hours), c.expected) << c.hours;
 }
 
@@ -207,13 +147,13 @@ TEST(WorldMapZones, BrushesAreRecolouredByThePendingName) {
     for (const bool cache : {true, false}) {
         SCOPED_TRACE(cache ? "raster cache" : "replay");
         const QImage image = DrawMap(picture, t, 720, false, cache);
-        EXPECT_EQ(image.pixel(5, 150), ToRgb(Rgb(192, 255, 255)));      // sea
-        EXPECT_EQ(image.pixel(60, 60), ToRgb(colours.Entries[2]));      // 22 h
-        EXPECT_EQ(image.pixel(160, 60), ToRgb(colours.Entries[0]));     // 0 h
-        EXPECT_EQ(image.pixel(260, 60), ToRgb(Rgb(10, 20, 30)));        // unnamed brush unchanged
-        EXPECT_EQ(image.pixel(360, 340), qRgb(255, 255, 255));          // Antarctica
-        EXPECT_EQ(image.pixel(360, 60), ToRgb(colours.Entries[0]));     // unknown key: hour 0
-        EXPECT_EQ(image.pixel(110, 60), ToRgb(Rgb(192, 255, 255)));     // between the areas
+        EXPECT_EQ(image.pixel(5, 150), ToRgb(Rgb(192, 255, 255)));  // sea
+        EXPECT_EQ(image.pixel(60, 60), ToRgb(colours.Entries[2]));  // 22 h
+        EXPECT_EQ(image.pixel(160, 60), ToRgb(colours.Entries[0])); // 0 h
+        EXPECT_EQ(image.pixel(260, 60), ToRgb(Rgb(10, 20, 30)));    // unnamed brush unchanged
+        EXPECT_EQ(image.pixel(360, 340), qRgb(255, 255, 255));      // Antarctica
+        EXPECT_EQ(image.pixel(360, 60), ToRgb(colours.Entries[0])); // unknown key: hour 0
+        EXPECT_EQ(image.pixel(110, 60), ToRgb(Rgb(192, 255, 255))); // between the areas
         EXPECT_EQ(DrawMap(picture, t, 720, true, cache).pixel(5, 150), qRgb(255, 255, 255));
         DeepColours = true;
         EXPECT_EQ(DrawMap(picture, t, 720, false, cache).pixel(5, 150), ToRgb(Rgb(128, 255, 255)));
@@ -224,9 +164,13 @@ TEST(WorldMapZones, BrushesAreRecolouredByThePendingName) {
 TEST(WorldMapZones, CachedRasterDrawsWhatTheReplayDraws) {
     ZoneMapBuilder builder;
     builder.Name("SEA").Brush(Rgb(1, 2, 3)).Rect(0, 0, 3600, 1800);
-    builder.Name("HAW").Brush(Rgb(4, 5, 6)).Polygon({{100, 100}, {1700, 300}, {900, 1500}, {300, 900}, {50, 400}, {80, 200}});
+    builder.Name("HAW")
+        .Brush(Rgb(4, 5, 6))
+        .Polygon({{100, 100}, {1700, 300}, {900, 1500}, {300, 900}, {50, 400}, {80, 200}});
     builder.canvas.SetPen(Pen::Solid(Rgb(0, 0, 0), 0));
-    builder.Name("UT-12").Brush(Rgb(7, 8, 9)).Polygon({{1800, 0}, {3599, 1799}, {1800, 1799}, {2500, 900}, {2000, 300}, {1900, 100}});
+    builder.Name("UT-12")
+        .Brush(Rgb(7, 8, 9))
+        .Polygon({{1800, 0}, {3599, 1799}, {1800, 1799}, {2500, 900}, {2000, 300}, {1900, 100}});
     const auto picture = builder.Picture();
     for (const int width : {719, 1000, 1440}) {
         const QImage cached = DrawMap(picture, Instant(2026, 6, 1, 3, 30), width, false, true);
@@ -255,10 +199,10 @@ TEST(WorldMapZones, MapFillsItsRectangleExactly) {
 
 TEST(WorldMapHitTest, FirstShapeOfMoreThanFivePointsHoldingThePoint) {
     ZoneMapBuilder builder;
-    builder.Name("SEA").Brush(Rgb(1, 2, 3)).Rect(0, 0, 3600, 1800);           // 4 points: never hit
-    builder.Name("FIVE").Brush(Rgb(1, 2, 4)).Rect(1000, 500, 2000, 1000, 1);  // 5 points: never hit
-    builder.Name("SIX").Brush(Rgb(1, 2, 5)).Rect(1200, 600, 1800, 900, 2);    // 6 points
-    builder.Name("LATER").Brush(Rgb(1, 2, 6)).Rect(1100, 550, 1900, 950, 4);  // under SIX: never reached
+    builder.Name("SEA").Brush(Rgb(1, 2, 3)).Rect(0, 0, 3600, 1800);          // 4 points: never hit
+    builder.Name("FIVE").Brush(Rgb(1, 2, 4)).Rect(1000, 500, 2000, 1000, 1); // 5 points: never hit
+    builder.Name("SIX").Brush(Rgb(1, 2, 5)).Rect(1200, 600, 1800, 900, 2);   // 6 points
+    builder.Name("LATER").Brush(Rgb(1, 2, 6)).Rect(1100, 550, 1900, 950, 4); // under SIX: never reached
     // Two rings of the same direction: the winding rule fills the inner one too.
     builder.Name("RINGS").Brush(Rgb(1, 2, 7));
     builder.canvas.PolyPolygon({{{2500, 200}, {3400, 200}, {3400, 1000}, {2500, 1000}},
@@ -267,7 +211,7 @@ TEST(WorldMapHitTest, FirstShapeOfMoreThanFivePointsHoldingThePoint) {
     DrawMap(picture, Instant(2026, 6, 1, 0, 0), 720, false, true); // R = (0, 0, 720, 360): k = 5
     EXPECT_EQ(ZoneAtPoint(300, 150), "SIX");
     EXPECT_EQ(PendingZoneName(), "SIX");
-    EXPECT_EQ(ZoneAtPoint(225, 115), "LATER");  // inside FIVE and LATER only
+    EXPECT_EQ(ZoneAtPoint(225, 115), "LATER"); // inside FIVE and LATER only
     EXPECT_EQ(ZoneAtPoint(205, 105), "");      // inside FIVE alone
     EXPECT_EQ(ZoneAtPoint(10, 10), "");        // sea background of four points
     EXPECT_EQ(PendingZoneName(), "RINGS");     // the walk met every comment
@@ -301,8 +245,8 @@ TEST(WorldMapHitTest, ReadsTheFileWhenNothingWasDrawn) {
 TEST(WorldMapShadows, OverheadPointFromAltitudeAndAzimuth) {
     const struct {
         double altitude, azimuth, latitude, longitude;
-    } cases[] = {{90, 0, 0, 0}, {0, 0, 90, 0}, {0, 90, 0, 90}, {-90, 0, 0, 180}, {0, 270, 0, -90},
-                 {45, 90, 0, 45}, {-30, 270, 0, -120}, {60, 180, -30, 0}};
+    } cases[] = {{90, 0, 0, 0},    {0, 0, 90, 0},   {0, 90, 0, 90},      {-90, 0, 0, 180},
+                 {0, 270, 0, -90}, {45, 90, 0, 45}, {-30, 270, 0, -120}, {60, 180, -30, 0}};
     for (const auto& c : cases) {
         const OverheadPoint p = OverheadPointOf(c.altitude, c.azimuth);
         EXPECT_NEAR(p.Latitude, c.latitude, 1e-9) << c.altitude << " " << c.azimuth;
@@ -346,7 +290,8 @@ TEST(WorldMapShadows, OutlinePointsLieOnTheHorizonThroughTheProjectionsRimPoints
     for (const QPointF& p : outline) {
         if (std::fabs(p.x()) == 180) continue; // the points added at the edges
         const double lat = p.y() * RadiansPerDegree, lon = p.x() * RadiansPerDegree;
-        EXPECT_NEAR(std::sin(lat) * std::sin(lat0) + std::cos(lat) * std::cos(lat0) * std::cos(lon - lon0), 0, 1e-12);
+        EXPECT_NEAR(std::sin(lat) * std::sin(lat0) + std::cos(lat) * std::cos(lat0) * std::cos(lon - lon0), 0,
+                    1e-12);
         ++onHorizon;
     }
     EXPECT_GE(onHorizon, 360u);
@@ -365,13 +310,13 @@ TEST(WorldMapShadows, OutlinePointsLieOnTheHorizonThroughTheProjectionsRimPoints
 TEST(WorldMapShadows, SolsticesCloseRoundThePoleInShadow) {
     const int width = 720;
     const QImage june = ShadowImage(Instant(2026, 6, 21, 12, 0), false, width);
-    EXPECT_EQ(june.pixel(360, 358), qRgb(0, 0, 0));             // south pole: night
+    EXPECT_EQ(june.pixel(360, 358), qRgb(0, 0, 0)); // south pole: night
     for (int x = 0; x < width; x += 10)
         EXPECT_EQ(june.pixel(x, 40), qRgb(255, 255, 255)) << x; // north of the arctic circle: day
     EXPECT_EQ(june.pixel(360, 150), qRgb(255, 255, 255));       // noon over Greenwich
     EXPECT_EQ(june.pixel(5, 150), qRgb(0, 0, 0));               // midnight at the date line
     const QImage december = ShadowImage(Instant(2026, 12, 21, 12, 0), false, width);
-    EXPECT_EQ(december.pixel(360, 1), qRgb(0, 0, 0));           // north pole: night
+    EXPECT_EQ(december.pixel(360, 1), qRgb(0, 0, 0)); // north pole: night
     for (int x = 0; x < width; x += 10) EXPECT_EQ(december.pixel(x, 330), qRgb(255, 255, 255)) << x;
 }
 
@@ -382,7 +327,8 @@ TEST(WorldMapShadows, ShadowMatchesTheEnginesAltitudeAtEquatorCrossings) {
         SYSTEMTIME t;
         bool moon;
         double margin; // degrees of altitude left out on either side (the moon's parallax is about one)
-    } cases[] = {{Instant(2026, 3, 20, 14, 46), false, 0.6}, {Instant(2026, 1, 8, 18, 30), true, 2.2},
+    } cases[] = {{Instant(2026, 3, 20, 14, 46), false, 0.6},
+                 {Instant(2026, 1, 8, 18, 30), true, 2.2},
                  {Instant(2026, 9, 23, 0, 5), false, 0.6}};
     const int width = 1440;
     for (const auto& c : cases) {
@@ -425,9 +371,10 @@ TEST(WorldMapShadows, ShadowIsRightForOverheadPointsNearThePolesAndTheEquator) {
                     const QPointF p = PixelCentre(x, y, width);
                     const double lat = p.y() * RadiansPerDegree, lon = p.x() * RadiansPerDegree;
                     // Elevation of the overhead point above the horizon of the map point, degrees.
-                    const double elevation = std::asin(std::sin(lat) * std::sin(lat0) +
-                                                       std::cos(lat) * std::cos(lat0) * std::cos(lon - lon0)) /
-                                             RadiansPerDegree;
+                    const double elevation =
+                        std::asin(std::sin(lat) * std::sin(lat0) +
+                                  std::cos(lat) * std::cos(lat0) * std::cos(lon - lon0)) /
+                        RadiansPerDegree;
                     if (std::fabs(elevation) < 1.1) continue;
                     wrong += (image.pixel(x, y) == qRgb(0, 0, 0)) != (elevation < 0);
                 }
@@ -493,7 +440,8 @@ std::vector<StripText> StripTexts(const SYSTEMTIME& t, const QRect& r) {
     const QByteArray bytes = canvas.Finish();
     EmfDocument document;
     std::string error;
-    EXPECT_TRUE(document.LoadFromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "strip", error));
+    EXPECT_TRUE(
+        document.LoadFromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "strip", error));
     std::vector<StripText> texts;
     std::uint32_t align = 0;
     for (std::size_t i = 0; i < document.RecordCount(); ++i) {
@@ -554,7 +502,7 @@ TEST(WorldMapStrip, BandAtTheMidnightLineIsHourZero) {
     EXPECT_EQ(image.pixel(m - 3, y), ToRgb(colours.Entries[4]));
     EXPECT_EQ(image.pixel(m + 43, y), ToRgb(colours.Entries[1]));
     EXPECT_EQ(image.pixel(m - 43, y), ToRgb(colours.Entries[2])); // hour 22
-    EXPECT_EQ(image.pixel(m + 5, 3), qRgb(0, 0, 128));           // the navy upper half
+    EXPECT_EQ(image.pixel(m + 5, 3), qRgb(0, 0, 128));            // the navy upper half
 }
 
 // ---- translucent copy and fonts --------------------------------------------------------------------------
@@ -597,7 +545,8 @@ std::map<std::string, std::set<std::string>> IanaOfKeys() {
     ini.ReadSections(sections);
     for (const std::string& section : sections) {
         for (int n = 1; n < 20; ++n) {
-            const std::string value = ini.ReadString(section, n == 1 ? "iana" : "iana" + std::to_string(n), "");
+            const std::string value =
+                ini.ReadString(section, n == 1 ? "iana" : "iana" + std::to_string(n), "");
             if (value.empty()) break;
             std::istringstream words(value);
             std::string word;
@@ -622,7 +571,8 @@ TEST(WorldMapShippedMap, CitiesLieInTheAreaOfTheirZone) {
     QImage small(360, 180, QImage::Format_RGB32);
     {
         PainterCanvas canvas(&small);
-        DrawZoneMap(canvas, RectFromEdges(0, 0, 360, 180), Instant(2026, 1, 1, 0, 0), Zones(), picture, false);
+        DrawZoneMap(canvas, RectFromEdges(0, 0, 360, 180), Instant(2026, 1, 1, 0, 0), Zones(), picture,
+                    false);
     }
     const QRect map = RectFromEdges(0, 0, 3600, 1800);
     SetZoneMapRectangle(map);

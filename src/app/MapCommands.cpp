@@ -143,17 +143,22 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     std::string output;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--no-shadows") options.Shadows = false;
-        else if (a == "--no-moon") options.Moon = false;
-        else if (a == "--no-strip") options.Strip = false;
-        else if (a == "--white-sea") options.WhiteSea = true;
+        if (a == "--no-shadows")
+            options.Shadows = false;
+        else if (a == "--no-moon")
+            options.Moon = false;
+        else if (a == "--no-strip")
+            options.Strip = false;
+        else if (a == "--white-sea")
+            options.WhiteSea = true;
         else if (a == "--at" || a == "--size" || a == "-o") {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--at") {
                 SYSTEMTIME t;
                 if (!ParseInstant(v, t))
-                    return fail("--at \"" + v + "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)");
+                    return fail("--at \"" + v +
+                                "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)");
                 at = t;
             } else if (a == "--size") {
                 if (!ParseDigits(v, width) || width < 60 || width > 10000)
@@ -219,7 +224,8 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
         if (a == "--at") {
             SYSTEMTIME t;
             if (!ParseInstant(v, t))
-                return fail("--at \"" + v + "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)");
+                return fail("--at \"" + v +
+                            "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)");
             at = t;
             continue;
         }

@@ -1,17 +1,11 @@
 // Program start: the command line when asked for (or when there is no display), else the main window.
 #include "app/InfoCommand.h"
 #include "app/TimeCommand.h"
+#include "app/MainWindow.h"
 #include "app/MapCommands.h"
-
-#include <QApplication>
-#include <QFontDatabase>
-#include <QLabel>
-#include <QMainWindow>
-#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,29 +19,6 @@ bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
-}
-
-// For now a plain window whose label shows the info page, refreshed every second.
-int RunWindow(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Vantor");
-    auto* label = new QLabel(&window);
-    label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setMargin(12);
-    window.setCentralWidget(label);
-    auto refresh = [label] {
-        std::ostringstream page, errors;
-        RunInfoCommand(LondonNow, page, errors);
-        label->setText(QString::fromStdString(page.str()));
-    };
-    refresh();
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, label, refresh);
-    timer.start(1000);
-    window.show();
-    return app.exec();
 }
 
 } // namespace
@@ -84,5 +55,5 @@ int main(int argc, char** argv) {
         std::cout << "\nThe window needs a graphical display: run vantor from a desktop session.\n";
         return status;
     }
-    return RunWindow(argc, argv);
+    return RunMainWindow(argc, argv);
 }

@@ -12,8 +12,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QPaintEngine>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
@@ -130,8 +130,8 @@ void DrawMapPicture(Canvas& canvas, int width, const SYSTEMTIME& universal, Ttim
     }
     const double opacity = NightOpacity(options.SunShadow);
     canvas.SetPen(Pen::Null());
-    if (night && (layer.isNull() || !BlendPercent(canvas, r.left(), r.top(), r.width(), r.height(), layer, 0, 0,
-                                                  layer.width(), layer.height(), opacity))) {
+    if (night && (layer.isNull() || !BlendPercent(canvas, r.left(), r.top(), r.width(), r.height(), layer, 0,
+                                                  0, layer.width(), layer.height(), opacity))) {
         canvas.SetBrush(Brush::Solid(Diluted(options.NightColour, opacity)));
         DrawShadowPolygon(canvas, r, sun);
     }
@@ -206,8 +206,8 @@ bool SaveMapPicture(const std::string& fileName, int width, const SYSTEMTIME& un
             pdf = std::make_unique<QPdfWriter>(&buffer);
             pdf->setResolution(96);
             pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-            pdf->setPageSize(QPageSize(QSizeF(size) * 72.0 / 96.0, QPageSize::Point, QString(),
-                                       QPageSize::ExactMatch));
+            pdf->setPageSize(
+                QPageSize(QSizeF(size) * 72.0 / 96.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
             pdf->setTitle(QStringLiteral("Vantor world map"));
             device = pdf.get();
         }
@@ -226,7 +226,8 @@ bool SaveMapPicture(const std::string& fileName, int width, const SYSTEMTIME& un
         device.fontPixelsPerInch = 96;
         const QRect frame = RectFromEdges(0, 0, RoundEven(size.width() * 2540.0 / 96),
                                           RoundEven(size.height() * 2540.0 / 96));
-        EmfCanvas canvas(device, frame, EmfDescription(QStringLiteral("Vantor"), QStringLiteral("World map")));
+        EmfCanvas canvas(device, frame,
+                         EmfDescription(QStringLiteral("Vantor"), QStringLiteral("World map")));
         canvas.SetPen(Pen::Null());
         canvas.SetBrush(Brush::White());
         canvas.FillRect(0, 0, size.width(), size.height());

@@ -15,14 +15,16 @@ class TtimeZone;
 class ZoneMapPicture;
 
 struct MapPictureOptions {
-    bool Shadows = true;  // night, the moon's shade and the marks
-    bool Moon = true;     // the moon's shade and mark
-    bool Strip = true;    // the hour strip above the map, its clocks and the universal time
+    bool Shadows = true; // night, the moon's shade and the marks
+    bool Moon = true;    // the moon's shade and mark
+    bool Strip = true;   // the hour strip above the map, its clocks and the universal time
     bool WhiteSea = false;
-    int SunShadow = 20;   // per cent: how strongly the night darkens the map
+    int SunShadow = 20;                              // per cent: how strongly the night darkens the map
     Colour NightColour = 0 + 256 * 64 + 65536 * 128; // (0, 64, 128)
     Colour MoonColour = 96 + 256 * 96 + 65536 * 160; // the shade's dots
     std::string FontName = "Arial";
+
+    bool operator==(const MapPictureOptions&) const = default;
 };
 
 // The zone map the program shows: "zonemap.emf" of the data folder, else of the shipped data.

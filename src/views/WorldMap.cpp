@@ -152,21 +152,64 @@ std::string FindZone(const ZoneMapPicture& picture, int px, int py, MapState& st
 bool RecordFitsRaster(const EmfRecordView& record) {
     const EmfReader in(record);
     switch (record.Type) {
-    case EMR_HEADER: case EMR_EOF: case EMR_GDICOMMENT:
-    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO: case EMR_POLYLINETO:
-    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON:
-    case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16:
-    case EMR_SETWINDOWEXTEX: case EMR_SETWINDOWORGEX: case EMR_SETVIEWPORTEXTEX: case EMR_SETVIEWPORTORGEX:
-    case EMR_SETBRUSHORGEX: case EMR_SETMAPPERFLAGS: case EMR_SETMAPMODE: case EMR_SETBKMODE:
-    case EMR_SETPOLYFILLMODE: case EMR_SETSTRETCHBLTMODE: case EMR_SETTEXTALIGN: case EMR_SETTEXTCOLOR:
-    case EMR_SETBKCOLOR: case EMR_MOVETOEX: case EMR_SETMETARGN: case EMR_EXCLUDECLIPRECT:
-    case EMR_INTERSECTCLIPRECT: case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: case EMR_SAVEDC:
-    case EMR_RESTOREDC: case EMR_SETWORLDTRANSFORM: case EMR_MODIFYWORLDTRANSFORM: case EMR_SELECTOBJECT:
-    case EMR_DELETEOBJECT: case EMR_ELLIPSE: case EMR_RECTANGLE: case EMR_ROUNDRECT: case EMR_LINETO:
-    case EMR_BEGINPATH: case EMR_ENDPATH: case EMR_CLOSEFIGURE: case EMR_FILLPATH: case EMR_STROKEANDFILLPATH:
-    case EMR_STROKEPATH: case EMR_FLATTENPATH: case EMR_SELECTCLIPPATH: case EMR_ABORTPATH:
-    case EMR_EXTCREATEFONTINDIRECTW: case EMR_SETICMMODE: case EMR_SETLAYOUT:
+    case EMR_HEADER:
+    case EMR_EOF:
+    case EMR_GDICOMMENT:
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16:
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETWINDOWORGEX:
+    case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SETBRUSHORGEX:
+    case EMR_SETMAPPERFLAGS:
+    case EMR_SETMAPMODE:
+    case EMR_SETBKMODE:
+    case EMR_SETPOLYFILLMODE:
+    case EMR_SETSTRETCHBLTMODE:
+    case EMR_SETTEXTALIGN:
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETBKCOLOR:
+    case EMR_MOVETOEX:
+    case EMR_SETMETARGN:
+    case EMR_EXCLUDECLIPRECT:
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_SCALEVIEWPORTEXTEX:
+    case EMR_SCALEWINDOWEXTEX:
+    case EMR_SAVEDC:
+    case EMR_RESTOREDC:
+    case EMR_SETWORLDTRANSFORM:
+    case EMR_MODIFYWORLDTRANSFORM:
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT:
+    case EMR_ELLIPSE:
+    case EMR_RECTANGLE:
+    case EMR_ROUNDRECT:
+    case EMR_LINETO:
+    case EMR_BEGINPATH:
+    case EMR_ENDPATH:
+    case EMR_CLOSEFIGURE:
+    case EMR_FILLPATH:
+    case EMR_STROKEANDFILLPATH:
+    case EMR_STROKEPATH:
+    case EMR_FLATTENPATH:
+    case EMR_SELECTCLIPPATH:
+    case EMR_ABORTPATH:
+    case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_SETICMMODE:
+    case EMR_SETLAYOUT:
         return true;
     case EMR_SETROP2:
         return in.U32(8) == std::uint32_t(MixMode::CopyPen);
@@ -282,7 +325,8 @@ const std::vector<ZoneMapPicture::Shape>& ZoneMapPicture::Shapes() const {
         const EmfRecordView record = document.Record(i);
         if (ZoneNameOfComment(record, name)) {
             pending = name;
-        } else if ((record.Type == EMR_POLYGON16 || record.Type == EMR_POLYPOLYGON16) && ReadShape(record, shape)) {
+        } else if ((record.Type == EMR_POLYGON16 || record.Type == EMR_POLYPOLYGON16) &&
+                   ReadShape(record, shape)) {
             shape.Name = pending;
             shapes.push_back(std::move(shape));
             shape = Shape();
@@ -321,9 +365,12 @@ const ZoneMapPicture::Raster* ZoneMapPicture::RasterFor(QSize size) const {
                         return EmfFilterAction::Skip;
                     }
                     std::size_t colourAt = 0;
-                    if (record.Type == EMR_CREATEBRUSHINDIRECT) colourAt = BrushColourOffset;
-                    else if (record.Type == EMR_CREATEPEN) colourAt = PenColourOffset;
-                    else if (record.Type == EMR_EXTCREATEPEN) colourAt = ExtPenColourOffset;
+                    if (record.Type == EMR_CREATEBRUSHINDIRECT)
+                        colourAt = BrushColourOffset;
+                    else if (record.Type == EMR_CREATEPEN)
+                        colourAt = PenColourOffset;
+                    else if (record.Type == EMR_EXTCREATEPEN)
+                        colourAt = ExtPenColourOffset;
                     if (colourAt == 0) return EmfFilterAction::Play;
                     Area area;
                     area.Fixed = Colour(EmfReader(record).U32(colourAt) & 0xFFFFFF);
@@ -448,7 +495,8 @@ std::string ZoneAtPoint(int x, int y) {
 
 QPoint MapPoint(const QRect& r, double longitude, double latitude) {
     const double s = r.width() / 360.0;
-    return QPoint(r.left() + RoundEven((longitude + 180) * s), BottomEdge(r) - RoundEven((latitude + 90) * s));
+    return QPoint(r.left() + RoundEven((longitude + 180) * s),
+                  BottomEdge(r) - RoundEven((latitude + 90) * s));
 }
 
 OverheadPoint OverheadPointOf(double altitudeDegrees, double azimuthDegrees) {
@@ -531,11 +579,13 @@ std::vector<QPointF> CloseOutline(const std::vector<QPointF>& rim, double poleEd
             if (lk - lp < -180) { // leaves at the right edge
                 const double f = (180 - lp) / ((180 - lp) + (lk + 180));
                 const double crossing = pp + (pk - pp) * f;
-                points.insert(points.end(), {{180, crossing}, {180, poleEdge}, {-180, poleEdge}, {-180, crossing}});
+                points.insert(points.end(),
+                              {{180, crossing}, {180, poleEdge}, {-180, poleEdge}, {-180, crossing}});
             } else if (lk - lp > 180) { // leaves at the left edge
                 const double f = (lp + 180) / ((lp + 180) + (180 - lk));
                 const double crossing = pp + (pk - pp) * f;
-                points.insert(points.end(), {{-180, crossing}, {-180, poleEdge}, {180, poleEdge}, {180, crossing}});
+                points.insert(points.end(),
+                              {{-180, crossing}, {-180, poleEdge}, {180, poleEdge}, {180, crossing}});
             }
         }
         points.push_back(next);
@@ -612,8 +662,8 @@ void DrawBodyMark(Canvas& canvas, const QRect& r, const OverheadPoint& overhead,
     canvas.SetTextAlign(TA_CENTER | TA_TOP);
     const int d = RoundEven(r.width() * 0.4 / 30);
     const int radius = d / 2;
-    const double longitudes[2] = {overhead.Longitude,
-                                  overhead.Longitude < 0 ? overhead.Longitude + 360 : overhead.Longitude - 360};
+    const double longitudes[2] = {overhead.Longitude, overhead.Longitude < 0 ? overhead.Longitude + 360
+                                                                             : overhead.Longitude - 360};
     for (const double longitude : longitudes) {
         const QPoint p = MapPoint(r, longitude, overhead.Latitude);
         canvas.SetPen(Pen::Black());
@@ -767,7 +817,8 @@ void DrawTimeStrip(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, 
         canvas.SetPen(tickPen);
         for (int i = 0; i <= 11; ++i) {
             const double a = i / 12.0 * TwoPi;
-            canvas.MoveTo(cx + RoundEven(std::sin(a) * radius * 0.8), cy - RoundEven(std::cos(a) * radius * 0.8));
+            canvas.MoveTo(cx + RoundEven(std::sin(a) * radius * 0.8),
+                          cy - RoundEven(std::cos(a) * radius * 0.8));
             canvas.LineTo(cx + RoundEven(std::sin(a) * radius), cy - RoundEven(std::cos(a) * radius));
         }
         canvas.SetPen(white);

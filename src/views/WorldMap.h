@@ -77,8 +77,8 @@ public:
     // number per pixel, 0 where nothing is drawn; Areas()[n - 1] tells what area n is. Null when the
     // document holds records that such a raster cannot stand for (bitmaps, text, patterns, mix modes).
     struct Area {
-        std::string Name;  // the pending name when the brush was made; empty: a fixed colour
-        Colour Fixed = 0;  // the colour of an area without a name (pens, unnamed brushes)
+        std::string Name; // the pending name when the brush was made; empty: a fixed colour
+        Colour Fixed = 0; // the colour of an area without a name (pens, unnamed brushes)
     };
     struct Raster {
         QSize Size;
