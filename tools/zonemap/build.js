@@ -35,8 +35,9 @@ for (let i = 2; i < process.argv.length; i++) {
   else if (a === '--out') options.out = path.resolve(value());
   else if (a === '--tzdata-zi') options.tzdataZi = value();
   else if (a === '--tolerance') options.toleranceDeg = Number(value());
+  else if (a === '--cache') options.cache = path.resolve(value());
   else {
-    console.error(`usage: node build.js [--ini FILE] [--out FILE] [--tzdata-zi FILE] [--tolerance DEG]`);
+    console.error(`usage: node build.js [--ini FILE] [--out FILE] [--tzdata-zi FILE] [--tolerance DEG] [--cache FILE]`);
     process.exit(2);
   }
 }
@@ -134,71 +135,116 @@ const links = readLinks(options.tzdataZi);
 const keyOf = ianaResolver(table, links);
 log(`zone table ${options.ini}: ${table.size} zones; ${links.size} IANA links`);
 
-// 2. Time-zone boundaries per IANA zone, north of 60 S (the south is Antarctica). Where the
-//    data set lets zones overlap (places where two zones are in use), the smaller zone keeps
-//    the overlap: it is the one that names the place more closely. Then one shape per key.
+// Stages 2 to 4 take minutes; with --cache FILE their result is kept in FILE and read back
+// on the next run (delete the file when a source or an option changes).
+function computeGeometry() {
+  // 2. Time-zone boundaries per IANA zone, north of 60 S (the south is Antarctica). Where the
+  //    data set lets zones overlap (places where two zones are in use), the smaller zone keeps
+  //    the overlap: it is the one that names the place more closely. Then one shape per key.
 
-const tz = readPieces(options.product, toFine);
-log(`geo-tz ${options.product}: ${tz.pieces.size} zones from ${tz.quads} whole quads and ${tz.tiles} tiles`);
-const north = [rect(0, 0, 360 * FINE, SOUTH_60_FINE)];
-const ianaZones = [];
-const unmapped = [];
-for (const [iana, rings] of tz.pieces) {
-  const shape = geom.intersection(geom.flatten(geom.union(rings, geom.PolyFillType.pftEvenOdd)), north);
-  if (!shape.length) continue;
-  const key = keyOf(iana);
-  if (!key) unmapped.push(iana);
-  else ianaZones.push({ iana, key, shape, area: geom.shapeArea(shape) });
+  const tz = readPieces(options.product, toFine);
+  log(`geo-tz ${options.product}: ${tz.pieces.size} zones from ${tz.quads} whole quads and ${tz.tiles} tiles`);
+  const north = [rect(0, 0, 360 * FINE, SOUTH_60_FINE)];
+  const ianaZones = [];
+  const unmapped = [];
+  for (const [iana, rings] of tz.pieces) {
+    const shape = geom.intersection(geom.flatten(geom.union(rings, geom.PolyFillType.pftEvenOdd)), north);
+    if (!shape.length) continue;
+    const key = keyOf(iana);
+    if (!key) unmapped.push(iana);
+    else ianaZones.push({ iana, key, shape, area: geom.shapeArea(shape) });
+  }
+  if (unmapped.length) log(`IANA zones without a key (left out): ${unmapped.join(' ')}`);
+  ianaZones.sort((a, b) => a.area - b.area || (a.iana < b.iana ? -1 : 1));
+  log(`${ianaZones.length} IANA zones read`);
+  makeDisjoint(ianaZones, (i, j) => {
+    const a = ianaZones[i].iana, b = ianaZones[j].iana;
+    return tz.neighbours.has(a < b ? `${a}|${b}` : `${b}|${a}`) && ianaZones[i].key !== ianaZones[j].key;
+  });
+  for (const z of ianaZones)
+    if (z.overlapRemoved) log(`overlap given to smaller zones, taken from ${z.iana}: ${(z.overlapRemoved / 1e4).toFixed(3)} sq deg`);
+
+  const perKey = new Map();
+  for (const z of ianaZones) {
+    if (!perKey.has(z.key)) perKey.set(z.key, { key: z.key, ianas: [], paths: [] });
+    perKey.get(z.key).ianas.push(z.iana);
+    perKey.get(z.key).paths.push(...geom.flatten(z.shape));
+  }
+  const zones = [...perKey.keys()].sort().map((key) => {
+    const e = perKey.get(key);
+    return { key, ianas: e.ianas, shape: geom.union(e.paths) };
+  });
+  log(`${zones.length} zone keys, ${zones.reduce((s, z) => s + countPoints(z.shape), 0)} points on the 0.01-degree grid`);
+
+  // 3. Land from Natural Earth. Its rings are spherical (they may cross the 180th meridian or
+  //    wind round the South Pole), so each ring is unwrapped to continuous longitudes, closed
+  //    along the pole when it winds round it, simplified, and cut back into the map with copies
+  //    shifted by 360 degrees. Antarctica is the land south of 60 S.
+
+  const landTopo = require(`world-atlas/${options.land}`);
+  const landGeo = topojsonClient.feature(landTopo, landTopo.objects.land);
+  const landRings = [];
+  let landSourcePoints = 0;
+  for (const f of landGeo.features || [landGeo]) {
+    const g = f.geometry;
+    const polygons = g.type === 'Polygon' ? [g.coordinates] : g.coordinates;
+    for (const polygon of polygons)
+      for (const coords of polygon) {
+        landSourcePoints += coords.length;
+        const fine = unwrapRing(coords).map(([lon, lat]) => toFine(lon, lat));
+        const simple = geom.simplifyRing(fine, options.toleranceDeg * FINE);
+        const ring = toMapRing(simple.map((p) => [p.X, p.Y]));
+        if (ring.length < 3) continue;
+        for (const shift of [-MAP_W, 0, MAP_W]) landRings.push(ring.map(([X, Y]) => ({ X: X + shift, Y })));
+      }
+  }
+  const land = filterShape(
+    geom.intersection(landRings, [rect(0, 0, MAP_W, MAP_H)], geom.PolyFillType.pftEvenOdd),
+  );
+  const antarctica = geom.intersection(geom.flatten(land), [rect(0, 150 * MAP, MAP_W, MAP_H)]);
+  log(`land: ${landSourcePoints} source points -> ${land.length} parts, ${countPoints(land)} points; Antarctica ${countPoints(antarctica)} points`);
+
+
+
+
+  // 4. The zones reach into the sea around them in distance bands: each band holds the sea within
+  //    that distance of a zone that no nearer band holds, shared out among the zones it reaches,
+  //    so that the sea near a coast goes to the nearest zone. Antarctica and the zones stay as
+  //    they are. The sea is drawn over these fringes: they only serve the hit test near coasts.
+
+  const claimed = new PolygonPool();
+  for (const z of zones) claimed.add(z.shape);
+  claimed.add(antarctica.map((polygon) => polygon.map((ring) => ring.map((p) => ({ X: p.X * 10, Y: p.Y * 10 })))));
+  const rough = zones.map((z) =>
+    geom.flatten(z.shape).map((r) => geom.simplifyRing(r, 3)).filter((r) => r.length >= 3),
+  );
+  const fringes = zones.map(() => []);
+  for (let band = 1; band <= options.fringeBands; band++) {
+    const grown = zones.map((z, i) => {
+      const wide = geom.offset(rough[i], band * options.fringeBandDeg * FINE);
+      const b = geom.bounds(geom.flatten(wide));
+      return { key: z.key, shape: geom.intersection(geom.flatten(geom.difference(geom.flatten(wide), claimed.near(b))), north) };
+    });
+    makeDisjoint(grown, () => true);
+    grown.forEach((g, i) => {
+      claimed.add(g.shape);
+      fringes[i].push(...geom.flatten(g.shape));
+    });
+    log(`fringe band ${band} (${(band * options.fringeBandDeg).toFixed(2)} degree) done`);
+  }
+  // The fringe rings join their zone as further polygons (they only touch it along its outline).
+  zones.forEach((z, i) => {
+    z.shape = [...z.shape, ...geom.union(fringes[i])];
+  });
+  log(`zones with fringes: ${zones.reduce((s, z) => s + countPoints(z.shape), 0)} points`);
+  return { zones: zones.map((z) => ({ key: z.key, ianas: z.ianas, shape: z.shape })), land, antarctica };
 }
-if (unmapped.length) log(`IANA zones without a key (left out): ${unmapped.join(' ')}`);
-ianaZones.sort((a, b) => a.area - b.area || (a.iana < b.iana ? -1 : 1));
-log(`${ianaZones.length} IANA zones read`);
-makeDisjoint(ianaZones, (i, j) => {
-  const a = ianaZones[i].iana, b = ianaZones[j].iana;
-  return tz.neighbours.has(a < b ? `${a}|${b}` : `${b}|${a}`) && ianaZones[i].key !== ianaZones[j].key;
-});
-for (const z of ianaZones)
-  if (z.overlapRemoved) log(`overlap given to smaller zones, taken from ${z.iana}: ${(z.overlapRemoved / 1e4).toFixed(3)} sq deg`);
 
-const perKey = new Map();
-for (const z of ianaZones) {
-  if (!perKey.has(z.key)) perKey.set(z.key, { key: z.key, ianas: [], paths: [] });
-  perKey.get(z.key).ianas.push(z.iana);
-  perKey.get(z.key).paths.push(...geom.flatten(z.shape));
-}
-const zones = [...perKey.keys()].sort().map((key) => {
-  const e = perKey.get(key);
-  return { key, ianas: e.ianas, shape: geom.union(e.paths) };
-});
-log(`${zones.length} zone keys, ${zones.reduce((s, z) => s + countPoints(z.shape), 0)} points on the 0.01-degree grid`);
-
-// 3. Land from Natural Earth. Its rings are spherical (they may cross the 180th meridian or
-//    wind round the South Pole), so each ring is unwrapped to continuous longitudes, closed
-//    along the pole when it winds round it, simplified, and cut back into the map with copies
-//    shifted by 360 degrees. Antarctica is the land south of 60 S.
-
-const landTopo = require(`world-atlas/${options.land}`);
-const landGeo = topojsonClient.feature(landTopo, landTopo.objects.land);
-const landRings = [];
-let landSourcePoints = 0;
-for (const f of landGeo.features || [landGeo]) {
-  const g = f.geometry;
-  const polygons = g.type === 'Polygon' ? [g.coordinates] : g.coordinates;
-  for (const polygon of polygons)
-    for (const coords of polygon) {
-      landSourcePoints += coords.length;
-      const fine = unwrapRing(coords).map(([lon, lat]) => toFine(lon, lat));
-      const simple = geom.simplifyRing(fine, options.toleranceDeg * FINE);
-      const ring = toMapRing(simple.map((p) => [p.X, p.Y]));
-      if (ring.length < 3) continue;
-      for (const shift of [-MAP_W, 0, MAP_W]) landRings.push(ring.map(([X, Y]) => ({ X: X + shift, Y })));
-    }
-}
-const land = filterShape(
-  geom.intersection(landRings, [rect(0, 0, MAP_W, MAP_H)], geom.PolyFillType.pftEvenOdd),
-);
-const antarctica = geom.intersection(geom.flatten(land), [rect(0, 150 * MAP, MAP_W, MAP_H)]);
-log(`land: ${landSourcePoints} source points -> ${land.length} parts, ${countPoints(land)} points; Antarctica ${countPoints(antarctica)} points`);
+const geometry = options.cache && fs.existsSync(options.cache)
+  ? JSON.parse(fs.readFileSync(options.cache, 'utf8'))
+  : computeGeometry();
+if (options.cache && !fs.existsSync(options.cache)) fs.writeFileSync(options.cache, JSON.stringify(geometry));
+const { zones, land, antarctica } = geometry;
 
 // A closed ring of [lon, lat] (last point = first) with longitudes made continuous; a ring that
 // winds once round a pole is closed along that pole. The closing point is left out.
@@ -241,36 +287,6 @@ function filterShape(shape) {
   }
   return out;
 }
-
-// 4. The zones reach into the sea around them in distance bands: each band holds the sea within
-//    that distance of a zone that no nearer band holds, shared out among the zones it reaches,
-//    so that the sea near a coast goes to the nearest zone. Antarctica and the zones stay as
-//    they are. The sea is drawn over these fringes: they only serve the hit test near coasts.
-
-const claimed = new PolygonPool();
-for (const z of zones) claimed.add(z.shape);
-claimed.add(antarctica.map((polygon) => polygon.map((ring) => ring.map((p) => ({ X: p.X * 10, Y: p.Y * 10 })))));
-const rough = zones.map((z) =>
-  geom.flatten(z.shape).map((r) => geom.simplifyRing(r, 3)).filter((r) => r.length >= 3),
-);
-const fringes = zones.map(() => []);
-for (let band = 1; band <= options.fringeBands; band++) {
-  const grown = zones.map((z, i) => {
-    const wide = geom.offset(rough[i], band * options.fringeBandDeg * FINE);
-    const b = geom.bounds(geom.flatten(wide));
-    return { key: z.key, shape: geom.intersection(geom.flatten(geom.difference(geom.flatten(wide), claimed.near(b))), north) };
-  });
-  makeDisjoint(grown, () => true);
-  grown.forEach((g, i) => {
-    claimed.add(g.shape);
-    fringes[i].push(...geom.flatten(g.shape));
-  });
-  log(`fringe band ${band} (${(band * options.fringeBandDeg).toFixed(2)} degree) done`);
-}
-zones.forEach((z, i) => {
-  if (fringes[i].length) z.shape = geom.union([...geom.flatten(z.shape), ...fringes[i]]);
-});
-log(`zones with fringes: ${zones.reduce((s, z) => s + countPoints(z.shape), 0)} points`);
 
 // 5. Shared borders: one topology over all zones, each border simplified once, so that
 //    neighbouring zones keep exactly the same line.

@@ -4,7 +4,7 @@
 const fs = require('fs');
 const path = require('path');
 const { readRecords } = require('./lib/emf');
-const { prepare, zoneAtPoint, mapPoint } = require('./lib/zoneatpoint');
+const { SAMPLES, prepare, zoneAtPoint, mapPoint } = require('./lib/zoneatpoint');
 const { readZoneTable, readLinks, ianaResolver } = require('./lib/ini');
 
 const REPO = path.resolve(__dirname, '..', '..');
@@ -36,26 +36,29 @@ const items = prepare(readRecords(fs.readFileSync(options.emf)));
 const lines = fs.readFileSync(options.cities, 'utf8').split(/\r?\n/).filter(Boolean);
 const header = lines.shift().split(',');
 const col = (name) => header.indexOf(name);
-let passed = 0, failed = 0, cornerDiffers = 0;
+let passed = 0, failed = 0, centreDiffers = 0;
 const failures = [];
 for (const line of lines) {
   const f = line.split(',');
   const city = f[col('city')], lat = Number(f[col('lat')]), lon = Number(f[col('lon')]), iana = f[col('iana')];
   const expected = keyOf(iana);
   const { mx, my } = mapPoint(lon, lat);
-  const centre = zoneAtPoint(items, mx, my, 0.5);
-  const corner = zoneAtPoint(items, mx, my, 0);
-  if (corner !== centre) cornerDiffers++;
-  if (expected && centre === expected) {
+  const found = zoneAtPoint(items, mx, my, SAMPLES.corner);
+  const centre = zoneAtPoint(items, mx, my, SAMPLES.centre);
+  if (centre !== found) {
+    centreDiffers++;
+    if (options.verbose) console.log(`note  ${city}: "${found}", with the cell sampled at its centre "${centre}"`);
+  }
+  if (expected && found === expected) {
     passed++;
-    if (options.verbose) console.log(`ok    ${city} (${iana}) -> ${centre}`);
+    if (options.verbose) console.log(`ok    ${city} (${iana}) -> ${found}`);
   } else {
     failed++;
-    failures.push(`FAIL  ${city} ${lat} ${lon} (${iana} -> ${expected || 'no key'}): found "${centre}"` +
-      (corner !== centre ? `, corner sample "${corner}"` : ''));
+    failures.push(`FAIL  ${city} ${lat} ${lon} (${iana} -> ${expected || 'no key'}): found "${found}"` +
+      (centre !== found ? `, centre sample "${centre}"` : ''));
   }
 }
 for (const f of failures) console.log(f);
-console.log(`${lines.length} cities, ${cornerDiffers} answer differently when the cell is sampled at its corner`);
+console.log(`${lines.length} cities; ${centreDiffers} would answer differently with cells sampled at their centres`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

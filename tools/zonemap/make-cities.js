@@ -16,6 +16,14 @@ const byZone = new Map();
 for (const c of usable) if (!byZone.has(c.timezone)) byZone.set(c.timezone, c);
 for (const c of byZone.values()) if (c.pop >= ZONE_MIN_POP) chosen.add(c);
 
+// Entries of the package that the IANA database has since changed: Ciudad Juarez has its own
+// zone since 2022 (tzdata 2022g); the package still gives the zone of the Chihuahua border towns.
+const CORRECTIONS = new Map([['Ciudad Juarez|MX', 'America/Ciudad_Juarez']]);
+for (const c of chosen) {
+  const fix = CORRECTIONS.get(`${c.city_ascii}|${c.iso2}`);
+  if (fix) c.timezone = fix;
+}
+
 const clean = (s) => String(s).replace(/[",\r\n]/g, ' ').trim();
 const rows = [...chosen].sort((a, b) => a.timezone.localeCompare(b.timezone) || a.city_ascii.localeCompare(b.city_ascii));
 const lines = ['city,country,lat,lon,iana'];

@@ -82,13 +82,21 @@ function prepare(records) {
   return items;
 }
 
-// The area at the map point (mx, my) in the 3600 x 1800 logical space. A cell of the grid divided
-// by 5 belongs to a region when the cell's sample point lies inside under the winding rule; the
-// sample is the cell's centre (offset 0.5) or its top-left corner (offset 0). Shapes of five
-// points or fewer never hit; the first shape that holds the cell ends the walk.
-function zoneAtPoint(items, mx, my, sample = 0.5) {
-  const cx = div(mx, 5), cy = div(my, 5);
-  const px = cx + sample, py = cy + sample;
+// Where a cell of the divided grid is sampled: at its top-left corner, the integer point
+// itself, where a point on a left or top edge counts as inside and one on a right or bottom edge
+// as outside (the usual rule of region scan conversion; the tiny offsets decide those ties), or
+// at its centre.
+const SAMPLES = {
+  corner: [1e-6, 1.41421356e-7],
+  centre: [0.5, 0.5],
+};
+
+// The area at the map point (mx, my) in the 3600 x 1800 logical space: the point and every shape
+// are divided by 5 (cutting toward zero), a shape holds the point's cell when the cell's sample
+// lies inside it under the winding rule, shapes of five points or fewer never hit, and the first
+// shape that holds the cell ends the walk.
+function zoneAtPoint(items, mx, my, sample = SAMPLES.corner) {
+  const px = div(mx, 5) + sample[0], py = div(my, 5) + sample[1];
   let pending = '';
   for (const it of items) {
     if (it.name !== undefined) {
@@ -116,4 +124,4 @@ function mapPoint(lon, lat) {
   return { mx: roundEven((lon + 180) * 10), my: 1800 - roundEven((lat + 90) * 10) };
 }
 
-module.exports = { commentName, recordPolygons, winding, prepare, zoneAtPoint, mapPoint, roundEven };
+module.exports = { SAMPLES, commentName, recordPolygons, winding, prepare, zoneAtPoint, mapPoint, roundEven };
