@@ -3,6 +3,7 @@
 #include "graphics/EmfPlayer.h"
 #include "EmfTestRecords.h"
 #include "graphics/EmfRecords.h"
+#include "graphics/PainterCanvas.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -394,4 +395,75 @@ TEST(EmfPlayer, FitRectKeepsTheProportionsCentred) {
     EXPECT_DOUBLE_EQ(EmfAspect(doc), 210.0 / 297.0);
     LogCanvas canvas;
     EXPECT_EQ(PlayEmfFitted(canvas, doc, RectFromEdges(0, 0, 400, 400)), RectFromEdges(59, 0, 341, 400));
+}
+
+// Inputs the fuzzer found: text stretched thousands of times wider than high, and advances that add
+// up past the integer range, drawn for real on an image.
+TEST(EmfPlayer, SurvivesTextOutOfAllProportion) {
+    PlayerSettingsGuard guard;
+    Rec wide(EMR_EXTTEXTOUTW);
+    wide.Rect(0, 0, 0, 0).U32(1).F32(0).F32(0).I32(10).I32(10).U32(2).U32(76).U32(0).Rect(0, 0, 0, 0).U32(80);
+    wide.Utf16(u"ab").I32(1879050229).I32(1937011567);
+    const EmfDocument doc =
+        Assemble({Header(), Simple(EMR_SETMAPMODE, {8}), Simple(EMR_SETWINDOWEXTEX, {2540, 9505260}),
+                  Simple(EMR_SETVIEWPORTEXTEX, {96, 96}), FontRecord(1, -1200, u"Liberation Sans"), Select(1),
+                  TextW(11901, 6901, u"Vantor"), Simple(EMR_SETMAPMODE, {1}),
+                  Simple(EMR_SETTEXTALIGN, {TA_UPDATECP}), wide.Done(), Eof()});
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        PainterCanvas canvas(&image);
+        PlayEmf(canvas, doc, RectFromEdges(0, 0, 48, 32), true);
+    }
+    SUCCEED();
+}
+
+TEST(EmfPlayer, OverrideDCReceivesTheRecords) {
+    PlayerSettingsGuard guard;
+    LogCanvas target, other;
+    OverrideDC = &other;
+    const EmfDocument doc = Assemble({Header(), Triangle, Eof()});
+    PlayEmf(target, doc, RectFromEdges(0, 0, 500, 500), true);
+    EXPECT_TRUE(target.log.empty());
+    ASSERT_EQ(other.log.size(), 1u);
+    EXPECT_EQ(other.log[0], "Polygon (0,0) (500,0) (500,500) pen 0/0/0 brush ffffff");
+    EXPECT_FALSE(target.IsClipped());
+}
+
+TEST(EmfPlayer, ClipLimitBoundsTheReplay) {
+    PlayerSettingsGuard guard;
+    LogCanvas canvas;
+    ClipLimit = QRect(0, 0, 200, 200);
+    const EmfDocument doc = Assemble({Header(), Triangle, Eof()});
+    QRectF during;
+    PlayEmf(canvas, doc, RectFromEdges(100, 100, 400, 400), true,
+            [&](EmfPlayer& player, const EmfRecordView&, EmfRecordBuffer&) {
+                during = player.Target().ClipPath().boundingRect();
+                return EmfFilterAction::Play;
+            });
+    EXPECT_EQ(during, QRectF(100, 100, 100, 100));
+    EXPECT_EQ(canvas.ClipPath().boundingRect(), QRectF(0, 0, 200, 200)); // cleared to the limit afterwards
+}
+
+TEST(EmfPlayer, FillsRegionsWithBrushesOnly) {
+    PlayerSettingsGuard guard;
+    auto fill = [](std::uint32_t index) {
+        return Rec(EMR_FILLRGN)
+            .Rect(0, 0, 0, 0)
+            .U32(48)
+            .U32(index)
+            .U32(32)
+            .U32(1)
+            .U32(1)
+            .U32(16)
+            .Rect(0, 0, 9, 9)
+            .Rect(0, 0, 9, 9)
+            .Done();
+    };
+    const auto log = Play({BrushSolid(1, 0xFF), PenRecord(2, 0, 1, 0xFF00), fill(1), fill(2),
+                           fill(EmfStockFlag | BLACK_PEN), fill(EmfStockFlag | GRAY_BRUSH), Triangle});
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "FillRect (0,0) (9,9) pen 0/0/0 brush ff");
+    EXPECT_EQ(log[1], "FillRect (0,0) (9,9) pen 0/0/0 brush 808080");
+    EXPECT_EQ(log[2], "Polygon (0,0) (1000,0) (1000,1000) pen 0/0/0 brush ffffff"); // the brush comes back
 }

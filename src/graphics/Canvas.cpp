@@ -431,7 +431,7 @@ QFont Canvas::MeasuringFont(const Font& font, double scale) {
     } else {
         em = 12;
     }
-    f.setPixelSize(std::max(1, int(std::lround(em * scale))));
+    f.setPixelSize(int(std::lround(std::clamp(em * scale, 1.0, 20000.0)))); // beyond that no device shows it
     return f;
 }
 

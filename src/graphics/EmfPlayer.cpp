@@ -682,8 +682,9 @@ void EmfPlayer::PlayRecord(const EmfRecordView& record) {
     case EMR_GDICOMMENT: {
         const std::span<const std::uint8_t> data = CommentData(record);
         if (data.size() >= 4 && EmfReader(EmfRecordView{0, data}).U32(0) == EmfPlusSignature) break;
-        canvas.Comment(
-            QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+        // The bytes stay in the document: no copy for canvases that ignore comments.
+        canvas.Comment(QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                               static_cast<qsizetype>(data.size())));
         break;
     }
     default:
@@ -692,10 +693,24 @@ void EmfPlayer::PlayRecord(const EmfRecordView& record) {
 }
 
 void EmfPlayer::PlayPoly(const EmfRecordView& record) {
-    if (!DecodePoly(record, poly, nullptr)) return;
-    points.resize(poly.Points.size());
-    for (std::size_t i = 0; i < poly.Points.size(); ++i)
-        points[i] = QPoint(poly.Points[i].X, poly.Points[i].Y);
+    const EmfReader r(record);
+    const bool polyPoly = record.Type == EMR_POLYPOLYGON || record.Type == EMR_POLYPOLYGON16 ||
+                          record.Type == EMR_POLYPOLYLINE || record.Type == EMR_POLYPOLYLINE16;
+    if (!polyPoly && record.Type >= EMR_POLYBEZIER16 && r.Size() >= 28 &&
+        r.Has(28, std::size_t(r.U32(24)) * 4)) {
+        // The common 16-bit single shapes go straight into points.
+        const std::uint32_t count = r.U32(24);
+        points.resize(count);
+        const std::uint8_t* p = r.At(28);
+        for (std::uint32_t i = 0; i < count; ++i, p += 4)
+            points[i] = QPoint(static_cast<std::int16_t>(p[0] | p[1] << 8),
+                               static_cast<std::int16_t>(p[2] | p[3] << 8));
+    } else {
+        if (!DecodePoly(record, poly, nullptr)) return;
+        points.resize(poly.Points.size());
+        for (std::size_t i = 0; i < poly.Points.size(); ++i)
+            points[i] = QPoint(poly.Points[i].X, poly.Points[i].Y);
+    }
     switch (record.Type) {
     case EMR_POLYGON:
     case EMR_POLYGON16:
@@ -854,7 +869,19 @@ void EmfPlayer::FillRegion(const EmfRecordView& record) {
     EmfRegionData region;
     if (!DecodeRegion(record, region, nullptr)) return;
     const Brush brush = canvas.CurrentBrush();
-    if (record.Type == EMR_FILLRGN) SelectObject(region.BrushIndex);
+    if (record.Type == EMR_FILLRGN) {
+        // Only a brush fills: the region's object must be one.
+        const std::uint32_t index = region.BrushIndex;
+        const std::uint32_t stock = index & ~EmfStockFlag;
+        if (index & EmfStockFlag) {
+            if (stock > NULL_BRUSH && stock != DC_BRUSH) return;
+            canvas.SetBrush(Brush::Stock(static_cast<int>(stock)));
+        } else if (index < objects.size() && std::holds_alternative<Brush>(objects[index])) {
+            canvas.SetBrush(std::get<Brush>(objects[index]));
+        } else {
+            return;
+        }
+    }
     for (const EmfRectL& rect : region.Rects) canvas.FillRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
     canvas.SetBrush(brush);
 }

@@ -109,8 +109,7 @@ private:
     bool drawable = false;
     std::size_t recordNumber = 0;
     QTransform referenceToDevice; // the reference device's pixels onto the target's device pixels
-    double devicePixelsPerMm[2] = {1, 1};
-    double deviceMm[2] = {1, 1}; // the reference device's size
+    double deviceMm[2] = {1, 1};  // the reference device's size
     int devicePixels[2] = {1, 1};
     Mapping mapping;
     std::vector<Mapping> savedMappings;

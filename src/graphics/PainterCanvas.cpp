@@ -505,7 +505,8 @@ void PainterCanvas::ExtTextOut(int x, int y, std::uint32_t options, const QRect&
     if (pathOpen) return;
     const QTransform t = LogicalToDevice();
     const double sx = AxisScale(t, false), sy = AxisScale(t, true);
-    if (sx == 0 || sy == 0) return;
+    // Text stretched out of all proportion is not drawn: the glyph cache cannot hold such glyphs.
+    if (sx == 0 || sy == 0 || sx / sy > 256 || sy / sx > 256) return;
     ApplyClip();
     PaintComposition(*painter, QPainter::CompositionMode_SourceOver);
 
@@ -524,7 +525,7 @@ void PainterCanvas::ExtTextOut(int x, int y, std::uint32_t options, const QRect&
     // Advances along the baseline, in the unrotated text frame (font pixels).
     std::vector<double> advance(std::size_t(text.size()));
     double width = 0;
-    int logicalWidth = 0;
+    std::int64_t logicalWidth = 0; // wide: advances of a damaged file may add up past int
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (std::size_t(i) < dx.size()) {
             advance[std::size_t(i)] = dx[std::size_t(i)] * sy;
@@ -536,7 +537,7 @@ void PainterCanvas::ExtTextOut(int x, int y, std::uint32_t options, const QRect&
     }
     if (dx.empty()) {
         width = metrics.horizontalAdvance(text);
-        logicalWidth = int(std::lround(width / sy));
+        logicalWidth = std::llround(width / sy);
     }
 
     double x0 = 0;
@@ -598,10 +599,12 @@ void PainterCanvas::ExtTextOut(int x, int y, std::uint32_t options, const QRect&
         case TA_CENTER:
             break;
         case TA_RIGHT:
-            state.position.rx() -= logicalWidth;
+            state.position.setX(
+                int(std::clamp<std::int64_t>(state.position.x() - logicalWidth, INT_MIN, INT_MAX)));
             break;
         default:
-            state.position.rx() += logicalWidth;
+            state.position.setX(
+                int(std::clamp<std::int64_t>(state.position.x() + logicalWidth, INT_MIN, INT_MAX)));
             break;
         }
     }
