@@ -97,8 +97,8 @@ void BM_MapPicture(benchmark::State& state) {
     const int width = int(state.range(0));
     const auto picture = ZoneMap();
     QImage image(MapPictureSize(width, true), QImage::Format_RGB32);
-    {
-        PainterCanvas canvas(&image); // the zone raster of this size, made once
+    for (int pass = 0; pass < 2; ++pass) { // the second drawing at this size makes the zone raster
+        PainterCanvas canvas(&image);
         DrawZoneMap(canvas, MapRectangle(width, true), InstantNumber(0), Zones(), picture, false);
     }
     const MapPictureOptions options;
@@ -120,6 +120,7 @@ void BM_DrawZoneMap(benchmark::State& state) {
     const auto picture = ZoneMap();
     QImage image(width, width / 2, QImage::Format_RGB32);
     SetZoneMapRasterCache(!replay);
+    if (!replay) picture->RasterFor(image.size());
     int n = 0;
     for (auto _ : state) {
         PainterCanvas canvas(&image);

@@ -48,16 +48,20 @@ struct DistinctHourColours {
     }
 };
 
+// The zone map drawn W x W / 2; with the raster cache it is drawn twice, the second time from the raster.
 QImage DrawMap(const std::shared_ptr<ZoneMapPicture>& picture, const SYSTEMTIME& t, int width, bool whiteSea,
                bool rasterCache) {
     QImage image(width, width / 2, QImage::Format_RGB32);
-    image.fill(Qt::black);
     SetZoneMapRasterCache(rasterCache);
-    {
+    for (int pass = 0; pass < (rasterCache ? 2 : 1); ++pass) {
+        image.fill(Qt::black);
         PainterCanvas canvas(&image);
         DrawZoneMap(canvas, RectFromEdges(0, 0, width, width / 2), t, Zones(), picture, whiteSea);
     }
     SetZoneMapRasterCache(true);
+    if (rasterCache) {
+        EXPECT_NE(picture->RasterFor(QSize(width, width / 2)), nullptr);
+    }
     return image;
 }
 

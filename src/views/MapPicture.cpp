@@ -76,6 +76,19 @@ void DrawShadeLayer(Canvas& canvas, const QRect& r, const OverheadPoint& moon, c
     canvas.StretchBitmap(r, layer);
 }
 
+// The image a canvas paints into when it is one in memory painted without scaling, else null.
+const QImage* TargetImage(Canvas& canvas) {
+    auto* painterCanvas = dynamic_cast<PainterCanvas*>(&canvas);
+    if (!painterCanvas) return nullptr;
+    QPainter& painter = painterCanvas->Painter();
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    if (painter.worldTransform().type() != QTransform::TxNone ||
+        canvas.LogicalToDevice().type() > QTransform::TxTranslate)
+        return nullptr;
+    return static_cast<const QImage*>(device);
+}
+
 } // namespace
 
 std::string DefaultZoneMapFile() {
@@ -111,19 +124,26 @@ void DrawMapPicture(Canvas& canvas, int width, const SYSTEMTIME& universal, Ttim
     if (options.Shadows) sun = BodyOverheadPoint(universal, false);
 
     // Night: the map darkened by the night colour (mask mode) on a layer of its own, laid over the map at
-    // the strength of the setting.
+    // the strength of the setting. The layer starts as a copy of the map: taken from the picture when it
+    // is an image in memory, else drawn again.
     QImage layer;
-    if (night && dynamic_cast<PainterCanvas*>(&canvas)) {
+    const QRect layerRect = RectFromEdges(0, 0, r.width(), r.height());
+    const QImage* target = TargetImage(canvas);
+    const bool layered = night && dynamic_cast<PainterCanvas*>(&canvas);
+    if (layered && !target) {
         layer = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::white);
         PainterCanvas layerCanvas(&layer);
-        const QRect layerRect = RectFromEdges(0, 0, r.width(), r.height());
         DrawZoneMap(layerCanvas, layerRect, universal, zones, picture, options.WhiteSea);
+    }
+    DrawZoneMap(canvas, r, universal, zones, picture, options.WhiteSea);
+    if (layered && target) layer = target->copy(canvas.LogicalToDevice().mapRect(r));
+    if (layered) {
+        PainterCanvas layerCanvas(&layer);
         layerCanvas.SetPen(Pen::Null());
         layerCanvas.SetBrush(Brush::Solid(options.NightColour));
         DrawShadowPolygon(layerCanvas, layerRect, sun);
     }
-    DrawZoneMap(canvas, r, universal, zones, picture, options.WhiteSea);
     if (!options.Shadows) {
         if (options.Strip) DrawTimeStrip(canvas, r, universal, options.FontName, zones);
         return;
@@ -186,7 +206,7 @@ bool SaveMapPicture(const std::string& fileName, int width, const SYSTEMTIME& un
         }
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG")) {
+        if (!image.save(&buffer, "PNG", 80)) { // light compression: several times faster, a little larger
             error = "the PNG picture could not be made";
             return false;
         }

@@ -258,6 +258,25 @@ bool RasterTarget(Canvas& canvas, const QRect& r) {
 
 bool rasterCacheOn = true;
 
+// Draws the whole image onto the logical rectangle at an opacity, under the canvas's clip, without the copy
+// a stretched bitmap makes.
+void DrawImageOn(PainterCanvas& canvas, const QRect& logical, const QImage& image, double opacity) {
+    QPainter& painter = canvas.Painter();
+    const QRect device = canvas.LogicalToDevice().mapRect(QRectF(logical)).toRect();
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(opacity);
+    if (canvas.IsClipped())
+        painter.setClipPath(canvas.ClipPath());
+    else
+        painter.setClipping(false);
+    if (device.size() == image.size())
+        painter.drawImage(device.topLeft(), image);
+    else
+        painter.drawImage(device, image);
+    painter.restore();
+}
+
 } // namespace
 
 bool DeepColours = false;
@@ -334,6 +353,13 @@ const std::vector<ZoneMapPicture::Shape>& ZoneMapPicture::Shapes() const {
     }
     nameAfterWalk = pending;
     return shapes;
+}
+
+const ZoneMapPicture::Raster* ZoneMapPicture::RasterWhenRepeated(QSize size) const {
+    if (raster && raster->Size == size) return raster.get();
+    const bool repeated = lastDrawnSize == size;
+    lastDrawnSize = size;
+    return repeated ? RasterFor(size) : nullptr;
 }
 
 const ZoneMapPicture::Raster* ZoneMapPicture::RasterFor(QSize size) const {
@@ -439,7 +465,7 @@ void DrawZoneMap(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, Tt
     if (!picture) return;
 
     const ZoneMapPicture::Raster* raster =
-        rasterCacheOn && RasterTarget(canvas, r) ? picture->RasterFor(r.size()) : nullptr;
+        rasterCacheOn && RasterTarget(canvas, r) ? picture->RasterWhenRepeated(r.size()) : nullptr;
     if (raster) {
         // Every area's colour once, then one look-up per pixel.
         std::vector<QRgb> colours(raster->Areas.size() + 1, 0);
@@ -454,7 +480,7 @@ void DrawZoneMap(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, Tt
             QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) line[x] = colours[*label++];
         }
-        canvas.StretchBitmap(r, image);
+        DrawImageOn(dynamic_cast<PainterCanvas&>(canvas), r, image, 1.0);
         state.pendingName = raster->PendingAfter; // as the replay would have left it
         return;
     }
@@ -851,11 +877,8 @@ int BlendPercent(Canvas& destination, int x, int y, int width, int height, const
     auto* painterCanvas = dynamic_cast<PainterCanvas*>(&destination);
     if (!painterCanvas || source.isNull()) return 0;
     const int alpha = std::clamp(RoundEven(std::fabs(percent) * 255 / 100), 0, 255);
-    QPainter& painter = painterCanvas->Painter();
-    const double opacity = painter.opacity();
-    painter.setOpacity(alpha / 255.0);
-    destination.StretchBitmap(RectFromEdges(x, y, x + width, y + height), source,
-                              QRect(sourceX, sourceY, sourceWidth, sourceHeight));
-    painter.setOpacity(opacity);
+    const QRect part(sourceX, sourceY, sourceWidth, sourceHeight);
+    DrawImageOn(*painterCanvas, RectFromEdges(x, y, x + width, y + height),
+                part == source.rect() ? source : source.copy(part), alpha / 255.0);
     return 1;
 }

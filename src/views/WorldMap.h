@@ -87,6 +87,9 @@ public:
         std::string PendingAfter; // the pending name a replay leaves
     };
     const Raster* RasterFor(QSize size) const;
+    // The raster when it pays: the one made for this size, or a new one when the picture is drawn at this
+    // size for the second time in a row (a single drawing replays the records, which costs less).
+    const Raster* RasterWhenRepeated(QSize size) const;
 
 private:
     EmfDocument document;
@@ -95,6 +98,7 @@ private:
     mutable std::string nameAfterWalk;
     mutable std::unique_ptr<Raster> raster;
     mutable bool rasterRefused = false;
+    mutable QSize lastDrawnSize;
 };
 
 // The name a naming comment carries (data bytes 8-9: count n; from byte 10: length byte and characters),
