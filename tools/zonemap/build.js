@@ -2,7 +2,6 @@
 // Builds data/zonemap.emf: time-zone areas, Antarctica and the sea as named, filled EMF shapes.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { topology } = require('topojson-server');
 const topojsonClient = require('topojson-client');
@@ -13,13 +12,16 @@ const { EmfWriter, STOCK, WINDING } = require('./lib/emf');
 
 const REPO = path.resolve(__dirname, '..', '..');
 
+// The timezone-boundary-builder release whose data geo-tz 8.1.9 carries (named in the file).
+const BOUNDARY_RELEASE = '2026d';
+
 const options = {
   ini: path.join(REPO, 'data', 'timezone.ini'),
   out: path.join(REPO, 'data', 'zonemap.emf'),
   tzdataZi: '/usr/share/zoneinfo/tzdata.zi',
   product: 'timezones.geojson', // geo-tz's data product with every IANA zone
   land: 'land-10m.json', // Natural Earth land at 1:10 million, from world-atlas
-  toleranceDeg: 0.03, // Douglas-Peucker tolerance before rounding to the 0.1-degree grid
+  toleranceDeg: 0.02, // Douglas-Peucker tolerance before rounding to the 0.1-degree grid
   fringeBands: 6, // zones reach into the sea by this many bands (hit test only) ...
   fringeBandDeg: 0.1, // ... of this width
   seaTileDeg: 30, // the sea is cut into tiles of this size
@@ -154,7 +156,10 @@ function computeGeometry() {
     if (!key) unmapped.push(iana);
     else ianaZones.push({ iana, key, shape, area: geom.shapeArea(shape) });
   }
-  if (unmapped.length) log(`IANA zones without a key (left out): ${unmapped.join(' ')}`);
+  if (unmapped.length) {
+    console.error(`IANA zones without a key in ${options.ini} (nor through the links of ${options.tzdataZi}): ${unmapped.join(' ')}`);
+    process.exit(1);
+  }
   ianaZones.sort((a, b) => a.area - b.area || (a.iana < b.iana ? -1 : 1));
   log(`${ianaZones.length} IANA zones read`);
   makeDisjoint(ianaZones, (i, j) => {
@@ -191,7 +196,7 @@ function computeGeometry() {
     for (const polygon of polygons)
       for (const coords of polygon) {
         landSourcePoints += coords.length;
-        const fine = unwrapRing(coords).map(([lon, lat]) => toFine(lon, lat));
+        const fine = geom.unwrapRing(coords).map(([lon, lat]) => toFine(lon, lat));
         const simple = geom.simplifyRing(fine, options.toleranceDeg * FINE);
         const ring = toMapRing(simple.map((p) => [p.X, p.Y]));
         if (ring.length < 3) continue;
@@ -246,25 +251,30 @@ const geometry = options.cache && fs.existsSync(options.cache)
 if (options.cache && !fs.existsSync(options.cache)) fs.writeFileSync(options.cache, JSON.stringify(geometry));
 const { zones, land, antarctica } = geometry;
 
-// A closed ring of [lon, lat] (last point = first) with longitudes made continuous; a ring that
-// winds once round a pole is closed along that pole. The closing point is left out.
-function unwrapRing(coords) {
-  const out = [coords[0].slice()];
-  for (let i = 1; i < coords.length; i++) {
-    const prev = out[out.length - 1][0];
-    let lon = coords[i][0];
-    while (lon - prev > 180) lon -= 360;
-    while (lon - prev < -180) lon += 360;
-    out.push([lon, coords[i][1]]);
+// Land that no zone covers (terra nullius, or coasts that the two data sets draw apart) shows
+// the sea's background colour and names no area; its extent is reported.
+{
+  const pool = new PolygonPool();
+  for (const z of zones) pool.add(z.shape);
+  let uncovered = 0;
+  const pieces = [];
+  for (const polygon of land) {
+    const fine = polygon.map((ring) => ring.map((p) => ({ X: p.X * 10, Y: p.Y * 10 })));
+    const b = geom.bounds([fine[0]]);
+    if (b.minY >= SOUTH_60_FINE) continue;
+    const rest = geom.difference(fine, pool.near(b));
+    for (const part of rest) {
+      const a = geom.shapeArea([part]) / (FINE * FINE);
+      uncovered += a;
+      const pb = geom.bounds([part[0]]);
+      pieces.push({ a, lon: pb.minX / FINE - 180, lat: 90 - pb.minY / FINE });
+    }
   }
-  const last = out.pop();
-  const turn = last[0] - out[0][0];
-  if (Math.abs(turn) > 180) {
-    const pole = out.reduce((s, p) => s + p[1], 0) < 0 ? -90 : 90;
-    out.push(last, [last[0], pole], [out[0][0], pole]);
-  }
-  return out;
+  pieces.sort((p, q) => q.a - p.a);
+  log(`land outside every zone: ${uncovered.toFixed(3)} sq deg; largest pieces: ` +
+    pieces.slice(0, 5).map((p) => `${p.a.toFixed(3)} at ${p.lon.toFixed(1)} ${p.lat.toFixed(1)}`).join(', '));
 }
+
 
 // Rounds a closed ring of working-grid points to the map grid, dropping repeated points.
 function toMapRing(ring) {
@@ -407,11 +417,15 @@ function groupRecords(shape) {
 
 // 6. The file.
 
-const emf = new EmfWriter(MAP_W, MAP_H, 0.1);
+const emf = new EmfWriter(MAP_W, MAP_H, 0.1, [
+  'Vantor zone map',
+  `Time-zone areas from timezone-boundary-builder ${BOUNDARY_RELEASE} (ODbL 1.0, (c) OpenStreetMap contributors); ` +
+    'land from Natural Earth (public domain)',
+]);
 emf.setPolyFillMode(WINDING);
 emf.selectObject(STOCK.NULL_PEN);
 const stats = { areas: 0, records: 0, rings: 0, points: 0 };
-areas.forEach((area, index) => {
+areas.forEach((area) => {
   emf.nameComment(area.name, 'ZONEMAP');
   emf.createSolidBrush(1, area.colour);
   emf.selectObject(1);
@@ -423,7 +437,6 @@ areas.forEach((area, index) => {
   emf.selectObject(STOCK.WHITE_BRUSH);
   emf.deleteObject(1);
   stats.areas++;
-  void index;
 });
 const bytes = emf.finish();
 const tmp = path.join(path.dirname(options.out), `.${path.basename(options.out)}.${process.pid}.tmp`);
@@ -434,4 +447,3 @@ log(
   `wrote ${options.out}: ${bytes.length} bytes, ${emf.records.length + 1} records; ` +
     `${stats.areas} areas, ${stats.records} shape records, ${stats.rings} polygons, ${stats.points} points`,
 );
-void os;

@@ -23,7 +23,9 @@ function colorRef([r, g, b]) {
 // Collects records; finish() prepends the header and appends the end-of-file record.
 class EmfWriter {
   // width, height: logical size in device pixels; mmPerPixel: physical size of one pixel.
-  constructor(width, height, mmPerPixel) {
+  // description: optional [application, title] stored in the header.
+  constructor(width, height, mmPerPixel, description) {
+    this.description = description;
     this.width = width;
     this.height = height;
     this.mmPerPixel = mmPerPixel;
@@ -138,7 +140,8 @@ class EmfWriter {
     eof.writeUInt32LE(20, 8); // size of this record, repeated at its end
     this.record(EMR.EOF, eof);
 
-    const headerSize = 108;
+    const desc = this.description ? Buffer.from(`${this.description.join('\0')}\0\0`, 'utf16le') : Buffer.alloc(0);
+    const headerSize = 108 + Math.ceil(desc.length / 4) * 4;
     const bodyBytes = this.records.reduce((s, r) => s + r.length, 0);
     const h = Buffer.alloc(headerSize);
     const w = this.width, ht = this.height;
@@ -161,8 +164,8 @@ class EmfWriter {
     h.writeUInt32LE(this.records.length + 1, 52); // nRecords
     h.writeUInt16LE(this.handles, 56); // nHandles
     h.writeUInt16LE(0, 58);
-    h.writeUInt32LE(0, 60); // nDescription
-    h.writeUInt32LE(0, 64); // offDescription
+    h.writeUInt32LE(desc.length / 2, 60); // nDescription, in UTF-16 characters
+    h.writeUInt32LE(desc.length ? 108 : 0, 64); // offDescription
     h.writeUInt32LE(0, 68); // nPalEntries
     h.writeInt32LE(w, 72); // device size in pixels
     h.writeInt32LE(ht, 76);
@@ -173,6 +176,7 @@ class EmfWriter {
     h.writeUInt32LE(0, 96); // bOpenGL
     h.writeInt32LE(Math.round(w * this.mmPerPixel * 1000), 100); // device size in micrometres
     h.writeInt32LE(Math.round(ht * this.mmPerPixel * 1000), 104);
+    desc.copy(h, 108);
     return Buffer.concat([h, ...this.records]);
   }
 }

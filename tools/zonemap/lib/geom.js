@@ -146,7 +146,28 @@ function simplifyRing(ring, tolerance) {
   return first.concat(second.slice(1, -1));
 }
 
+// A closed ring of [lon, lat] (last point = first) with longitudes made continuous; a ring that
+// winds once round a pole is closed along that pole. The closing point is left out.
+function unwrapRing(coords) {
+  const out = [coords[0].slice()];
+  for (let i = 1; i < coords.length; i++) {
+    const prev = out[out.length - 1][0];
+    let lon = coords[i][0];
+    while (lon - prev > 180) lon -= 360;
+    while (lon - prev < -180) lon += 360;
+    out.push([lon, coords[i][1]]);
+  }
+  const last = out.pop();
+  const turn = last[0] - out[0][0];
+  if (Math.abs(turn) > 180) {
+    const pole = out.reduce((s, p) => s + p[1], 0) < 0 ? -90 : 90;
+    out.push(last, [last[0], pole], [out[0][0], pole]);
+  }
+  return out;
+}
+
 module.exports = {
+  unwrapRing,
   ClipperLib,
   PolyFillType,
   flatten,
