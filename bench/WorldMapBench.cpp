@@ -124,7 +124,8 @@ void BM_DrawZoneMap(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         PainterCanvas canvas(&image);
-        DrawZoneMap(canvas, RectFromEdges(0, 0, width, width / 2), InstantNumber(++n), Zones(), picture, false);
+        DrawZoneMap(canvas, RectFromEdges(0, 0, width, width / 2), InstantNumber(++n), Zones(), picture,
+                    false);
     }
     SetZoneMapRasterCache(true);
 }

@@ -16,8 +16,13 @@
 #include <QPaintEngine>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -76,6 +81,23 @@ void DrawShadeLayer(Canvas& canvas, const QRect& r, const OverheadPoint& moon, c
     canvas.StretchBitmap(r, layer);
 }
 
+// An image on memory the system may back with huge pages: a picture of several megabytes is then touched
+// in a few page faults instead of thousands (which can cost more than drawing it).
+QImage LargeImage(QSize size, QImage::Format format) {
+    const qsizetype bytesPerLine =
+        (qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() / 8 + 3) & ~qsizetype(3);
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(std::max(size.height(), 0));
+    constexpr std::size_t HugePage = std::size_t(2) << 20;
+    if (bytes < 2 * HugePage) return QImage(size, format);
+    void* memory = nullptr;
+    if (posix_memalign(&memory, HugePage, bytes) != 0) return QImage(size, format);
+#ifdef MADV_HUGEPAGE
+    madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine, format, std::free,
+                  memory);
+}
+
 // The image a canvas paints into when it is one in memory painted without scaling, else null.
 const QImage* TargetImage(Canvas& canvas) {
     auto* painterCanvas = dynamic_cast<PainterCanvas*>(&canvas);
@@ -87,6 +109,68 @@ const QImage* TargetImage(Canvas& canvas) {
         canvas.LogicalToDevice().type() > QTransform::TxTranslate)
         return nullptr;
     return static_cast<const QImage*>(device);
+}
+
+// PNG: the picture as 8-bit RGB rows, each with the "sub" filter (a flat colour becomes runs of zeros),
+// deflated fast. Several times quicker than the general image writer at about the same size.
+std::uint32_t PngCrc(const QByteArray& bytes) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char byte : bytes) c = table[(c ^ std::uint8_t(byte)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void AppendBigEndian(QByteArray& bytes, std::uint32_t value) {
+    bytes.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value));
+}
+
+void AppendChunk(QByteArray& png, const char* type, const QByteArray& data) {
+    AppendBigEndian(png, std::uint32_t(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    png.append(typed);
+    AppendBigEndian(png, PngCrc(typed));
+}
+
+// The rows are made in place over the picture's own pixels (a row of 1 + 3 W bytes never reaches past the
+// start of the next row of 4 W bytes, and each pixel is read before its bytes are written), which spares a
+// second buffer of the picture's size; the picture is used up.
+QByteArray EncodePng(QImage& image) {
+    if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width(), height = image.height();
+    const qsizetype rowBytes = 1 + 3 * qsizetype(width);
+    uchar* bits = image.bits();
+    char* out = reinterpret_cast<char*>(bits);
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(bits + qsizetype(y) * image.bytesPerLine());
+        int red = 0, green = 0, blue = 0;
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = line[x];
+            const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+            if (x == 0) *out++ = 1; // sub: each byte less the byte of the pixel to its left
+            *out++ = char(r - red), *out++ = char(g - green), *out++ = char(b - blue);
+            red = r, green = g, blue = b;
+        }
+    }
+    const QByteArray rows = QByteArray::fromRawData(reinterpret_cast<const char*>(bits), rowBytes * height);
+    QByteArray deflated = qCompress(rows, 1);
+    deflated.remove(0, 4); // qCompress puts the length before the zlib stream
+    QByteArray header;
+    AppendBigEndian(header, std::uint32_t(width));
+    AppendBigEndian(header, std::uint32_t(height));
+    header.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0)); // 8-bit RGB
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    AppendChunk(png, "IHDR", header);
+    AppendChunk(png, "IDAT", deflated);
+    AppendChunk(png, "IEND", QByteArray());
+    return png;
 }
 
 } // namespace
@@ -131,13 +215,21 @@ void DrawMapPicture(Canvas& canvas, int width, const SYSTEMTIME& universal, Ttim
     const QImage* target = TargetImage(canvas);
     const bool layered = night && dynamic_cast<PainterCanvas*>(&canvas);
     if (layered && !target) {
-        layer = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+        layer = LargeImage(r.size(), QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::white);
         PainterCanvas layerCanvas(&layer);
         DrawZoneMap(layerCanvas, layerRect, universal, zones, picture, options.WhiteSea);
     }
     DrawZoneMap(canvas, r, universal, zones, picture, options.WhiteSea);
-    if (layered && target) layer = target->copy(canvas.LogicalToDevice().mapRect(r));
+    if (layered && target) {
+        const QRect device = canvas.LogicalToDevice().mapRect(r);
+        layer = LargeImage(device.size(), target->format());
+        const qsizetype rowBytes = qsizetype(device.width()) * target->depth() / 8;
+        for (int y = 0; y < device.height(); ++y)
+            std::memcpy(layer.scanLine(y),
+                        target->constScanLine(device.top() + y) + device.left() * target->depth() / 8,
+                        std::size_t(rowBytes));
+    }
     if (layered) {
         PainterCanvas layerCanvas(&layer);
         layerCanvas.SetPen(Pen::Null());
@@ -198,18 +290,13 @@ bool SaveMapPicture(const std::string& fileName, int width, const SYSTEMTIME& un
     }
     QByteArray bytes;
     if (suffix == "png") {
-        QImage image(size, QImage::Format_RGB32);
+        QImage image = LargeImage(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             PainterCanvas canvas(&image);
             DrawMapPicture(canvas, width, universal, zones, picture, options);
         }
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG", 80)) { // light compression: several times faster, a little larger
-            error = "the PNG picture could not be made";
-            return false;
-        }
+        bytes = EncodePng(image);
     } else if (suffix == "svg" || suffix == "pdf") {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

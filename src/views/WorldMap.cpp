@@ -110,12 +110,13 @@ bool ReadShape(const EmfRecordView& record, ZoneMapPicture::Shape& shape) {
     return true;
 }
 
-// Whether the region the shape's polygons form under the winding rule holds the pixel (px, py): the
-// winding number round the pixel's centre is not zero.
+// Whether the region the shape's polygons form under the winding rule holds the pixel (px, py). Like a
+// filled region, a pixel belongs to it when its top-left corner lies inside (the shape's left and top edges
+// included, its right and bottom edges not): the winding number is taken just inside that corner.
 bool ShapeHolds(const ZoneMapPicture::Shape& shape, int px, int py) {
     if (px < shape.Box.left() || px > shape.Box.right() || py < shape.Box.top() || py > shape.Box.bottom())
         return false;
-    const double x = px + 0.5, y = py + 0.5;
+    const double x = px + 1e-6, y = py + 1.41421356e-7;
     int winding = 0;
     std::size_t first = 0;
     for (const std::uint32_t count : shape.Counts) {
