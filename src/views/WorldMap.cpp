@@ -475,7 +475,8 @@ void DrawZoneMap(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, Tt
             const Colour c = area.Name.empty() ? area.Fixed : ZoneColour(area.Name, zones, whiteSea);
             colours[i + 1] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
         }
-        QImage image(raster->Size, QImage::Format_ARGB32_Premultiplied);
+        QImage& image = raster->Coloured;
+        if (image.size() != raster->Size) image = QImage(raster->Size, QImage::Format_ARGB32_Premultiplied);
         const std::uint16_t* label = raster->Labels.data();
         for (int y = 0; y < image.height(); ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -85,6 +85,7 @@ public:
         std::vector<std::uint16_t> Labels; // row by row
         std::vector<Area> Areas;
         std::string PendingAfter; // the pending name a replay leaves
+        mutable QImage Coloured;  // the last recolouring, its memory used again by the next
     };
     const Raster* RasterFor(QSize size) const;
     // The raster when it pays: the one made for this size, or a new one when the picture is drawn at this
