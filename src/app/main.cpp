@@ -1,8 +1,8 @@
 // Program start: the command line when asked for (or when there is no display), else the main window.
 #include "app/InfoCommand.h"
-#include "app/TimeCommand.h"
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
+#include "app/TimeCommand.h"
 
 #include <cstdlib>
 #include <iostream>
