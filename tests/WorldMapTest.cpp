@@ -531,6 +531,16 @@ TEST(WorldMapBlend, OpacityFromThePercentageEitherSign) {
     EXPECT_EQ(BlendPercent(recording, 0, 0, 4, 4, red, 0, 0, 4, 4, 20), 0);
 }
 
+TEST(WorldMapShade, PatternComesWithTheProgram) {
+    const QImage& shade = ShadeBitmap();
+    ASSERT_EQ(shade.size(), QSize(8, 8));
+    int dark = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) dark += qGray(shade.pixel(x, y)) < 128;
+    EXPECT_EQ(dark, 16); // a quarter of the cell: most of the map stays visible
+    EXPECT_LT(qGray(shade.pixel(1, 3)), 128);
+}
+
 TEST(WorldMapFonts, BracketedPartOfTheFaceIsLeftOut) {
     EXPECT_EQ(MapFont("Liberation Sans [Western]", 12).face, QStringLiteral("Liberation Sans"));
     EXPECT_EQ(MapFont("Arial", 12).face, QStringLiteral("Arial"));
