@@ -379,7 +379,11 @@ QPolygonF Canvas::DevicePoints(const std::vector<QPoint>& points) const {
     // The mapping is affine: apply it directly, and round halves away from zero as the device does.
     const QTransform t = LogicalToDevice();
     const double m11 = t.m11(), m12 = t.m12(), m21 = t.m21(), m22 = t.m22(), dx = t.dx(), dy = t.dy();
-    auto round = [](double v) { return double(static_cast<long long>(v + (v >= 0 ? 0.5 : -0.5))); };
+    // Far beyond any device (a damaged file's transform can reach 1e27) the value is held at +-1e9.
+    auto round = [](double v) {
+        v = v == v ? std::clamp(v, -1e9, 1e9) : 0.0;
+        return double(static_cast<long long>(v + (v >= 0 ? 0.5 : -0.5)));
+    };
     QPolygonF result(qsizetype(points.size()));
     QPointF* out = result.data();
     for (const QPoint& p : points) {
