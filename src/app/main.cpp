@@ -1,18 +1,14 @@
 // Program start: the command line when asked for (or when there is no display), else the main window.
 #include "app/EmfCommand.h"
 #include "app/InfoCommand.h"
+#include "app/MainWindow.h"
+#include "app/MapCommands.h"
 #include "app/TimeCommand.h"
 
-#include <QApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,29 +22,6 @@ bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
-}
-
-// For now a plain window whose label shows the info page, refreshed every second.
-int RunWindow(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Vantor");
-    auto* label = new QLabel(&window);
-    label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setMargin(12);
-    window.setCentralWidget(label);
-    auto refresh = [label] {
-        std::ostringstream page, errors;
-        RunInfoCommand(LondonNow, page, errors);
-        label->setText(QString::fromStdString(page.str()));
-    };
-    refresh();
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, label, refresh);
-    timer.start(1000);
-    window.show();
-    return app.exec();
 }
 
 // Qt's note that XDG_RUNTIME_DIR is unset means nothing on a headless command line; other messages pass.
@@ -69,6 +42,8 @@ std::vector<Command> Commands() {
         {"info", RunInfoCommand, InfoCommandUsage()},
         {"time", RunTimeCommand, TimeCommandUsage()},
         {"zones", RunZonesCommand, ZonesCommandUsage()},
+        {"render", RunRenderCommand, RenderCommandUsage()},
+        {"zone", RunZoneCommand, ZoneCommandUsage()},
         {"emf", RunEmfCommand,
          "usage: vantor emf dump FILE | vantor emf play FILE -o OUT.png|svg|pdf [--size WxH]"},
     };
@@ -102,5 +77,5 @@ int main(int argc, char** argv) {
         std::cout << "\nThe window needs a graphical display: run vantor from a desktop session.\n";
         return status;
     }
-    return RunWindow(argc, argv);
+    return RunMainWindow(argc, argv);
 }

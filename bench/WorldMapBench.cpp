@@ -1,0 +1,184 @@
+// World map: the whole picture (zones, night, moon's shade, marks, strip) at 1920 and 3840 pixels wide, its
+// parts, and the hit test. The shipped zone map when there is one, else a synthetic map of the same weight.
+#include "graphics/EmfCanvas.h"
+#include "graphics/PainterCanvas.h"
+#include "places/TimeZone.h"
+#include "views/MapPicture.h"
+#include "views/WorldMap.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <random>
+
+namespace {
+
+void EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "vantor_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
+}
+
+const std::string DataFolder = VANTOR_SOURCE_DATA_DIR;
+
+TtimeZone& Zones() {
+    static TtimeZone zones(DataFolder + "timezone.ini");
+    return zones;
+}
+
+QByteArray NamingComment(const std::string& name) {
+    QByteArray data("zonename");
+    const int n = 1 + int(name.size());
+    data.append(char(n & 0xFF)).append(char(n >> 8)).append(char(name.size()));
+    return data.append(name.data(), qsizetype(name.size()));
+}
+
+// A map of the shipped map's weight when the data folder has none: 1 200 areas on a 40 x 30 grid, each a
+// polygon of 800 points with a wavy edge (about a million points), named after the zone keys in turn.
+QByteArray SyntheticZoneMap() {
+    EmfReferenceDevice device;
+    device.pixels = QSize(3600, 1800);
+    device.millimetres = QSizeF(952.5, 476.25);
+    EmfCanvas canvas(device, RectFromEdges(0, 0, 95250, 47625));
+    canvas.SetPen(Pen::Null());
+    canvas.Comment(NamingComment("SEA"));
+    canvas.SetBrush(Brush::Solid(0xFFFFC0));
+    canvas.Polygon({{0, 0}, {3600, 0}, {3600, 1800}, {0, 1800}});
+    const std::vector<std::string>& keys = Zones().Keys;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> wave(0.8, 1.0);
+    std::vector<QPoint> points;
+    for (int area = 0; area < 1200; ++area) {
+        canvas.Comment(NamingComment(keys[std::size_t(area) % keys.size()]));
+        canvas.SetBrush(Brush::Solid(area + 1));
+        const double cx = (area % 40 + 0.5) * 90, cy = (area / 40 + 0.5) * 60;
+        points.clear();
+        for (int i = 0; i < 800; ++i) {
+            const double a = 2 * M_PI * i / 800, r = wave(random);
+            points.emplace_back(int(cx + 45 * r * std::cos(a)), int(cy + 30 * r * std::sin(a)));
+        }
+        canvas.Polygon(points);
+    }
+    return canvas.Finish();
+}
+
+std::shared_ptr<ZoneMapPicture> ZoneMap() {
+    static std::shared_ptr<ZoneMapPicture> picture = [] {
+        auto loaded = std::make_shared<ZoneMapPicture>();
+        std::string error;
+        if (QFile::exists(QString::fromStdString(DataFolder + "zonemap.emf")) &&
+            loaded->LoadFromFile(DataFolder + "zonemap.emf", error))
+            return loaded;
+        const QByteArray bytes = SyntheticZoneMap();
+        loaded->LoadFromBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), "synthetic", error);
+        return loaded;
+    }();
+    return picture;
+}
+
+// Instants a minute apart through a day, so every picture is a new one.
+SYSTEMTIME InstantNumber(int n) {
+    SYSTEMTIME t;
+    t.wYear = 2026, t.wMonth = 3, t.wDay = 20;
+    t.wDayOfWeek = 5;
+    t.wHour = std::uint16_t((n / 60) % 24), t.wMinute = std::uint16_t(n % 60);
+    return t;
+}
+
+// The whole picture as the window and the render command draw it.
+void BM_MapPicture(benchmark::State& state) {
+    EnsureApplication();
+    const int width = int(state.range(0));
+    const auto picture = ZoneMap();
+    QImage image(MapPictureSize(width, true), QImage::Format_RGB32);
+    for (int pass = 0; pass < 2; ++pass) { // the second drawing at this size makes the zone raster
+        PainterCanvas canvas(&image);
+        DrawZoneMap(canvas, MapRectangle(width, true), InstantNumber(0), Zones(), picture, false);
+    }
+    const MapPictureOptions options;
+    int n = 0;
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        PainterCanvas canvas(&image);
+        DrawMapPicture(canvas, width, InstantNumber(++n), Zones(), picture, options);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_MapPicture)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
+
+// The zone map alone: recoloured from the raster, and replayed record by record.
+void BM_DrawZoneMap(benchmark::State& state) {
+    EnsureApplication();
+    const int width = int(state.range(0));
+    const bool replay = state.range(1) != 0;
+    const auto picture = ZoneMap();
+    QImage image(width, width / 2, QImage::Format_RGB32);
+    SetZoneMapRasterCache(!replay);
+    if (!replay) picture->RasterFor(image.size());
+    int n = 0;
+    for (auto _ : state) {
+        PainterCanvas canvas(&image);
+        DrawZoneMap(canvas, RectFromEdges(0, 0, width, width / 2), InstantNumber(++n), Zones(), picture,
+                    false);
+    }
+    SetZoneMapRasterCache(true);
+}
+BENCHMARK(BM_DrawZoneMap)->Args({1920, 0})->Args({3840, 0})->Args({1920, 1})->Unit(benchmark::kMillisecond);
+
+// The raster of area numbers for a new size (once per size: the window's first picture and each resize).
+void BM_ZoneRasterBuild(benchmark::State& state) {
+    EnsureApplication();
+    const int width = int(state.range(0));
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ZoneMapPicture fresh;
+        std::string error;
+        const auto& bytes = ZoneMap()->Document().Bytes();
+        fresh.LoadFromBytes(bytes, "copy", error);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fresh.RasterFor(QSize(width, width / 2 + (++n % 2))));
+    }
+}
+BENCHMARK(BM_ZoneRasterBuild)->Arg(1920)->Unit(benchmark::kMillisecond);
+
+// Night and moon shadows with their marks, and the strip, on a drawn map.
+void BM_ShadowsAndStrip(benchmark::State& state) {
+    EnsureApplication();
+    const int width = int(state.range(0));
+    QImage image(MapPictureSize(width, true), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRect r = MapRectangle(width, true);
+    int n = 0;
+    for (auto _ : state) {
+        PainterCanvas canvas(&image);
+        DrawShadows(canvas, r, InstantNumber(++n), 0x804000, 0x808080, true);
+        DrawTimeStrip(canvas, r, InstantNumber(n), "Arial", Zones());
+    }
+}
+BENCHMARK(BM_ShadowsAndStrip)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
+
+// The hit test over a 3600-wide rectangle at points spread over the world.
+void BM_ZoneAtPoint(benchmark::State& state) {
+    EnsureApplication();
+    const auto picture = ZoneMap();
+    QImage small(360, 180, QImage::Format_RGB32);
+    {
+        PainterCanvas canvas(&small);
+        DrawZoneMap(canvas, RectFromEdges(0, 0, 360, 180), InstantNumber(0), Zones(), picture, false);
+    }
+    SetZoneMapRectangle(RectFromEdges(0, 0, 3600, 1800));
+    picture->Shapes(); // read once, as the window's first hit test does
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> x(0, 3599), y(0, 1799);
+    for (auto _ : state) benchmark::DoNotOptimize(ZoneAtPoint(x(random), y(random)));
+}
+BENCHMARK(BM_ZoneAtPoint)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,208 @@
+// The main window: the hour strip and the world map, live on a one-second clock, the zone under the pointer
+// in the status bar, and the menus that export the picture.
+#include "app/MainWindow.h"
+
+#include "foundation/AppMessageBox.h"
+#include "foundation/Environment.h"
+#include "foundation/Version.h"
+#include "language/Dictionary.h"
+#include "language/GeneralTexts.h"
+#include "places/TimeZone.h"
+#include "settings/Settings.h"
+#include "settings/Setup.h"
+#include "views/MapView.h"
+#include "views/WorldMap.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <chrono>
+
+namespace {
+
+QString General(const char* englishText) {
+    return QString::fromStdString(TranslateGeneral(englishText));
+}
+
+SYSTEMTIME ComputerUniversalTime() {
+    using namespace std::chrono;
+    const auto now = floor<milliseconds>(system_clock::now());
+    const auto days = floor<std::chrono::days>(now);
+    const year_month_day date(days);
+    const hh_mm_ss<milliseconds> clock(now - days);
+    SYSTEMTIME time;
+    time.wYear = static_cast<std::uint16_t>(static_cast<int>(date.year()));
+    time.wMonth = static_cast<std::uint16_t>(static_cast<unsigned>(date.month()));
+    time.wDay = static_cast<std::uint16_t>(static_cast<unsigned>(date.day()));
+    time.wDayOfWeek = static_cast<std::uint16_t>(weekday(days).c_encoding());
+    time.wHour = static_cast<std::uint16_t>(clock.hours().count());
+    time.wMinute = static_cast<std::uint16_t>(clock.minutes().count());
+    time.wSecond = static_cast<std::uint16_t>(clock.seconds().count());
+    time.wMilliseconds = static_cast<std::uint16_t>(clock.subseconds().count());
+    return time;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(ComputerUniversalTime) {
+    setWindowTitle(QStringLiteral("Vantor"));
+    setup = std::make_unique<Tsetup>();
+    setup->SetZoneFile(DataDir + ZoneFileName);
+    setup->Start(DataDir + SettingsFileName);
+    setup->ClockTimer = [this] {
+        clock.stop();
+        statusBar()->showMessage(General(GeneralText::ClockStopped));
+    };
+    setup->OnLanguageChange = [this] { Relabel(); };
+
+    zoneMap = std::make_shared<ZoneMapPicture>();
+    const std::string zoneMapFile = DefaultZoneMapFile();
+    SetZoneMapFileName(zoneMapFile);
+    std::string error;
+    if (!zoneMap->LoadFromFile(zoneMapFile, error)) {
+        ShowAppMessage(error);
+        zoneMap.reset();
+    }
+
+    map = new MapView(this);
+    map->SetZoneMap(zoneMap);
+    map->SetZones(setup->Zones.get());
+    setCentralWidget(map);
+    status = new QLabel(this);
+    statusBar()->addWidget(status, 1);
+    map->OnZoneHovered = [this](const QString& key) {
+        hoveredKey = key;
+        ShowStatus();
+    };
+
+    BuildMenus();
+    Relabel();
+    resize(1200, 700);
+
+    clock.setInterval(1000);
+    connect(&clock, &QTimer::timeout, this, [this] { ClockTick(); });
+    clock.start();
+    ClockTick();
+}
+
+MainWindow::~MainWindow() = default;
+
+MapPictureOptions MainWindow::PictureOptions() const {
+    MapPictureOptions options;
+    options.SunShadow = SunShadow;
+    options.Moon = setup->ShowMoonShadow;
+    options.NightColour = setup->NightColour;
+    if (!FontName.empty()) options.FontName = FontName;
+    return options;
+}
+
+void MainWindow::ClockTick() {
+    setup->SetClock(UniversalClock());
+    if (!setup->Zones) return;
+    map->Show(setup->Zones->Universal, PictureOptions());
+    if (!hoveredKey.isEmpty()) ShowStatus(); // the zone's clock moves on
+}
+
+QString MainWindow::ZoneStatusText(const QString& key) {
+    if (key.isEmpty()) return QString();
+    if (key == QLatin1String("SEA")) return General(GeneralText::Sea);
+    if (key == QLatin1String("ANT")) return General(GeneralText::Antarctica);
+    TtimeZone& zones = *setup->Zones;
+    const std::string zoneKey = key.toStdString();
+    const int index = zones.IndexOf(zoneKey);
+    const QString name =
+        index >= 0 ? QString::fromStdString(LanguageTextToUtf8(zones.Zones[std::size_t(index)].Name.Text()))
+                   : key;
+    const double hours = zones.LocalTime(zoneKey);
+    const QString time = QString::fromStdString(TtimeZone::TimeText(!zones.Use24Hour, hours));
+    return General(GeneralText::ZoneStatus).arg(name, time);
+}
+
+void MainWindow::ShowStatus() {
+    const QString text = ZoneStatusText(hoveredKey);
+    if (text != status->text()) status->setText(text);
+}
+
+bool MainWindow::ExportPicture(const QString& fileName, QString& error) {
+    std::string message;
+    const int width = map->PictureWidth() > 0 ? map->PictureWidth() : 1920;
+    const bool saved = SaveMapPicture(fileName.toStdString(), width, map->Instant(), *setup->Zones, zoneMap,
+                                      map->Options(), message);
+    map->Invalidate(); // the export drew the zone map elsewhere: the hit test must follow the window again
+    map->Show(map->Instant(), map->Options());
+    error = QString::fromStdString(message);
+    return saved;
+}
+
+void MainWindow::ExportAs(const QString& suffix) {
+    const char* filter = suffix == "png"   ? GeneralText::PngFiles
+                         : suffix == "svg" ? GeneralText::SvgFiles
+                         : suffix == "pdf" ? GeneralText::PdfFiles
+                                           : GeneralText::EmfFiles;
+    QString fileName = QFileDialog::getSaveFileName(this, General(GeneralText::ExportPicture),
+                                                    QStringLiteral("vantor.") + suffix,
+                                                    General(filter) + QStringLiteral(" (*.") + suffix + ")");
+    if (fileName.isEmpty()) return;
+    if (!fileName.endsWith("." + suffix, Qt::CaseInsensitive)) fileName += "." + suffix;
+    QString error;
+    if (ExportPicture(fileName, error))
+        statusBar()->showMessage(General(GeneralText::PictureSaved).arg(fileName), 5000);
+    else
+        QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PictureNotSaved).arg(error));
+}
+
+void MainWindow::BuildMenus() {
+    fileMenu = menuBar()->addMenu(QString());
+    exportPng = fileMenu->addAction(QString(), this, [this] { ExportAs("png"); });
+    exportSvg = fileMenu->addAction(QString(), this, [this] { ExportAs("svg"); });
+    exportPdf = fileMenu->addAction(QString(), this, [this] { ExportAs("pdf"); });
+    exportEmf = fileMenu->addAction(QString(), this, [this] { ExportAs("emf"); });
+    fileMenu->addSeparator();
+    quit = fileMenu->addAction(QString(), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+
+    viewMenu = menuBar()->addMenu(QString());
+    fullScreen = viewMenu->addAction(QString(), this, [this] {
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+        Relabel();
+    });
+    fullScreen->setShortcut(QKeySequence::FullScreen);
+
+    helpMenu = menuBar()->addMenu(QString());
+    about = helpMenu->addAction(QString(), this, [this] {
+        QMessageBox::about(this, General(GeneralText::About),
+                           QStringLiteral("Vantor %1").arg(QString::fromStdString(ProgramVersion())));
+    });
+}
+
+void MainWindow::Relabel() {
+    fileMenu->setTitle(General(GeneralText::File));
+    exportPng->setText(General(GeneralText::ExportPng));
+    exportSvg->setText(General(GeneralText::ExportSvg));
+    exportPdf->setText(General(GeneralText::ExportPdf));
+    exportEmf->setText(General(GeneralText::ExportEmf));
+    quit->setText(General(GeneralText::Quit));
+    viewMenu->setTitle(General(GeneralText::View));
+    fullScreen->setText(General(isFullScreen() ? GeneralText::ExitFullScreen : GeneralText::FullScreen));
+    helpMenu->setTitle(General(GeneralText::Help));
+    about->setText(General(GeneralText::About));
+    ShowStatus();
+}
+
+int RunMainWindow(int argc, char** argv) {
+    QApplication application(argc, argv);
+    InstallAppMessageBox();
+    InitOS(ProgramName);
+    FindDataDir();
+    int status = 0;
+    {
+        MainWindow window;
+        window.show();
+        status = application.exec();
+    }
+    ReleaseDataDirKey();
+    return status;
+}

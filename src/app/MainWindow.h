@@ -1,0 +1,67 @@
+// The main window: the hour strip and the world map, live on a one-second clock, the zone under the pointer
+// in the status bar, and the menus that export the picture.
+#pragma once
+
+#include "astro/Calendar.h"
+#include "views/MapPicture.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class MapView;
+class Tsetup;
+class ZoneMapPicture;
+
+class MainWindow : public QMainWindow {
+public:
+    // Creates the settings holder on the data folder (DataDir must be known), loads the zone map and
+    // starts the clock.
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Tsetup& Setup() { return *setup; }
+    MapView* Map() { return map; }
+    QTimer& Clock() { return clock; }
+    // The options of the picture from the settings.
+    MapPictureOptions PictureOptions() const;
+    // The status bar's text for the area under the pointer.
+    QString ZoneStatusText(const QString& key);
+    // Writes the shown picture (the shown instant and width) to a file; its extension chooses the format.
+    bool ExportPicture(const QString& fileName, QString& error);
+    // The time the clock reads; the computer's universal time unless a test sets another.
+    std::function<SYSTEMTIME()> UniversalClock;
+
+    // One clock tick: SetClock with the universal time, then the picture when what it shows changed.
+    void ClockTick();
+
+private:
+    void BuildMenus();
+    void Relabel();
+    void ExportAs(const QString& suffix);
+    void ShowStatus();
+
+    std::unique_ptr<Tsetup> setup;
+    std::shared_ptr<ZoneMapPicture> zoneMap;
+    MapView* map = nullptr;
+    QLabel* status = nullptr;
+    QTimer clock;
+    QString hoveredKey;
+    QMenu* fileMenu = nullptr;
+    QMenu* viewMenu = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction* exportPng = nullptr;
+    QAction* exportSvg = nullptr;
+    QAction* exportPdf = nullptr;
+    QAction* exportEmf = nullptr;
+    QAction* quit = nullptr;
+    QAction* fullScreen = nullptr;
+    QAction* about = nullptr;
+};
+
+// The window program: the environment, the data folder, the main window; returns the exit status.
+int RunMainWindow(int argc, char** argv);

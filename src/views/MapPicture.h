@@ -1,0 +1,55 @@
+// The world-map picture as the window and the render command show it: the hour strip above the zone map,
+// night at the "sun shadow" strength, the moon's shade, the marks; and its files (PNG, SVG, PDF, EMF).
+#pragma once
+
+#include "astro/Calendar.h"
+#include "foundation/IniStore.h" // Colour
+#include "graphics/Canvas.h"
+
+#include <QRect>
+#include <QSize>
+#include <memory>
+#include <string>
+
+class TtimeZone;
+class ZoneMapPicture;
+
+struct MapPictureOptions {
+    bool Shadows = true; // night, the moon's shade and the marks
+    bool Moon = true;    // the moon's shade and mark
+    bool Strip = true;   // the hour strip above the map, its clocks and the universal time
+    bool WhiteSea = false;
+    int SunShadow = 20;                              // per cent: how strongly the night darkens the map
+    Colour NightColour = 0 + 256 * 64 + 65536 * 128; // (0, 64, 128)
+    Colour MoonColour = 96 + 256 * 96 + 65536 * 160; // the shade's dots
+    std::string FontName = "Arial";
+
+    bool operator==(const MapPictureOptions&) const = default;
+};
+
+// The zone map the program shows: "zonemap.emf" of the data folder, else of the shipped data.
+std::string DefaultZoneMapFile();
+
+// The strip's height for a picture width: Round(W / 30), or 0 without the strip.
+int StripHeight(int width, bool strip);
+// The whole picture's size for a width: the strip above a map of W x W / 2.
+QSize MapPictureSize(int width, bool strip);
+// The map's rectangle inside the picture.
+QRect MapRectangle(int width, bool strip);
+
+// The opacity (per cent) at which the night layer is laid over the map for a "sun shadow" setting: 0 for
+// none, 100 for the full night colour, rising fastest at the low settings so that the default 20 already
+// shows the night plainly (36 per cent).
+double NightOpacity(int sunShadow);
+
+// Draws the whole picture with its top-left corner at the canvas's logical (0, 0), the zone map last drawn
+// by DrawZoneMap into MapRectangle (so ZoneAtPoint answers in picture coordinates). The picture's background
+// is not painted; the zone map covers the map rectangle.
+void DrawMapPicture(Canvas& canvas, int width, const SYSTEMTIME& universal, TtimeZone& zones,
+                    const std::shared_ptr<const ZoneMapPicture>& picture, const MapPictureOptions& options);
+
+// Writes the picture to a file whose extension (.png, .svg, .pdf or .emf, any letter case) chooses the
+// format; the file is written whole or not at all. False with a message on failure.
+bool SaveMapPicture(const std::string& fileName, int width, const SYSTEMTIME& universal, TtimeZone& zones,
+                    const std::shared_ptr<const ZoneMapPicture>& picture, const MapPictureOptions& options,
+                    std::string& error);
