@@ -4,6 +4,7 @@
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Environment.h"
+#include "foundation/Utilities.h"
 #include "foundation/Version.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
@@ -194,9 +195,13 @@ void MainWindow::Relabel() {
 
 int RunMainWindow(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The start-up order: library layer, palette, the product's folders, the data folder, then the window.
+    StartLibraryLayer();
+    SetInterfacePalette();
     InstallAppMessageBox();
     InitOS(ProgramName);
     FindDataDir();
+    RemoveStaleShortcuts(ProgramName);
     int status = 0;
     {
         MainWindow window;
