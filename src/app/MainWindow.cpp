@@ -1,6 +1,7 @@
 // The main window: the hour strip and the world map, live on a one-second clock, the zone under the pointer
 // in the status bar, and the menus that export the picture.
 #include "app/MainWindow.h"
+#include "app/CommandLine.h"
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Environment.h"
@@ -28,27 +29,9 @@ QString General(const char* englishText) {
     return QString::fromStdString(TranslateGeneral(englishText));
 }
 
-SYSTEMTIME ComputerUniversalTime() {
-    using namespace std::chrono;
-    const auto now = floor<milliseconds>(system_clock::now());
-    const auto days = floor<std::chrono::days>(now);
-    const year_month_day date(days);
-    const hh_mm_ss<milliseconds> clock(now - days);
-    SYSTEMTIME time;
-    time.wYear = static_cast<std::uint16_t>(static_cast<int>(date.year()));
-    time.wMonth = static_cast<std::uint16_t>(static_cast<unsigned>(date.month()));
-    time.wDay = static_cast<std::uint16_t>(static_cast<unsigned>(date.day()));
-    time.wDayOfWeek = static_cast<std::uint16_t>(weekday(days).c_encoding());
-    time.wHour = static_cast<std::uint16_t>(clock.hours().count());
-    time.wMinute = static_cast<std::uint16_t>(clock.minutes().count());
-    time.wSecond = static_cast<std::uint16_t>(clock.seconds().count());
-    time.wMilliseconds = static_cast<std::uint16_t>(clock.subseconds().count());
-    return time;
-}
-
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(ComputerUniversalTime) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(UniversalNow) {
     setWindowTitle(QStringLiteral("Vantor"));
     setup = std::make_unique<Tsetup>();
     setup->SetZoneFile(DataDir + ZoneFileName);

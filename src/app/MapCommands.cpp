@@ -1,5 +1,6 @@
 // The "vantor render map" and "vantor zone" commands: the world-map picture to a file, the zone at a point.
 #include "app/MapCommands.h"
+#include "app/CommandLine.h"
 
 #include "astro/Calendar.h"
 #include "graphics/Canvas.h"
@@ -7,7 +8,6 @@
 #include "places/TimeZone.h"
 #include "views/MapPicture.h"
 #include "views/WorldMap.h"
-
 
 #include <algorithm>
 #include <cctype>
@@ -20,90 +20,6 @@
 #include <string_view>
 
 namespace {
-
-bool ParseNumber(const std::string& text, double& value) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc() && end == last && first != last && std::isfinite(value);
-}
-
-bool ParseDigits(std::string_view text, int& value) {
-    if (text.empty() || text.size() > 9) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-// YYYY-MM-DDTHH:MM[:SS]Z, a valid date of years 1 to 3999.
-bool ParseInstant(const std::string& text, SYSTEMTIME& time) {
-    const std::string_view t(text);
-    if (t.size() != 17 && t.size() != 20) return false;
-    if (t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t.back() != 'Z') return false;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!ParseDigits(t.substr(0, 4), year) || !ParseDigits(t.substr(5, 2), month) ||
-        !ParseDigits(t.substr(8, 2), day) || !ParseDigits(t.substr(11, 2), hour) ||
-        !ParseDigits(t.substr(14, 2), minute))
-        return false;
-    if (t.size() == 20 && (t[16] != ':' || !ParseDigits(t.substr(17, 2), second))) return false;
-    if (year < 1 || year > 3999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour > 23 || minute > 59 || second > 59)
-        return false;
-    time = SYSTEMTIME{};
-    time.wYear = static_cast<std::uint16_t>(year);
-    time.wMonth = static_cast<std::uint16_t>(month);
-    time.wDay = static_cast<std::uint16_t>(day);
-    time.wHour = static_cast<std::uint16_t>(hour);
-    time.wMinute = static_cast<std::uint16_t>(minute);
-    time.wSecond = static_cast<std::uint16_t>(second);
-    time.wDayOfWeek = static_cast<std::uint16_t>(DayOfWeekOf(EncodeDateSerial(year, month, day)));
-    return true;
-}
-
-SYSTEMTIME UniversalNow() {
-    using namespace std::chrono;
-    const auto now = floor<seconds>(system_clock::now());
-    const auto days = floor<std::chrono::days>(now);
-    const year_month_day date(days);
-    const hh_mm_ss<seconds> clock(now - days);
-    SYSTEMTIME time;
-    time.wYear = static_cast<std::uint16_t>(static_cast<int>(date.year()));
-    time.wMonth = static_cast<std::uint16_t>(static_cast<unsigned>(date.month()));
-    time.wDay = static_cast<std::uint16_t>(static_cast<unsigned>(date.day()));
-    time.wDayOfWeek = static_cast<std::uint16_t>(weekday(days).c_encoding());
-    time.wHour = static_cast<std::uint16_t>(clock.hours().count());
-    time.wMinute = static_cast<std::uint16_t>(clock.minutes().count());
-    time.wSecond = static_cast<std::uint16_t>(clock.seconds().count());
-    return time;
-}
-
-std::string IsoLocal(const SYSTEMTIME& t) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
-                  t.wMinute, t.wSecond);
-    return buffer;
-}
-
-std::string JsonString(const std::string& text) {
-    std::string json = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            json += buffer;
-        } else {
-            json += static_cast<char>(c);
-        }
-    }
-    return json + "\"";
-}
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     if (text.size() < tail.size()) return false;
@@ -249,7 +165,7 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
         const int index = zones.IndexOf(key);
         zones.LocalTime(key);
         if (index >= 0) name = LanguageTextToUtf8(zones.Zones[std::size_t(index)].Name.Text());
-        local = IsoLocal(zones.Local);
+        local = IsoLocalText(zones.Local);
     }
     if (json) {
         out << "{\n  \"key\": " << JsonString(key) << ",\n  \"name\": " << JsonString(name)

@@ -1,5 +1,6 @@
 // The "vantor time" and "vantor zones" commands: local time and daylight saving of the zones as text or JSON.
 #include "app/TimeCommand.h"
+#include "app/CommandLine.h"
 
 #include "astro/Calendar.h"
 #include "language/Dictionary.h"
@@ -35,58 +36,6 @@ struct Options {
     bool Json = false;
     bool Use24Hour = false;
 };
-
-bool ParseDigits(std::string_view text, int& value) {
-    if (text.empty()) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-// YYYY-MM-DDTHH:MM[:SS]Z, a valid date of years 1 to 3999.
-bool ParseInstant(const std::string& text, SYSTEMTIME& time) {
-    const std::string_view t(text);
-    if (t.size() != 17 && t.size() != 20) return false;
-    if (t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t.back() != 'Z') return false;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!ParseDigits(t.substr(0, 4), year) || !ParseDigits(t.substr(5, 2), month) ||
-        !ParseDigits(t.substr(8, 2), day) || !ParseDigits(t.substr(11, 2), hour) ||
-        !ParseDigits(t.substr(14, 2), minute))
-        return false;
-    if (t.size() == 20 && (t[16] != ':' || !ParseDigits(t.substr(17, 2), second))) return false;
-    if (year < 1 || year > 3999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour > 23 || minute > 59 || second > 59)
-        return false;
-    time = SYSTEMTIME{};
-    time.wYear = static_cast<std::uint16_t>(year);
-    time.wMonth = static_cast<std::uint16_t>(month);
-    time.wDay = static_cast<std::uint16_t>(day);
-    time.wHour = static_cast<std::uint16_t>(hour);
-    time.wMinute = static_cast<std::uint16_t>(minute);
-    time.wSecond = static_cast<std::uint16_t>(second);
-    time.wDayOfWeek = static_cast<std::uint16_t>(DayOfWeekOf(EncodeDateSerial(year, month, day)));
-    return true;
-}
-
-SYSTEMTIME UniversalNow() {
-    using namespace std::chrono;
-    const auto now = floor<seconds>(system_clock::now());
-    const auto days = floor<std::chrono::days>(now);
-    const year_month_day date(days);
-    const hh_mm_ss<seconds> clock(now - days);
-    SYSTEMTIME time;
-    time.wYear = static_cast<std::uint16_t>(static_cast<int>(date.year()));
-    time.wMonth = static_cast<std::uint16_t>(static_cast<unsigned>(date.month()));
-    time.wDay = static_cast<std::uint16_t>(static_cast<unsigned>(date.day()));
-    time.wDayOfWeek = static_cast<std::uint16_t>(weekday(days).c_encoding());
-    time.wHour = static_cast<std::uint16_t>(clock.hours().count());
-    time.wMinute = static_cast<std::uint16_t>(clock.minutes().count());
-    time.wSecond = static_cast<std::uint16_t>(clock.seconds().count());
-    return time;
-}
 
 // Reads the options; false with a message when they are wrong. "--zone" is allowed only when zoneWanted.
 bool ParseOptions(const std::vector<std::string>& args, bool zoneWanted, Options& options,
@@ -162,21 +111,6 @@ ZoneReport ReportOf(TtimeZone& zones, std::size_t index) {
     return r;
 }
 
-std::string IsoLocal(const SYSTEMTIME& t) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
-                  t.wMinute, t.wSecond);
-    return buffer;
-}
-
-// A double that reads back to the same value; JSON has no NaN or infinity, so those become null.
-std::string JsonNumber(double v) {
-    if (!std::isfinite(v)) return "null";
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    return buffer;
-}
-
 // A number for people: at most six decimals, no trailing zeros.
 std::string PlainNumber(double v) {
     char buffer[64];
@@ -187,29 +121,12 @@ std::string PlainNumber(double v) {
     return text == "-0" ? "0" : text;
 }
 
-std::string JsonString(const std::string& text) {
-    std::string json = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            json += buffer;
-        } else {
-            json += static_cast<char>(c);
-        }
-    }
-    return json + "\"";
-}
-
 void WriteJson(const ZoneReport& r, std::ostream& out, const std::string& indent) {
     out << indent << "{\n";
     const std::string in = indent + "  ";
     out << in << "\"key\": " << JsonString(r.Key) << ",\n";
     out << in << "\"name\": " << JsonString(r.Name) << ",\n";
-    out << in << "\"local\": " << JsonString(IsoLocal(r.Local)) << ",\n";
+    out << in << "\"local\": " << JsonString(IsoLocalText(r.Local)) << ",\n";
     out << in << "\"hours\": " << JsonNumber(r.Hours) << ",\n";
     out << in << "\"daylight\": " << (r.Daylight ? "true" : "false") << ",\n";
     out << in << "\"state_name\": " << JsonString(r.StateName) << ",\n";
@@ -221,7 +138,7 @@ void WriteJson(const ZoneReport& r, std::ostream& out, const std::string& indent
 
 void WritePage(const ZoneReport& r, std::ostream& out) {
     out << "Zone         " << r.Key << "  " << r.Name << "\n";
-    out << "Local time   " << IsoLocal(r.Local) << "  (" << PlainNumber(r.Hours) << " hours)\n";
+    out << "Local time   " << IsoLocalText(r.Local) << "  (" << PlainNumber(r.Hours) << " hours)\n";
     out << "Daylight     " << (r.Daylight ? "yes" : "no") << "  " << r.StateName << "\n";
     out << "Offset       " << PlainNumber(r.OffsetHours) << " hours\n";
     out << "Time text    " << r.TimeText << "\n";
@@ -237,7 +154,7 @@ std::string Padded(const std::string& text, std::size_t width) {
 }
 
 void WriteTableRow(const ZoneReport& r, std::ostream& out) {
-    out << Padded(r.Key, 9) << Padded(IsoLocal(r.Local), 21) << Padded(PlainNumber(r.Hours), 11)
+    out << Padded(r.Key, 9) << Padded(IsoLocalText(r.Local), 21) << Padded(PlainNumber(r.Hours), 11)
         << Padded(r.Daylight ? "yes" : "no", 9) << Padded(PlainNumber(r.OffsetHours), 7)
         << Padded(r.TimeText, 13) << Padded(r.DateText, 30) << Padded(r.StateName, 22) << r.Name << "\n";
 }
