@@ -96,14 +96,20 @@ void PaintBrush(QPainter& p, const QBrush& brush) {
 
 PainterCanvas::PainterCanvas(QPaintDevice* device)
     : ownPainter(std::make_unique<QPainter>(device)), painter(ownPainter.get()) {
-    rasterOps = painter->paintEngine() && painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
-    blendModes = painter->paintEngine() && painter->paintEngine()->hasFeature(QPaintEngine::BlendModes);
-    painter->setRenderHint(QPainter::Antialiasing, false);
+    ReadEngineFeatures();
 }
 
 PainterCanvas::PainterCanvas(QPainter& external) : painter(&external) {
-    rasterOps = painter->paintEngine() && painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
-    blendModes = painter->paintEngine() && painter->paintEngine()->hasFeature(QPaintEngine::BlendModes);
+    ReadEngineFeatures();
+}
+
+void PainterCanvas::ReadEngineFeatures() {
+    const QPaintEngine* engine = painter->paintEngine();
+    // The PDF and SVG engines claim raster operations but draw them as plain copies; only the raster
+    // engine really combines the bits.
+    rasterOps =
+        engine && engine->type() == QPaintEngine::Raster && engine->hasFeature(QPaintEngine::RasterOpModes);
+    blendModes = engine && engine->hasFeature(QPaintEngine::BlendModes);
     painter->setRenderHint(QPainter::Antialiasing, false);
 }
 

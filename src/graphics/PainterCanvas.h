@@ -63,6 +63,7 @@ private:
     // Paints by `draw` under the current mix mode; `bounds()` gives a rectangle holding everything it
     // touches (device units), asked for only when drawing through a layer.
     template <class Bounds, class Draw> void Mixed(Bounds&& bounds, bool opaque, Draw&& draw);
+    void ReadEngineFeatures();
     void ApplyClip();
     QPen DevicePen(Colour colour, bool forBackground) const;
     QBrush DeviceBrush() const;
