@@ -90,7 +90,7 @@ TEST(EmfCommand, DamagedInputGivesStatusTwo) {
     EXPECT_NE(missing.err.find("none.emf: cannot open"), std::string::npos) << missing.err;
 }
 
-TEST(EmfCommand, WrongCommandLinesGiveStatusOne) {
+TEST(EmfCommand, WrongCommandLinesGiveStatusTwo) {
     for (const auto& args :
          std::vector<std::vector<std::string>>{{},
                                                {"dump"},
@@ -101,7 +101,7 @@ TEST(EmfCommand, WrongCommandLinesGiveStatusOne) {
                                                {"play", Fixture, "-o", "x.png", "--size", "big"},
                                                {"play", Fixture, "-o", "x.png", "--colour"}}) {
         const Result r = RunEmf(args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2);
         EXPECT_FALSE(r.err.empty());
     }
 }

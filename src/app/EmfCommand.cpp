@@ -71,17 +71,17 @@ int Play(const std::vector<std::string>& args, std::ostream& err) {
             input = args[i];
         else {
             err << "vantor: unexpected argument \"" << args[i] << "\"\n" << Usage;
-            return 1;
+            return 2;
         }
     }
     if (input.empty() || output.empty()) {
         err << Usage;
-        return 1;
+        return 2;
     }
     const QString suffix = QFileInfo(QString::fromStdString(output)).suffix().toLower();
     if (suffix != "png" && suffix != "svg" && suffix != "pdf") {
         err << "vantor: the output must end in .png, .svg or .pdf: " << output << "\n";
-        return 1;
+        return 2;
     }
     QSize size;
     if (!sizeText.empty()) {
@@ -90,7 +90,7 @@ int Play(const std::vector<std::string>& args, std::ostream& err) {
             std::stoi(m[2]) < 1 || std::stoi(m[1]) > MaxSide || std::stoi(m[2]) > MaxSide) {
             err << "vantor: --size wants WIDTHxHEIGHT in pixels, each 1 to " << MaxSide << ": " << sizeText
                 << "\n";
-            return 1;
+            return 2;
         }
         size = QSize(std::stoi(m[1]), std::stoi(m[2]));
     }
@@ -143,5 +143,5 @@ int RunEmfCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (args.size() == 2 && args[0] == "dump") return Dump(args[1], out, err);
     if (!args.empty() && args[0] == "play") return Play(args, err);
     err << Usage;
-    return 1;
+    return 2;
 }
