@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config git
-          qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
+          qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libzip-dev
           fonts-liberation2 fontconfig tzdata)
 missing=()
