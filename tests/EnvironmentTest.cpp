@@ -1,6 +1,7 @@
 // Tests of the environment: program and library folders, "tempdir.txt", special folders,
 // folder macros, file operations and their reports, the registry stand-in and InitOS.
 #include "foundation/Environment.h"
+#include "TestSupport.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 
@@ -21,26 +22,6 @@ namespace {
 struct Message {
     std::string text;
     std::string caption;
-};
-
-// Saves an environment variable and puts it back afterwards.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name(name) {
-        if (const char* value = std::getenv(name)) saved = value;
-    }
-    ~SavedVariable() {
-        if (saved)
-            ::setenv(name, saved->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    SavedVariable(const SavedVariable&) = delete;
-    SavedVariable& operator=(const SavedVariable&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
 };
 
 class EnvironmentTest : public ::testing::Test {

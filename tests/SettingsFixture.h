@@ -2,6 +2,7 @@
 // temporary DataDir, captured messages, and the process-wide values put back afterwards.
 #pragma once
 
+#include "TestSupport.h"
 #include "foundation/Environment.h"
 #include "language/Dictionary.h"
 #include "settings/Settings.h"
@@ -19,26 +20,6 @@
 #include <vector>
 
 namespace settings_test {
-
-// Saves an environment variable and puts it back afterwards.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name(name) {
-        if (const char* value = std::getenv(name)) saved = value;
-    }
-    ~SavedVariable() {
-        if (saved)
-            ::setenv(name, saved->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    SavedVariable(const SavedVariable&) = delete;
-    SavedVariable& operator=(const SavedVariable&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
 
 inline std::string ReadText(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);

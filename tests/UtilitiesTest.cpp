@@ -1,6 +1,7 @@
 // Tests of the shared helpers: text fields, number texts, tagged lists, colours, the palette,
 // bounds, data objects, messages to the main window and the program for a file type.
 #include "foundation/Utilities.h"
+#include "TestSupport.h"
 #include "foundation/AppMessageBox.h"
 
 #include <QTemporaryDir>
@@ -248,18 +249,14 @@ TEST(UtilitiesTest, ProgramForExtensionAsksTheDesktop) {
     namespace fs = std::filesystem;
     for (const char* name : {"bin/xdg-mime", "bin/fakebrowser"})
         fs::permissions(root + name, fs::perms::owner_all, fs::perm_options::replace);
-    const std::string savedPath = std::getenv("PATH");
-    const char* savedData = std::getenv("XDG_DATA_HOME");
-    const std::string savedDataValue = savedData ? savedData : "";
-    ::setenv("PATH", (root + "bin:" + savedPath).c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root + "data").c_str(), 1);
-    const std::string program = ProgramForExtension("page.htm");
-    const std::string none = ProgramForExtension("");
-    ::setenv("PATH", savedPath.c_str(), 1);
-    if (savedData)
-        ::setenv("XDG_DATA_HOME", savedDataValue.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
+    std::string program, none;
+    {
+        const SavedVariable savedPath("PATH"), savedData("XDG_DATA_HOME");
+        ::setenv("PATH", (root + "bin:" + std::getenv("PATH")).c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root + "data").c_str(), 1);
+        program = ProgramForExtension("page.htm");
+        none = ProgramForExtension("");
+    }
     EXPECT_EQ(program, root + "bin/fakebrowser");
     std::ifstream asked(root + "asked");
     std::string arguments;
