@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -268,43 +269,34 @@ void EmfCanvas::WriteFontObject(std::uint32_t handle, const Font& font) {
     writer.End();
 }
 
-void EmfCanvas::SetPen(const Pen& pen) {
-    if (pen == state.pen) return;
-    Canvas::SetPen(pen);
+// Selects a stock object by its number, or a new object written by `write` into a fresh handle.
+void EmfCanvas::SelectObject(Kind kind, int stock, const std::function<void(std::uint32_t)>& write) {
     if (!Recording()) return;
-    if (pen.stock >= 0) {
-        Select(PenKind, EmfStockFlag | std::uint32_t(pen.stock));
+    if (stock >= 0) {
+        Select(kind, EmfStockFlag | std::uint32_t(stock));
         return;
     }
     const std::uint32_t h = NewHandle();
-    WritePenObject(h, pen);
-    Select(PenKind, h);
+    write(h);
+    Select(kind, h);
+}
+
+void EmfCanvas::SetPen(const Pen& pen) {
+    if (pen == state.pen) return;
+    Canvas::SetPen(pen);
+    SelectObject(PenKind, pen.stock, [&](std::uint32_t h) { WritePenObject(h, pen); });
 }
 
 void EmfCanvas::SetBrush(const Brush& brush) {
     if (brush == state.brush) return;
     Canvas::SetBrush(brush);
-    if (!Recording()) return;
-    if (brush.stock >= 0) {
-        Select(BrushKind, EmfStockFlag | std::uint32_t(brush.stock));
-        return;
-    }
-    const std::uint32_t h = NewHandle();
-    WriteBrushObject(h, brush);
-    Select(BrushKind, h);
+    SelectObject(BrushKind, brush.stock, [&](std::uint32_t h) { WriteBrushObject(h, brush); });
 }
 
 void EmfCanvas::SetFont(const Font& font) {
     if (font == state.font) return;
     Canvas::SetFont(font);
-    if (!Recording()) return;
-    if (font.stock >= 0) {
-        Select(FontKind, EmfStockFlag | std::uint32_t(font.stock));
-        return;
-    }
-    const std::uint32_t h = NewHandle();
-    WriteFontObject(h, font);
-    Select(FontKind, h);
+    SelectObject(FontKind, font.stock, [&](std::uint32_t h) { WriteFontObject(h, font); });
 }
 
 // ---- attributes ---------------------------------------------------------------------------------------

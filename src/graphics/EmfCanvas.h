@@ -5,6 +5,7 @@
 #include "graphics/EmfRecords.h"
 
 #include <array>
+#include <functional>
 
 // The device a recording is made against: its pixels are the device units of the file (bounds, clip
 // regions), its physical size goes into the header, its dots per inch turn point sizes into heights.
@@ -111,6 +112,7 @@ private:
     void AddRef(std::uint32_t handle);
     void Release(std::uint32_t handle);
     void Select(Kind kind, std::uint32_t handle);
+    void SelectObject(Kind kind, int stock, const std::function<void(std::uint32_t)>& write);
     void WritePenObject(std::uint32_t handle, const Pen& pen);
     void WriteBrushObject(std::uint32_t handle, const Brush& brush);
     void WriteFontObject(std::uint32_t handle, const Font& font);

@@ -49,32 +49,7 @@ std::string DescribeRecord(const EmfRecordView& record) {
     auto unreadable = [&] { return "(unreadable: " + problem + ")"; };
     const std::size_t minimum = EmfMinimumRecordSize(record.Type);
     if (minimum && r.Size() < minimum) return "(too short)";
-    switch (record.Type) {
-    case EMR_HEADER: {
-        EmfHeader h;
-        if (!DecodeHeader(record, h, &problem)) return unreadable();
-        s << "bounds " << Rect(h.Bounds) << " frame " << Rect(h.Frame) << " (0.01 mm) version "
-          << Hex(h.Version) << " bytes " << h.Bytes << " records " << h.Records << " handles " << h.Handles
-          << " device " << h.DevicePixels.Cx << "x" << h.DevicePixels.Cy << " px " << h.DeviceMillimetres.Cx
-          << "x" << h.DeviceMillimetres.Cy << " mm";
-        if (h.HasMicrometres) s << " " << h.DeviceMicrometres.Cx << "x" << h.DeviceMicrometres.Cy << " um";
-        if (!h.Description.empty()) s << " description " << Utf8(h.Description, 200);
-        break;
-    }
-    case EMR_POLYBEZIER:
-    case EMR_POLYGON:
-    case EMR_POLYLINE:
-    case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO:
-    case EMR_POLYPOLYLINE:
-    case EMR_POLYPOLYGON:
-    case EMR_POLYBEZIER16:
-    case EMR_POLYGON16:
-    case EMR_POLYLINE16:
-    case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16:
-    case EMR_POLYPOLYLINE16:
-    case EMR_POLYPOLYGON16: {
+    if (IsPolyRecord(record.Type)) {
         EmfPolyData poly;
         if (!DecodePoly(record, poly, &problem)) return unreadable();
         s << "bounds " << Rect(poly.Bounds) << " ";
@@ -85,6 +60,18 @@ std::string DescribeRecord(const EmfRecordView& record) {
         for (std::size_t i = 0; i < std::min<std::size_t>(poly.Points.size(), 6); ++i)
             s << " (" << poly.Points[i].X << "," << poly.Points[i].Y << ")";
         if (poly.Points.size() > 6) s << " ...";
+        return s.str();
+    }
+    switch (record.Type) {
+    case EMR_HEADER: {
+        EmfHeader h;
+        if (!DecodeHeader(record, h, &problem)) return unreadable();
+        s << "bounds " << Rect(h.Bounds) << " frame " << Rect(h.Frame) << " (0.01 mm) version "
+          << Hex(h.Version) << " bytes " << h.Bytes << " records " << h.Records << " handles " << h.Handles
+          << " device " << h.DevicePixels.Cx << "x" << h.DevicePixels.Cy << " px " << h.DeviceMillimetres.Cx
+          << "x" << h.DeviceMillimetres.Cy << " mm";
+        if (h.HasMicrometres) s << " " << h.DeviceMicrometres.Cx << "x" << h.DeviceMicrometres.Cy << " um";
+        if (!h.Description.empty()) s << " description " << Utf8(h.Description, 200);
         break;
     }
     case EMR_SETWINDOWEXTEX:

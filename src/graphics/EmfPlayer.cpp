@@ -463,23 +463,11 @@ void EmfPlayer::PlayRecord(const EmfRecordView& record) {
     const EmfReader r(record);
     const std::size_t minimum = EmfMinimumRecordSize(record.Type);
     if (minimum && r.Size() < minimum) return;
-    switch (record.Type) {
-    case EMR_POLYBEZIER:
-    case EMR_POLYGON:
-    case EMR_POLYLINE:
-    case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO:
-    case EMR_POLYPOLYLINE:
-    case EMR_POLYPOLYGON:
-    case EMR_POLYBEZIER16:
-    case EMR_POLYGON16:
-    case EMR_POLYLINE16:
-    case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16:
-    case EMR_POLYPOLYLINE16:
-    case EMR_POLYPOLYGON16:
+    if (IsPolyRecord(record.Type)) {
         PlayPoly(record);
-        break;
+        return;
+    }
+    switch (record.Type) {
     case EMR_SETWINDOWEXTEX:
     case EMR_SETVIEWPORTEXTEX: {
         if (mapping.mode != MapMode::Isotropic && mapping.mode != MapMode::Anisotropic) break;

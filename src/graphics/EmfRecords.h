@@ -130,6 +130,29 @@ enum EmfRecordType : std::uint32_t {
     EMR_CREATECOLORSPACEW = 122,
 };
 
+// The point-list records: poly-beziers, polygons, polylines and their multi forms, 32- and 16-bit.
+constexpr bool IsPolyRecord(std::uint32_t type) {
+    switch (type) {
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // "EMR_POLYGON16" for 86; "EMR_UNKNOWN" for numbers outside the format.
 const char* EmfRecordName(std::uint32_t type);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -426,6 +427,16 @@ void PainterCanvas::PolyPolyline(const std::vector<std::vector<QPoint>>& lines) 
     for (const auto& line : lines) Polyline(line);
 }
 
+// The device box of an axis-aligned logical box, without its right and bottom edges; none when it is
+// less than a pixel wide or high.
+std::optional<QRectF> PainterCanvas::InsideBox(int left, int top, int right, int bottom) const {
+    const QPolygonF c = DevicePoints({{left, top}, {right, bottom}});
+    const double l = std::min(c[0].x(), c[1].x()), r = std::max(c[0].x(), c[1].x());
+    const double tp = std::min(c[0].y(), c[1].y()), b = std::max(c[0].y(), c[1].y());
+    if (r - l < 1 || b - tp < 1) return std::nullopt;
+    return QRectF(l, tp, r - l - 1, b - tp - 1);
+}
+
 void PainterCanvas::Rectangle(int left, int top, int right, int bottom) {
     if (pathOpen) {
         PathAdd(DeviceRect(left, top, right, bottom));
@@ -435,13 +446,11 @@ void PainterCanvas::Rectangle(int left, int top, int right, int bottom) {
         DrawShape(DeviceRect(left, top, right, bottom), Part::Both);
         return;
     }
-    const QPolygonF c = DevicePoints({{left, top}, {right, bottom}});
-    const double l = std::min(c[0].x(), c[1].x()), r = std::max(c[0].x(), c[1].x());
-    const double tp = std::min(c[0].y(), c[1].y()), b = std::max(c[0].y(), c[1].y());
-    if (r - l < 1 || b - tp < 1) return;
     // The outline runs along the outermost pixels inside the edges; without an outline the fill ends
     // one pixel before the right and bottom edges.
-    const QRectF box(l, tp, r - l - 1, b - tp - 1);
+    const std::optional<QRectF> inside = InsideBox(left, top, right, bottom);
+    if (!inside) return;
+    const QRectF box = *inside;
     if (state.pen.IsNull()) {
         QPainterPath shape;
         shape.addRect(box);
@@ -460,11 +469,9 @@ void PainterCanvas::Ellipse(int left, int top, int right, int bottom) {
         DrawShape(DeviceEllipse(left, top, right, bottom), Part::Both);
         return;
     }
-    const QPolygonF c = DevicePoints({{left, top}, {right, bottom}});
-    const double l = std::min(c[0].x(), c[1].x()), r = std::max(c[0].x(), c[1].x());
-    const double tp = std::min(c[0].y(), c[1].y()), b = std::max(c[0].y(), c[1].y());
-    if (r - l < 1 || b - tp < 1) return;
-    const QRectF box(l, tp, r - l - 1, b - tp - 1);
+    const std::optional<QRectF> inside = InsideBox(left, top, right, bottom);
+    if (!inside) return;
+    const QRectF box = *inside;
     DrawWith(box, Part::Both, [&](QPainter& p) { p.drawEllipse(box); });
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <memory>
+#include <optional>
 
 // Draws in device pixels of the paint device (the painter's own coordinates): every primitive is mapped
 // to device units by the canvas's mapping and drawn without antialiasing, so one logical pixel in the
@@ -64,6 +65,7 @@ private:
     // touches (device units), asked for only when drawing through a layer.
     template <class Bounds, class Draw> void Mixed(Bounds&& bounds, bool opaque, Draw&& draw);
     void ReadEngineFeatures();
+    std::optional<QRectF> InsideBox(int left, int top, int right, int bottom) const;
     void ApplyClip();
     QPen DevicePen(Colour colour, bool forBackground) const;
     QBrush DeviceBrush() const;

@@ -152,24 +152,11 @@ std::string FindZone(const ZoneMapPicture& picture, int px, int py, MapState& st
 // The raster of area numbers: every record replayed with brushes and pens recoloured to their area number.
 bool RecordFitsRaster(const EmfRecordView& record) {
     const EmfReader in(record);
+    if (IsPolyRecord(record.Type)) return true;
     switch (record.Type) {
     case EMR_HEADER:
     case EMR_EOF:
     case EMR_GDICOMMENT:
-    case EMR_POLYBEZIER:
-    case EMR_POLYGON:
-    case EMR_POLYLINE:
-    case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO:
-    case EMR_POLYPOLYLINE:
-    case EMR_POLYPOLYGON:
-    case EMR_POLYBEZIER16:
-    case EMR_POLYGON16:
-    case EMR_POLYLINE16:
-    case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINETO16:
-    case EMR_POLYPOLYLINE16:
-    case EMR_POLYPOLYGON16:
     case EMR_SETWINDOWEXTEX:
     case EMR_SETWINDOWORGEX:
     case EMR_SETVIEWPORTEXTEX:
