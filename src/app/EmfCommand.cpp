@@ -5,13 +5,9 @@
 #include "graphics/EmfDocument.h"
 #include "graphics/EmfPlayer.h"
 #include "graphics/EmfRecords.h"
-#include "graphics/PainterCanvas.h"
+#include "graphics/PictureFile.h"
 
 #include <QFileInfo>
-#include <QImage>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 #include <cmath>
 #include <memory>
 #include <regex>
@@ -50,14 +46,6 @@ QSize NaturalSize(const EmfDocument& doc) {
     if (!(w >= 1 && h >= 1)) return QSize(800, 600);
     const double scale = std::min(1.0, 4000 / std::max(w, h)); // huge frames are scaled down
     return QSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
-}
-
-void PlayInto(QPaintDevice* device, const EmfDocument& doc, QSize size) {
-    PainterCanvas canvas(device);
-    canvas.SetBrush(Brush::White());
-    canvas.SetPen(Pen::Null());
-    canvas.FillRect(0, 0, size.width(), size.height());
-    PlayEmfFitted(canvas, doc, RectFromEdges(0, 0, size.width(), size.height()), true);
 }
 
 int Play(const std::vector<std::string>& args, std::ostream& err) {
@@ -103,35 +91,11 @@ int Play(const std::vector<std::string>& args, std::ostream& err) {
     }
     if (size.isEmpty()) size = NaturalSize(doc);
 
-    const QString outName = QString::fromStdString(output);
-    bool written = false;
-    if (suffix == "png") {
-        QImage image(size, QImage::Format_RGB32);
-        if (image.isNull()) {
-            err << "vantor: no memory for a picture of " << size.width() << " x " << size.height() << "\n";
-            return 1;
-        }
-        PlayInto(&image, doc, size);
-        written = image.save(outName, "PNG");
-    } else if (suffix == "svg") {
-        QSvgGenerator svg;
-        svg.setFileName(outName);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QFileInfo(QString::fromStdString(input)).fileName());
-        PlayInto(&svg, doc, size);
-        written = QFileInfo(outName).size() > 0;
-    } else {
-        QPdfWriter pdf(outName);
-        pdf.setResolution(96);
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setPageSize(QPageSize(QSizeF(size.width() * 72.0 / 96, size.height() * 72.0 / 96),
-                                  QPageSize::Point, QString(), QPageSize::ExactMatch));
-        PlayInto(&pdf, doc, size);
-        written = QFileInfo(outName).size() > 0;
-    }
-    if (!written) {
-        err << "vantor: cannot write " << output << "\n";
+    const auto draw = [&](Canvas& canvas) {
+        PlayEmfFitted(canvas, doc, RectFromEdges(0, 0, size.width(), size.height()), true);
+    };
+    if (!SavePicture(output, size, draw, error, QFileInfo(QString::fromStdString(input)).fileName())) {
+        err << "vantor: " << error << "\n";
         return 1;
     }
     return 0;

@@ -7,6 +7,7 @@
 #include "foundation/Environment.h"
 #include "foundation/Utilities.h"
 #include "foundation/Version.h"
+#include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
 #include "places/TimeZone.h"
@@ -111,12 +112,17 @@ void MainWindow::ShowStatus() {
 }
 
 bool MainWindow::ExportPicture(const QString& fileName, QString& error) {
-    std::string message;
     const int width = map->PictureWidth() > 0 ? map->PictureWidth() : 1920;
-    const bool saved = SaveMapPicture(fileName.toStdString(), width, map->Instant(), *setup->Zones, zoneMap,
-                                      map->Options(), message);
-    map->Invalidate(); // the export drew the zone map elsewhere: the hit test must follow the window again
-    map->Show(map->Instant(), map->Options());
+    // The picture as shown, drawn with a hit test of its own: the window's pointer keeps answering for the
+    // window's map.
+    const MapPictureView view(zoneMap, map->Options());
+    const ViewContext context = CurrentViewContext(map->Instant(), setup->Zones.get());
+    const QSize size = view.SizeFor(width);
+    std::string message;
+    const bool saved = SavePicture(
+        fileName.toStdString(), size,
+        [&](Canvas& canvas) { view.Draw(canvas, QRect(QPoint(0, 0), size), context); }, message,
+        view.Title());
     error = QString::fromStdString(message);
     return saved;
 }

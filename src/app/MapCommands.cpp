@@ -1,12 +1,14 @@
-// The "vantor render map" and "vantor zone" commands: the world-map picture to a file, the zone at a point.
+// The "vantor render" and "vantor zone" commands: any view's picture to a file, the zone at a point.
 #include "app/MapCommands.h"
 #include "app/CommandLine.h"
 
 #include "astro/Calendar.h"
 #include "graphics/Canvas.h"
+#include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
 #include "views/MapPicture.h"
+#include "views/ViewTable.h"
 #include "views/WorldMap.h"
 
 #include <algorithm>
@@ -17,23 +19,18 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 
-namespace {
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-    if (text.size() < tail.size()) return false;
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i])
-            return false;
-    return true;
-}
-
-} // namespace
-
-const char* RenderCommandUsage() {
-    return "usage: vantor render map [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size W] [--no-shadows] [--no-moon] "
-           "[--no-strip] [--white-sea] -o FILE.png|svg|pdf|emf";
+std::string RenderCommandUsage() {
+    std::string usage;
+    for (const ViewEntry& view : ViewTable()) {
+        usage += usage.empty() ? "usage: " : "\n       ";
+        usage += "vantor render " + view.Name + " [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size W]";
+        for (const ViewSwitch& option : view.Switches) usage += " [" + option.Name + "]";
+        usage += " -o FILE.png|svg|pdf|emf";
+    }
+    return usage + "\n       vantor render --list";
 }
 
 const char* ZoneCommandUsage() {
@@ -50,22 +47,27 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         out << RenderCommandUsage() << "\n";
         return 0;
     }
-    if (args[0] != "map") return fail("unknown view \"" + args[0] + "\"");
-    MapPictureOptions options;
+    if (args[0] == "--list") {
+        for (const ViewEntry& view : ViewTable()) {
+            out << view.Name << "  " << view.Summary << "\n";
+            for (const ViewSwitch& option : view.Switches)
+                out << "    " << option.Name << "  " << option.Help << "\n";
+        }
+        return 0;
+    }
+    const ViewEntry* view = FindView(args[0]);
+    if (!view) return fail("unknown view \"" + args[0] + "\" (vantor render --list names them)");
+    std::set<std::string> switches;
     std::optional<SYSTEMTIME> at;
-    int width = 1920;
+    int width = view->DefaultWidth;
     std::string output;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--no-shadows")
-            options.Shadows = false;
-        else if (a == "--no-moon")
-            options.Moon = false;
-        else if (a == "--no-strip")
-            options.Strip = false;
-        else if (a == "--white-sea")
-            options.WhiteSea = true;
-        else if (a == "--at" || a == "--size" || a == "-o") {
+        const bool isSwitch = std::any_of(view->Switches.begin(), view->Switches.end(),
+                                          [&](const ViewSwitch& option) { return option.Name == a; });
+        if (isSwitch) {
+            switches.insert(a);
+        } else if (a == "--at" || a == "--size" || a == "-o") {
             if (i + 1 >= args.size()) return fail(a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--at") {
@@ -85,20 +87,20 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         }
     }
     if (output.empty()) return fail("-o FILE is required");
-    if (!EndsWith(output, ".png") && !EndsWith(output, ".svg") && !EndsWith(output, ".pdf") &&
-        !EndsWith(output, ".emf"))
+    if (PictureFormatOf(output) == PictureFormat::Unknown)
         return fail("the file \"" + output + "\" must end in .png, .svg, .pdf or .emf");
-    if (!options.Shadows) options.Moon = false;
 
-    const std::string dataDir = ZoneDataDir();
-    auto picture = std::make_shared<ZoneMapPicture>();
     std::string error;
-    if (!picture->LoadFromFile(DefaultZoneMapFile(), error)) {
+    const std::shared_ptr<const ViewPicture> picture = view->Make(switches, error);
+    if (!picture) {
         err << "vantor render: " << error << "\n";
         return 1;
     }
-    TtimeZone zones(dataDir + "timezone.ini");
-    if (!SaveMapPicture(output, width, at ? *at : UniversalNow(), zones, picture, options, error)) {
+    TtimeZone zones(ZoneDataDir() + "timezone.ini");
+    const ViewContext context = CurrentViewContext(at ? *at : UniversalNow(), &zones);
+    const QSize size = picture->SizeFor(width);
+    const auto draw = [&](Canvas& canvas) { picture->Draw(canvas, QRect(QPoint(0, 0), size), context); };
+    if (!SavePicture(output, size, draw, error, picture->Title())) {
         err << "vantor render: " << error << "\n";
         return 1;
     }

@@ -1,4 +1,4 @@
-// The "vantor render map" and "vantor zone" commands: the world-map picture to a file, the zone at a point.
+// The "vantor render" and "vantor zone" commands: any view's picture to a file, the zone at a point.
 #pragma once
 
 #include <ostream>
@@ -6,10 +6,11 @@
 #include <vector>
 
 // Runs "vantor render" with the arguments that follow the word "render":
-//   map [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size W] [--no-shadows] [--no-moon] [--no-strip] [--white-sea]
-//       -o FILE.png|svg|pdf|emf
-// The picture is W pixels wide (1920 by default): the hour strip, Round(W / 30) high, above a map of
-// W x W / 2. Bad arguments give a message on err and status 2; a file that cannot be written status 1.
+//   VIEW [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size W] [the view's switches] -o FILE.png|svg|pdf|emf
+//   --list     the views (the table of views) and their switches
+// The picture is W pixels wide (the view's default width unless given) and as high as the view makes it for
+// that width; the map: the hour strip, Round(W / 30) high, above a map of W x W / 2. Bad arguments give a
+// message on err and status 2; a picture that cannot be made or written status 1.
 int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Runs "vantor zone" with the arguments that follow the word "zone":
@@ -18,5 +19,5 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
 // with the zone's name and local time (empty for the sea and Antarctica).
 int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-const char* RenderCommandUsage();
+std::string RenderCommandUsage();
 const char* ZoneCommandUsage();

@@ -436,6 +436,25 @@ public:
     // A comment: recorded by metafile backends, ignored by the others.
     virtual void Comment(const QByteArray& data) = 0;
 
+    // -- what the device can do, for pictures that compose layers (so that they never ask for a backend)
+    // Where the drawing lands: pixels (an image in memory, a window), a vector page (PDF, SVG, a printer)
+    // or a recording of records. Only pixel targets combine colours bit by bit in the mask mix mode.
+    enum class Target { Pixels, Vector, Recording };
+    virtual Target DrawingTarget() const { return Target::Recording; }
+    // Whether DrawImage can lay an image translucently over what is drawn (not into a recording).
+    bool CanBlend() const { return DrawingTarget() != Target::Recording; }
+    // Whether logical units land on device pixels one to one (the mapping moves them at most).
+    virtual bool PlainPixelMapping() const { return LogicalToDevice().type() <= QTransform::TxTranslate; }
+    // The image the drawing lands in, when it is one in memory whose pixels are the device units (no
+    // transform of the painter's own); else null. Pictures copy a layer from it instead of drawing again.
+    virtual const QImage* TargetImage() const { return nullptr; }
+    // Draws the whole image onto the logical rectangle at an opacity from 0 to 1, under the clip, laid over
+    // what is there; false, with nothing drawn, when the device cannot blend.
+    virtual bool DrawImage(const QRect& logical, const QImage& image, double opacity) {
+        (void)logical, (void)image, (void)opacity;
+        return false;
+    }
+
 protected:
     // Keeps the viewport extent of the isotropic mode in proportion to the window extent.
     void AdjustIsotropic();

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -201,11 +202,16 @@ void EmfCanvas::WriteDib(const QImage& image, std::uint32_t& headerSize, std::ui
             dib.U8(0);
         }
         headerSize = std::uint32_t(dib.Data().size());
+        // Only the row's first w bits are the picture's: the padding after them is written as zeros, never
+        // as whatever the image's memory held.
+        const int usedBytes = (w + 7) / 8;
+        const uchar lastMask = uchar(0xFF << ((8 - w % 8) % 8));
         for (int y = h - 1; y >= 0; --y) {
-            const uchar* line = m.constScanLine(y);
-            dib.Bytes(QByteArray(reinterpret_cast<const char*>(line),
-                                 std::min<qsizetype>(stride, m.bytesPerLine())));
-            if (m.bytesPerLine() < stride) dib.Zeros(stride - int(m.bytesPerLine()));
+            QByteArray row(stride, '\0');
+            std::memcpy(row.data(), m.constScanLine(y), std::size_t(std::min(usedBytes, stride)));
+            if (usedBytes > 0 && usedBytes <= stride)
+                row[usedBytes - 1] = char(uchar(row[usedBytes - 1]) & lastMask);
+            dib.Bytes(row);
         }
     } else {
         headerSize = 40;

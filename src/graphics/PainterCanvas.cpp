@@ -136,6 +136,43 @@ int PainterCanvas::FontPixelsPerInch() const {
 
 void PainterCanvas::Comment(const QByteArray&) {}
 
+// ---- what the device can do ----------------------------------------------------------------------------
+
+Canvas::Target PainterCanvas::DrawingTarget() const {
+    const QPaintEngine* engine = painter->paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster ? Target::Pixels : Target::Vector;
+}
+
+bool PainterCanvas::PlainPixelMapping() const {
+    return Canvas::PlainPixelMapping() && painter->worldTransform().type() <= QTransform::TxTranslate;
+}
+
+const QImage* PainterCanvas::TargetImage() const {
+    const QPaintDevice* device = painter->device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    if (painter->worldTransform().type() != QTransform::TxNone || !Canvas::PlainPixelMapping())
+        return nullptr;
+    return static_cast<const QImage*>(device);
+}
+
+bool PainterCanvas::DrawImage(const QRect& logical, const QImage& image, double opacity) {
+    if (image.isNull()) return false;
+    const QRect device = LogicalToDevice().mapRect(QRectF(logical)).toRect();
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->setOpacity(opacity);
+    if (IsClipped())
+        painter->setClipPath(ClipPath());
+    else
+        painter->setClipping(false);
+    if (device.size() == image.size())
+        painter->drawImage(device.topLeft(), image); // no scaling: no copy of the image
+    else
+        painter->drawImage(device, image);
+    painter->restore();
+    return true;
+}
+
 // ---- pens, brushes, clip ------------------------------------------------------------------------------
 
 double PainterCanvas::PenDeviceWidth() const {

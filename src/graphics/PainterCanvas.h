@@ -53,6 +53,11 @@ public:
     using Canvas::StretchBitmap;
     void Comment(const QByteArray& data) override;
 
+    Target DrawingTarget() const override;
+    bool PlainPixelMapping() const override;
+    const QImage* TargetImage() const override;
+    bool DrawImage(const QRect& logical, const QImage& image, double opacity) override;
+
 private:
     enum class Part { Fill, Stroke, Both };
     // Draws a device-unit shape with the current pen and/or brush under the mix mode and clip.

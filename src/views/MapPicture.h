@@ -5,6 +5,7 @@
 #include "astro/Calendar.h"
 #include "foundation/IniStore.h" // Colour
 #include "graphics/Canvas.h"
+#include "views/View.h"
 
 #include <QRect>
 #include <QSize>
@@ -42,14 +43,27 @@ QRect MapRectangle(int width, bool strip);
 // shows the night plainly (36 per cent).
 double NightOpacity(int sunShadow);
 
-// Draws the whole picture with its top-left corner at the canvas's logical (0, 0), the zone map last drawn
-// by DrawZoneMap into MapRectangle (so ZoneAtPoint answers in picture coordinates). The picture's background
-// is not painted; the zone map covers the map rectangle.
+// Draws the whole picture with its top-left corner at the canvas's logical (0, 0). The zone map is drawn into
+// MapRectangle and fills the context's hit test when it has one (in picture coordinates). The picture's
+// background is not painted; the zone map covers the map rectangle. The engine's shared state is left as
+// it was.
+void DrawMapPicture(Canvas& canvas, int width, const ViewContext& context,
+                    const std::shared_ptr<const ZoneMapPicture>& picture, const MapPictureOptions& options);
+// The same in the program's current settings, the zone map remembered by the window's hit test (so that
+// ZoneAtPoint answers in picture coordinates).
 void DrawMapPicture(Canvas& canvas, int width, const SYSTEMTIME& universal, TtimeZone& zones,
                     const std::shared_ptr<const ZoneMapPicture>& picture, const MapPictureOptions& options);
 
-// Writes the picture to a file whose extension (.png, .svg, .pdf or .emf, any letter case) chooses the
-// format; the file is written whole or not at all. False with a message on failure.
-bool SaveMapPicture(const std::string& fileName, int width, const SYSTEMTIME& universal, TtimeZone& zones,
-                    const std::shared_ptr<const ZoneMapPicture>& picture, const MapPictureOptions& options,
-                    std::string& error);
+// The world map as a view: the picture of a zone map with its options.
+class MapPictureView : public ViewPicture {
+public:
+    MapPictureView(std::shared_ptr<const ZoneMapPicture> zoneMap, const MapPictureOptions& options)
+        : zoneMap(std::move(zoneMap)), options(options) {}
+    QSize SizeFor(int width) const override { return MapPictureSize(width, options.Strip); }
+    void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override;
+    QString Title() const override { return QStringLiteral("World map"); }
+
+private:
+    std::shared_ptr<const ZoneMapPicture> zoneMap;
+    MapPictureOptions options;
+};

@@ -1,13 +1,10 @@
 // The world-map widget: shows the map picture (hour strip above the zone map) in its proportions, drawn
-// again only when what it shows has changed, and names the area under the pointer.
+// again only when what it shows has changed, and names the area under the pointer from its own hit test.
 #include "views/MapView.h"
 
-#include "graphics/PainterCanvas.h"
 #include "views/WorldMap.h"
 
 #include <QMouseEvent>
-#include <QPainter>
-#include <cmath>
 
 namespace {
 
@@ -18,113 +15,55 @@ bool SameMinute(const SYSTEMTIME& a, const SYSTEMTIME& b) {
 
 } // namespace
 
-MapView::MapView(QWidget* parent) : QWidget(parent) {
+MapView::MapView(QWidget* parent) : PictureWidget(parent) {
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(240, 128);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    resizeSettle.setSingleShot(true);
-    resizeSettle.setInterval(150);
-    connect(&resizeSettle, &QTimer::timeout, this, [this] {
-        dirty = true;
-        Render();
-        update();
-    });
 }
 
 void MapView::SetZoneMap(std::shared_ptr<const ZoneMapPicture> picture) {
     zoneMap = std::move(picture);
-    Invalidate();
+    UpdateView();
 }
 
 void MapView::SetZones(TtimeZone* table) {
     zones = table;
-    Invalidate();
+    UpdateView();
 }
 
-void MapView::Invalidate() {
-    dirty = true;
+void MapView::UpdateView() {
+    if (!haveInstant || !zones) {
+        SetView(nullptr);
+        return;
+    }
+    SetView(std::make_shared<MapPictureView>(zoneMap, options));
+    ViewContext context = CurrentViewContext(shown, zones);
+    context.HitTest = &hitTest;
+    SetContext(context);
 }
 
 void MapView::Show(const SYSTEMTIME& universal, const MapPictureOptions& newOptions) {
-    if (!haveInstant || !SameMinute(universal, shown) || !(newOptions == options)) dirty = true;
+    const bool changed = !haveInstant || !SameMinute(universal, shown) || !(newOptions == options);
     shown = universal;
     options = newOptions;
     haveInstant = true;
-    if (!dirty || resizeSettle.isActive()) return;
-    Render();
-    update();
+    if (changed) UpdateView();
+    Refresh();
 }
 
-int MapView::heightForWidth(int width) const {
-    return MapPictureSize(width, true).height();
+void MapView::Rendered() {
+    // The window's map is what ZoneAtPoint answers for.
+    WindowZoneHitTest().TakeDrawing(hitTest);
 }
 
-int MapView::FittingWidth() const {
-    const int strip = options.Strip ? 1 : 0;
-    // Height = Round(W / 30) + W / 2 with the strip: W is at most 15 / 8 of the height.
-    int width = std::min(this->width(), int(std::floor(height() * (strip ? 15.0 / 8.0 : 2.0))) + 2);
-    while (width > 1 && MapPictureSize(width, options.Strip).height() > height()) --width;
-    return std::max(width, 0);
-}
-
-QRect MapView::PictureRect() const {
-    const int width = FittingWidth();
-    const QSize size = MapPictureSize(width, options.Strip);
-    return QRect(QPoint((this->width() - size.width()) / 2, (height() - size.height()) / 2), size);
-}
-
-void MapView::Render() {
-    if (!haveInstant || !zones) return;
-    const double ratio = devicePixelRatioF();
-    const int width = int(std::lround(FittingWidth() * ratio));
-    dirty = false;
-    if (width < 2) return;
-    QImage image(MapPictureSize(width, options.Strip), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        PainterCanvas canvas(&image);
-        DrawMapPicture(canvas, width, shown, *zones, zoneMap, options);
-    }
-    image.setDevicePixelRatio(ratio);
-    picture = std::move(image);
-    pictureWidth = width;
-    ++renderCount;
-}
-
-std::string MapView::ZoneAt(QPoint widgetPoint) const {
-    if (picture.isNull()) return {};
-    const QRect r = PictureRect();
-    const double ratio = picture.devicePixelRatio();
-    const QPoint p((widgetPoint.x() - r.left()) * ratio, (widgetPoint.y() - r.top()) * ratio);
-    return ZoneAtPoint(p.x(), p.y());
-}
-
-void MapView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    if (dirty && !resizeSettle.isActive()) Render();
-    if (picture.isNull()) return;
-    const QRect r = PictureRect();
-    if (r.size() == picture.deviceIndependentSize().toSize()) {
-        painter.drawImage(r.topLeft(), picture);
-    } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(r, picture); // the old picture stretched until the size settles
-    }
-}
-
-void MapView::resizeEvent(QResizeEvent*) {
-    if (!picture.isNull() && PictureRect().size() != picture.deviceIndependentSize().toSize())
-        resizeSettle.start();
+std::string MapView::ZoneAt(QPoint widgetPoint) {
+    if (Picture().isNull()) return {};
+    const QPoint p = PicturePoint(widgetPoint);
+    return hitTest.ZoneAt(p.x(), p.y());
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* event) {
-    // During a resize the picture and the map state no longer match the widget.
-    const QString key =
-        resizeSettle.isActive() ? QString() : QString::fromStdString(ZoneAt(event->position().toPoint()));
+    // During a resize the picture and the hit test no longer match the widget.
+    const QString key = Settling() ? QString() : QString::fromStdString(ZoneAt(event->position().toPoint()));
     if (key != hovered) {
         hovered = key;
         if (OnZoneHovered) OnZoneHovered(key);

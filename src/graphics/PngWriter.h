@@ -1,0 +1,11 @@
+// PNG: a picture as 8-bit RGB rows with the "sub" filter, deflated fast.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// The PNG file of the picture. Several times quicker than the general image writer at about the same size:
+// each row gets the "sub" filter (a flat colour becomes runs of zeros) and is deflated at the fastest level.
+// The rows are made in place over the picture's own pixels, which spares a second buffer of the picture's
+// size: the picture is used up.
+QByteArray EncodePng(QImage& image);

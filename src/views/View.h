@@ -1,0 +1,72 @@
+// The seam every picture goes through: what a view is shown with (the context) and what a view is (a
+// picture of a preferred size for a width that draws itself on any canvas).
+#pragma once
+
+#include "astro/Calendar.h"
+#include "astro/Sphere.h"
+#include "foundation/IniStore.h" // Colour
+#include "graphics/Canvas.h"
+
+#include <QRect>
+#include <QSize>
+#include <array>
+#include <functional>
+#include <string>
+
+class TtimeZone;
+class ZoneHitTest;
+
+// The place a view is drawn for.
+struct ViewPlace {
+    std::string Name;
+    double LatitudeDegrees = 0;  // north positive
+    double LongitudeDegrees = 0; // east positive
+    std::string ZoneKey;
+};
+
+// What a view shows, as values: the instant, the place, the zone table, the settings values it reads and the
+// language's words. A view reads nothing else; the program's process-wide settings reach it only through
+// CurrentViewContext.
+struct ViewContext {
+    SYSTEMTIME Universal{};         // the instant shown, universal time
+    TtimeZone* Zones = nullptr;     // the zone table (views set its clock to Universal before asking it)
+    ViewPlace Place;                // the chosen place
+    std::string FontName = "Arial"; // the display font face
+    bool DeepColours = false;       // deep sea and navy clock faces
+    std::array<Colour, 5> HourColours{};
+    std::function<std::string(int)> Word; // the language's word for a word number
+    ZoneHitTest* HitTest = nullptr;       // filled by the world map's zone drawing when given
+};
+
+// The context of the program's current settings (font, deep colours, hour colours, words) for an instant
+// and a zone table.
+ViewContext CurrentViewContext(const SYSTEMTIME& universal, TtimeZone* zones);
+
+// A picture the program shows, exports, prints and renders from the command line.
+class ViewPicture {
+public:
+    virtual ~ViewPicture() = default;
+    // The picture's size in pixels for a width.
+    virtual QSize SizeFor(int width) const = 0;
+    // Draws the picture into the rectangle (logical units of the canvas; its size is SizeFor(its width)).
+    virtual void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const = 0;
+    // The picture's name inside exported files ("World map").
+    virtual QString Title() const = 0;
+};
+
+// Keeps the astronomy engine's shared state (the last computed body, the observer, the instant, the
+// projection) as it was before a view computed with it: a view leaves no trace in what another reads.
+class EngineStateGuard {
+public:
+    EngineStateGuard() : astro(AstroState), projection(ProjectionState) {}
+    ~EngineStateGuard() {
+        AstroState = astro;
+        ProjectionState = projection;
+    }
+    EngineStateGuard(const EngineStateGuard&) = delete;
+    EngineStateGuard& operator=(const EngineStateGuard&) = delete;
+
+private:
+    TAstroState astro;
+    TProjectionState projection;
+};
