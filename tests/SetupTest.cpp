@@ -6,6 +6,7 @@
 #include "astro/Moon.h"
 #include "astro/Sun.h"
 #include "foundation/IniStore.h"
+#include "language/Words.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
 #include "settings/Setup.h"
@@ -89,12 +90,12 @@ TEST_F(SetupTest, StartLoadsSettingsLanguageAndPlacesWithoutRaisingTheChangeEven
     ASSERT_TRUE(holder.LocationFrame);
     EXPECT_EQ(holder.LocationFrame->CurrentLabel, "Tromso");
     EXPECT_EQ(holder.Zones->CurrentKey, "NOR");
-    EXPECT_EQ(Translate(73), "Sonnenaufgang");
+    EXPECT_EQ(Translate(Word::Sunrise), "Sonnenaufgang");
     EXPECT_TRUE(AdvanceTime);
     EXPECT_EQ(AdvanceDays, 2);
     EXPECT_FALSE(holder.ShowJulian);
     EXPECT_EQ(FontName, "Arial");
-    EXPECT_EQ(holder.NightColour, 0 + 256 * 64 + 65536 * 128);
+    EXPECT_EQ(holder.NightColour, Rgb(0, 64, 128));
     EXPECT_EQ(holder.KiblahCache, -1);
     EXPECT_EQ(holder.SunRise, 0); // no LocationChanged at load time
     EXPECT_EQ(holder.SunSet, 0);
@@ -306,13 +307,13 @@ TEST_F(SetupTest, InformationTexts) {
 
 TEST_F(SetupTest, SkyAndTextColours) {
     Tsetup& holder = Started(Places({London}));
-    holder.DayColour = 200 + 256 * 100 + 65536 * 0;
-    holder.NightColour = 0 + 256 * 64 + 65536 * 128;
+    holder.DayColour = Rgb(200, 100, 0);
+    holder.NightColour = Rgb(0, 64, 128);
     EXPECT_EQ(holder.SkyColour(-5), holder.NightColour);
     EXPECT_EQ(holder.SkyColour(-30), holder.NightColour);
     EXPECT_EQ(holder.SkyColour(2), holder.DayColour);
     EXPECT_EQ(holder.SkyColour(45), holder.DayColour);
-    EXPECT_EQ(holder.SkyColour(-1.5), 100 + 256 * 82 + 65536 * 64); // half-way
+    EXPECT_EQ(holder.SkyColour(-1.5), Rgb(100, 82, 64)); // half-way
 
     const std::vector<std::pair<Colour, Colour>> contrast = {
         {0xFFFFFF, 0x000000}, {0x000000, 0xFFFFFF}, {0x808080, 0x000000}, {0x80807F, 0xFFFFFF}};

@@ -6,6 +6,7 @@
 
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
+#include "language/Words.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -606,8 +607,8 @@ TEST_F(TimeZoneTest, TimeCommandReportsTheZone) {
     EXPECT_EQ(n["offset_hours"].toDouble(), 13.0);
     EXPECT_EQ(n["time_text"].toString(), "0:30:15");
     EXPECT_EQ(n["date_text"].toString(),
-              QString::fromStdString(Translate(45) + "  1 " + Translate(11) + " 2027"));
-    EXPECT_NE(Translate(45), "Friday");
+              QString::fromStdString(Translate(Word::Friday) + "  1 " + Translate(Word::January) + " 2027"));
+    EXPECT_NE(Translate(Word::Friday), "Friday");
 }
 
 TEST_F(TimeZoneTest, TimeCommandRefusesUnknownKeysAndBadArguments) {

@@ -14,10 +14,6 @@
 
 namespace zonemap_test {
 
-constexpr Colour Rgb(int red, int green, int blue) {
-    return red + 256 * green + 65536 * blue;
-}
-
 inline QRgb ToRgb(Colour c) {
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }

@@ -14,20 +14,15 @@ constexpr std::size_t MaxDirectValue = 254; // the longest value a direct read g
 constexpr std::size_t MaxCopiedSection = 10000;
 constexpr std::size_t MaxCopiedSectionName = 39;
 
-constexpr Colour Rgb(int red, int green, int blue) {
-    return red | (green << 8) | (blue << 16);
-}
-
 struct ColourName {
     const char* name;
     Colour colour;
 };
 // The colour names both readers know ("none" is the direct reader's alone).
 constexpr ColourName ColourNames[] = {
-    {"white", Rgb(255, 255, 255)},    {"black", 0},
-    {"red", Rgb(255, 0, 0)},          {"green", Rgb(0, 255, 0)},
-    {"blue", Rgb(0, 0, 255)},         {"light gray", Rgb(192, 192, 192)},
-    {"mid gray", Rgb(128, 128, 128)}, {"yellow", Rgb(255, 255, 0)},
+    {"white", Colours::White},   {"black", Colours::Black},   {"red", Colours::Red},
+    {"green", Colours::Green},   {"blue", Colours::Blue},     {"light gray", Colours::Silver},
+    {"mid gray", Colours::Grey}, {"yellow", Colours::Yellow},
 };
 
 bool LookUpColourName(const std::string& lowerName, Colour& colour) {

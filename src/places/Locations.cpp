@@ -6,6 +6,7 @@
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
+#include "language/Words.h"
 #include "places/TimeZone.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ void TstLocationModel::SetJustify(int code) {
 
 int TstLocationModel::AddLocation() {
     const int n = static_cast<int>(Locations.size()) + 1;
-    const std::string label = Translate(62);
+    const std::string label = Translate(Word::NewPlace);
     const std::string section = SectionOf(n);
     IniWriteInteger(LocationsFile, Default, "locations", n);
     IniWriteInteger(LocationsFile, section, "justify", 0);

@@ -2,6 +2,8 @@
 // through to the locations file at once.
 #pragma once
 
+#include "language/Words.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -27,8 +29,12 @@ struct JustifyChoice {
     int Code;
     int Word;
 };
-inline constexpr std::array<JustifyChoice, 6> JustifyChoices = {
-    {{2, 50}, {0, 51}, {1, 52}, {12, 53}, {10, 54}, {11, 55}}};
+inline constexpr std::array<JustifyChoice, 6> JustifyChoices = {{{2, Word::BelowLeft},
+                                                                 {0, Word::BelowCentred},
+                                                                 {1, Word::BelowRight},
+                                                                 {12, Word::AboveLeft},
+                                                                 {10, Word::AboveCentred},
+                                                                 {11, Word::AboveRight}}};
 
 // The location list without its controls. The frame on the "locations" tab shows this model and calls
 // its operations from its event handlers; the views read Latitude, Longitude, CurrentLabel, ZoneTable and

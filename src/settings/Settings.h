@@ -27,10 +27,10 @@ extern std::string DataDir;     // the user's data folder, ending in "/"
 // The settings key names of the section "default".
 inline constexpr const char* DefaultSection = "default";
 
-// The background colour when the settings hold none: black.
-inline constexpr Colour DefaultBackgroundColour = 0;
-// The sky colour when the settings hold none: RGB (128, 192, 255).
-inline constexpr Colour DefaultSkyBlue = 128 + 256 * 192 + 65536 * 255;
+// The background colour when the settings hold none.
+inline constexpr Colour DefaultBackgroundColour = Colours::Black;
+// The sky colour when the settings hold none.
+inline constexpr Colour DefaultSkyBlue = Colours::SkyBlue;
 
 // ---------------------------------------------------------------- the settings record
 

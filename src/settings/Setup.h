@@ -31,8 +31,8 @@ public:
     Tsetup(const Tsetup&) = delete;
     Tsetup& operator=(const Tsetup&) = delete;
 
-    Colour DayColour = 0;                            // the palette's selection colour, taken at start
-    Colour NightColour = 0 + 256 * 64 + 65536 * 128; // RGB (0, 64, 128)
+    Colour DayColour = 0; // the palette's selection colour, taken at start
+    Colour NightColour = Colours::NightBlue;
     double SunRise = 0, SunSet = 0, MoonRise = 0, MoonSet = 0; // local civil hours; equal means none
     double KiblahCache = -1; // direction of Mecca in degrees, -1 when not yet computed
     int TabIndex = 0;
