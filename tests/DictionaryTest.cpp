@@ -158,9 +158,9 @@ TEST_F(DictionaryTest, MissingOrEmptyWordShowsTheReferenceWordInBrackets) {
     WriteFile(Languages() + "German.ini", "[words]\n8=Breite\n9=\n");
     LoadLanguage(Languages() + "German.ini");
     EXPECT_EQ(Translate(Word::Latitude), "Breite");
-    EXPECT_EQ(Translate(Word::NewPlace), "<New place>"); // missing
-    EXPECT_EQ(Translate(Word::Longitude), "<longitude>");  // present but empty
-    EXPECT_EQ(Translate(999), "<>");         // missing from both
+    EXPECT_EQ(Translate(Word::NewPlace), "<New place>");  // missing
+    EXPECT_EQ(Translate(Word::Longitude), "<longitude>"); // present but empty
+    EXPECT_EQ(Translate(999), "<>");                      // missing from both
     EXPECT_EQ(LanguageFile(), Languages() + "German.ini");
 }
 

@@ -30,6 +30,10 @@ Location* TstLocationModel::LocationOf(int number) {
 }
 
 void TstLocationModel::LoadLocations(const std::string& fileName) {
+    SelectLocation(ReadLocations(fileName));
+}
+
+int TstLocationModel::ReadLocations(const std::string& fileName) {
     LocationsFile = fileName;
     int current = 1;
     {
@@ -49,13 +53,17 @@ void TstLocationModel::LoadLocations(const std::string& fileName) {
         }
         current = file.ReadInteger(Default, "current", 1);
     }
-    SelectLocation(current);
+    return current;
 }
 
 void TstLocationModel::SelectLocation(int number) {
+    IniWriteInteger(LocationsFile, Default, "current", number);
+    ShowLocation(number);
+}
+
+void TstLocationModel::ShowLocation(int number) {
     CurrentNumber = number;
     CurrentSection = SectionOf(number);
-    IniWriteInteger(LocationsFile, Default, "current", number);
     Latitude = IniReadReal(LocationsFile, CurrentSection, "lat");
     Longitude = IniReadReal(LocationsFile, CurrentSection, "long");
     SetObserver(0, 0, Longitude, Latitude);

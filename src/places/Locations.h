@@ -59,9 +59,14 @@ public:
 
     // Sets LocationsFile, reads the list from it and selects its "current" place.
     void LoadLocations(const std::string& fileName);
-    // Makes the place current: coordinates, label, placement and zone are read from the file, the
-    // observer is set in the engine, the zone selected in ZoneTable; then OnLocationChange is raised.
+    // Sets LocationsFile and reads the list from it, selecting no place; gives the file's "current" number.
+    int ReadLocations(const std::string& fileName);
+    // Makes the place current: "current" is written to the file, then ShowLocation.
     void SelectLocation(int number);
+    // Makes the place current for this run without writing the file (for commands that only read):
+    // coordinates, label, placement and zone are read from the file, the observer is set in the engine, the
+    // zone selected in ZoneTable; then OnLocationChange is raised.
+    void ShowLocation(int number);
 
     // The edits of the frame, each written to the locations file at once.
     // Shown on the location map or not ("selected"); a number outside the list is ignored.

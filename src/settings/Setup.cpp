@@ -94,6 +94,19 @@ void Tsetup::Start(const std::string& settingsFile) {
     ShowTab(0);
 }
 
+void Tsetup::Open(const std::string& settingsFile) {
+    LoadSettingsFiles(settingsFile);
+    LoadLanguage(FolderOf(settingsFile) + "languages/" +
+                 IniReadString(settingsFile, DefaultSection, "language", ReferenceLanguageName));
+    LocationFrame = std::make_unique<TstLocationModel>();
+    LocationFrame->ZoneTable = Zones.get();
+    LocationFrame->ReadLocations(LocationsSource());
+    LocationFrame->OnLocationChange = [this](TstLocationModel&) { LocationChanged(); };
+    LoadGeneralValues(settingsFile, Zones.get());
+    DayColour = Palette.selection;
+    NightColour = Colours::NightBlue;
+}
+
 void Tsetup::SetClock(SYSTEMTIME u) {
     if (AdvanceTime) {
         if (AdvanceDays != 0 || AdvanceHours != 0 || AdvanceMinutes != 0) {

@@ -53,6 +53,10 @@ public:
     void SetPanelMode(int value);
     // Loads the settings, the language, the locations and the general values, in that order.
     void Start(const std::string& settingsFile);
+    // The reads of Start without its writes, for commands that only read the user's files: the settings
+    // files, the language, the location list (with no place selected: LocationFrame->ShowLocation chooses
+    // one) and the general values. The values Start fills in and writes back when missing are left alone.
+    void Open(const std::string& settingsFile);
     // One clock tick: the universal time moved on by the clock advance, given to the zone table, then
     // ComputePositions.
     void SetClock(SYSTEMTIME universal);
