@@ -2,12 +2,12 @@
 // and the clock and date texts.
 #include "places/TimeZone.h"
 
+#include "foundation/DataFolder.h"
 #include "foundation/FileIo.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
-#include "settings/Settings.h"
 
 #include <QDir>
 #include <QStandardPaths>

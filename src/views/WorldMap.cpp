@@ -23,9 +23,6 @@ namespace {
 
 constexpr Colour White = 0xFFFFFF;
 constexpr Colour Black = 0;
-constexpr Colour Rgb(int red, int green, int blue) {
-    return red + 256 * green + 65536 * blue;
-}
 
 Colour HourColours[5] = {DefaultHourColours[0], DefaultHourColours[1], DefaultHourColours[2],
                          DefaultHourColours[3], DefaultHourColours[4]};
