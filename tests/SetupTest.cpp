@@ -219,7 +219,8 @@ TEST_F(SetupTest, SunTimesOfAPolarDayAreEmptyAndTheEngineValuesStay) {
         {0, 23.99, "Sunrise: 0:00   Sunset: 23:59"},
         {-1 - 1 / 60.0, 70 + 59 / 60.0, ""},
         {-0.01, 20, ""},
-        {5, 24, ""},
+        {5, 24, "Sunrise: 5:00   Sunset: 24:00"}, // a set at the next midnight is a real one
+        {5, 24.02, ""},
         {5, 5, ""},
     };
     for (const Case& c : cases) {
@@ -374,6 +375,15 @@ TEST_F(InfoPlaceTest, APlaceOfTheSettingsListByNumberOrLabel) {
     std::string byLabel;
     ASSERT_EQ(Run({"--place", "london", "--at", "2024-01-15T12:00Z", "--json"}, byLabel, err), 0) << err;
     EXPECT_EQ(byLabel, out);
+}
+
+// Reykjavik at midsummer: the sun rises before 3 and the engine's set is 24.0, just after local midnight.
+TEST_F(InfoPlaceTest, ASetAtMidnightShowsAs2400) {
+    std::string out, err;
+    ASSERT_EQ(Run({"--place", "Reykjavik", "--at", "2026-06-21T15:00Z", "--json"}, out, err), 0) << err;
+    EXPECT_NE(out.find("\"set\": 24,"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"sun_times\": \"Sunrise: 2:5"), std::string::npos) << out;
+    EXPECT_NE(out.find("   Sunset: 24:00\""), std::string::npos) << out;
 }
 
 TEST_F(InfoPlaceTest, LanguageAndBadPlaces) {
