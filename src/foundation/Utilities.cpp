@@ -233,7 +233,7 @@ int IndexOfTag(const TaggedStrings& list, int tag) {
 bool PaletteRelativeColours = false;
 
 Colour MakeColour(int red, int green, int blue) {
-    const Colour colour = (red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16);
+    const Colour colour = Rgb(red & 0xFF, green & 0xFF, blue & 0xFF);
     return PaletteRelativeColours ? (colour | 0x02000000) : colour;
 }
 
@@ -242,8 +242,8 @@ Colour BlendColour(Colour from, Colour to, double percent) {
     const auto channel = [percent](int a, int b) {
         return static_cast<int>(std::min<long long>(255, RoundHalfEven(a + (b - a) * percent / 100.0)));
     };
-    return channel(RedOf(from), RedOf(to)) | (channel(GreenOf(from), GreenOf(to)) << 8) |
-           (channel(BlueOf(from), BlueOf(to)) << 16);
+    return Rgb(channel(RedOf(from), RedOf(to)), channel(GreenOf(from), GreenOf(to)),
+               channel(BlueOf(from), BlueOf(to)));
 }
 
 namespace {
