@@ -1,5 +1,6 @@
 // Benchmarks of the word dictionary: word lookup in the shipped German file, hit and fallback.
 #include "language/Dictionary.h"
+#include "language/Words.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,7 @@ void LoadGerman() {
 // A word near the end of the "words" section, with a non-ASCII letter to convert.
 void BM_TranslateFound(benchmark::State& state) {
     LoadGerman();
-    for (auto _ : state) benchmark::DoNotOptimize(Translate(139));
+    for (auto _ : state) benchmark::DoNotOptimize(Translate(Word::South));
 }
 BENCHMARK(BM_TranslateFound);
 
@@ -28,8 +29,8 @@ BENCHMARK(BM_TranslateMissing);
 void BM_TranslateDateWords(benchmark::State& state) {
     LoadGerman();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Translate(43));
-        benchmark::DoNotOptimize(Translate(13));
+        benchmark::DoNotOptimize(Translate(Word::Wednesday));
+        benchmark::DoNotOptimize(Translate(Word::March));
     }
 }
 BENCHMARK(BM_TranslateDateWords);

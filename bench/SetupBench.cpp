@@ -1,5 +1,6 @@
 // Benchmarks of the settings holder: one clock tick (SetClock with ComputePositions), a change of place
 // (LocationChanged) and a whole start on the default settings.
+#include "TestSupport.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
 #include "settings/Settings.h"
@@ -28,15 +29,7 @@ struct DataCopy {
 };
 
 SYSTEMTIME Instant(int minute) {
-    SYSTEMTIME t;
-    t.wYear = 2026;
-    t.wMonth = 7;
-    t.wDay = 1;
-    t.wDayOfWeek = 3;
-    t.wHour = 12;
-    t.wMinute = static_cast<std::uint16_t>(minute % 60);
-    t.wSecond = 30;
-    return t;
+    return UtcTime(2026, 7, 1, 12, minute % 60, 30);
 }
 
 std::unique_ptr<Tsetup> StartedHolder(const DataCopy& data) {

@@ -1,5 +1,6 @@
 // Benchmarks of the zone table: creation from its cache and from the rule file, local time and offset on a
 // date.
+#include "TestSupport.h"
 #include "places/TimeZone.h"
 
 #include <QTemporaryDir>
@@ -25,15 +26,7 @@ struct RuleCopy {
 };
 
 SYSTEMTIME Instant() {
-    SYSTEMTIME t;
-    t.wYear = 2026;
-    t.wMonth = 7;
-    t.wDay = 1;
-    t.wDayOfWeek = 3;
-    t.wHour = 12;
-    t.wMinute = 34;
-    t.wSecond = 56;
-    return t;
+    return UtcTime(2026, 7, 1, 12, 34, 56);
 }
 
 // Program start with the cache present: the table read from "timezone.dat", the zone "UNK" selected.

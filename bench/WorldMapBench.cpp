@@ -1,5 +1,6 @@
 // World map: the whole picture (zones, night, moon's shade, marks, strip) at 1920 and 3840 pixels wide, its
 // parts, and the hit test. The shipped zone map when there is one, else a synthetic map of the same weight.
+#include "TestSupport.h"
 #include "graphics/EmfCanvas.h"
 #include "graphics/PainterCanvas.h"
 #include "places/TimeZone.h"
@@ -84,11 +85,7 @@ std::shared_ptr<ZoneMapPicture> ZoneMap() {
 
 // Instants a minute apart through a day, so every picture is a new one.
 SYSTEMTIME InstantNumber(int n) {
-    SYSTEMTIME t;
-    t.wYear = 2026, t.wMonth = 3, t.wDay = 20;
-    t.wDayOfWeek = 5;
-    t.wHour = std::uint16_t((n / 60) % 24), t.wMinute = std::uint16_t(n % 60);
-    return t;
+    return UtcTime(2026, 3, 20, (n / 60) % 24, n % 60);
 }
 
 // The whole picture as the window and the render command draw it.

@@ -1,6 +1,8 @@
 // Tests of the calendar arithmetic, time scales, engine state and coordinate helpers.
 #include "astro/Calendar.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,20 +30,10 @@ TEST(AstroCalendar, JulianDateOfKnownDays) {
 }
 
 TEST(AstroCalendar, JulianDateOfSystemTimeIgnoresMilliseconds) {
-    SYSTEMTIME t;
-    t.wYear = 1987;
-    t.wMonth = 4;
-    t.wDay = 10;
-    t.wHour = 19;
-    t.wMinute = 21;
+    SYSTEMTIME t = UtcTime(1987, 4, 10, 19, 21);
     t.wMilliseconds = 999;
     EXPECT_NEAR(JulianDateOfSystemTime(t), 2446896.30625, 1e-7);
-    t = SYSTEMTIME{};
-    t.wYear = 2000;
-    t.wMonth = 1;
-    t.wDay = 1;
-    t.wHour = 12;
-    EXPECT_DOUBLE_EQ(JulianDateOfSystemTime(t), 2451545.0);
+    EXPECT_DOUBLE_EQ(JulianDateOfSystemTime(UtcTime(2000, 1, 1, 12)), 2451545.0);
 }
 
 TEST(AstroCalendar, EncodeDateSerial) {
@@ -107,13 +99,7 @@ TEST(AstroCalendar, TimeFractions) {
 }
 
 TEST(AstroCalendar, SystemTimeRoundTrip) {
-    SYSTEMTIME t;
-    t.wYear = 2024;
-    t.wMonth = 2;
-    t.wDay = 29;
-    t.wHour = 23;
-    t.wMinute = 59;
-    t.wSecond = 58;
+    SYSTEMTIME t = UtcTime(2024, 2, 29, 23, 59, 58);
     t.wMilliseconds = 125;
     const SYSTEMTIME back = SerialToSystemTime(SystemTimeToSerial(t));
     EXPECT_EQ(back.wYear, 2024);
@@ -125,12 +111,7 @@ TEST(AstroCalendar, SystemTimeRoundTrip) {
     EXPECT_EQ(back.wSecond, 58);
     EXPECT_EQ(back.wMilliseconds, 125);
     // Before the epoch the time of day is subtracted.
-    t = SYSTEMTIME{};
-    t.wYear = 1899;
-    t.wMonth = 12;
-    t.wDay = 29;
-    t.wHour = 6;
-    EXPECT_DOUBLE_EQ(SystemTimeToSerial(t), -1.25);
+    EXPECT_DOUBLE_EQ(SystemTimeToSerial(UtcTime(1899, 12, 29, 6)), -1.25);
 }
 
 TEST(AstroCalendar, LeapYearsMonthLengthsAndOrdinalDays) {

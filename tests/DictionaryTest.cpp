@@ -3,6 +3,7 @@
 #include "language/Dictionary.h"
 #include "foundation/IniStore.h"
 #include "language/GeneralTexts.h"
+#include "language/Words.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -132,34 +133,34 @@ TEST(ShippedLanguages, ZoneNamesCoverTheZonesOfTheRuleFile) {
 TEST(ShippedLanguages, AccentedWordsComeThroughIntact) {
     ReleaseDictionary();
     LoadLanguage(ShippedLanguages + "German.ini");
-    EXPECT_EQ(Translate(13), "März");
-    EXPECT_EQ(Translate(9), "Länge");
-    EXPECT_EQ(Translate(129), "Übersetzung");
-    EXPECT_EQ(Translate(63), "Ort löschen");
+    EXPECT_EQ(Translate(Word::March), "März");
+    EXPECT_EQ(Translate(Word::Longitude), "Länge");
+    EXPECT_EQ(Translate(Word::Translation), "Übersetzung");
+    EXPECT_EQ(Translate(Word::DeletePlace), "Ort löschen");
     EXPECT_EQ(TranslateGeneral(GeneralText::SaverHint),
               "Zum Schließen eine Taste drücken oder die Maus bewegen");
     LoadLanguage(ShippedLanguages + "French.ini");
-    EXPECT_EQ(Translate(18), "août");
-    EXPECT_EQ(TranslateCap(18), "Août");
-    EXPECT_EQ(TranslateCap(12), "Février");
-    EXPECT_EQ(Translate(143), "Étoiles");
-    EXPECT_EQ(Translate(124), "quatrième");
-    EXPECT_EQ(Translate(157), "À propos...");
+    EXPECT_EQ(Translate(Word::August), "août");
+    EXPECT_EQ(TranslateCap(Word::August), "Août");
+    EXPECT_EQ(TranslateCap(Word::February), "Février");
+    EXPECT_EQ(Translate(Word::Stars), "Étoiles");
+    EXPECT_EQ(Translate(Word::Fourth), "quatrième");
+    EXPECT_EQ(Translate(Word::About), "À propos...");
     EXPECT_EQ(TranslateGeneral(GeneralText::Tide), "Marée");
     EXPECT_EQ(LanguageTextToUtf8(TmyIniFile(LanguageFile()).ReadString("time zones", "AZO", "")), "Açores");
     // The reference stays the shipped one: a word the French file lacked would show in English.
     LoadLanguage(ShippedLanguages + "UK English.ini");
-    EXPECT_EQ(Translate(62), "New place");
+    EXPECT_EQ(Translate(Word::NewPlace), "New place");
     ReleaseDictionary();
 }
 
 TEST_F(DictionaryTest, MissingOrEmptyWordShowsTheReferenceWordInBrackets) {
     WriteFile(Languages() + "German.ini", "[words]\n8=Breite\n9=\n");
     LoadLanguage(Languages() + "German.ini");
-    EXPECT_EQ(Translate(8), "Breite");
-    EXPECT_EQ(Translate(62), "<New place>"); // missing
-    EXPECT_EQ(Translate(9), "<longitude>");  // present but empty
-    EXPECT_EQ(Translate(999), "<>");         // missing from both
+    EXPECT_EQ(Translate(Word::Latitude), "Breite");
+    EXPECT_EQ(Translate(Word::NewPlace), "<New place>");  // missing
+    EXPECT_EQ(Translate(Word::Longitude), "<longitude>"); // present but empty
+    EXPECT_EQ(Translate(999), "<>");                      // missing from both
     EXPECT_EQ(LanguageFile(), Languages() + "German.ini");
 }
 
@@ -168,7 +169,7 @@ TEST_F(DictionaryTest, TranslateCapRaisesTheFirstLetterOnly) {
     LoadLanguage(Languages() + "French.ini");
     EXPECT_EQ(TranslateCap(8), "Latitude");
     EXPECT_EQ(TranslateCap(9), "Été indien");
-    EXPECT_EQ(Translate(1), "Soleil d'été"); // a word ending in an accented letter keeps it
+    EXPECT_EQ(Translate(Word::Sun), "Soleil d'été"); // a word ending in an accented letter keeps it
     EXPECT_EQ(TranslateCap(62), "<New place>");
     EXPECT_EQ(TranslateCap(999), "<>");
 }
@@ -195,8 +196,8 @@ TEST_F(DictionaryTest, MissingOrDamagedFilesFallBack) {
         std::filesystem::remove(file);
         if (!c.content.empty()) WriteFile(file, c.content);
         LoadLanguage(file);
-        EXPECT_EQ(Translate(8), c.word8) << c.name;
-        EXPECT_EQ(Translate(62), c.word62) << c.name;
+        EXPECT_EQ(Translate(Word::Latitude), c.word8) << c.name;
+        EXPECT_EQ(Translate(Word::NewPlace), c.word62) << c.name;
     }
 }
 
@@ -204,20 +205,20 @@ TEST_F(DictionaryTest, MissingReferenceGivesEmptyBrackets) {
     std::filesystem::create_directories(root + "elsewhere");
     WriteFile(root + "elsewhere/German.ini", "[words]\n8=Breite\n");
     LoadLanguage(root + "elsewhere/German.ini");
-    EXPECT_EQ(Translate(8), "Breite");
-    EXPECT_EQ(Translate(62), "<>");
+    EXPECT_EQ(Translate(Word::Latitude), "Breite");
+    EXPECT_EQ(Translate(Word::NewPlace), "<>");
 }
 
 TEST_F(DictionaryTest, ReferenceComesFromTheFolderOfTheFirstLanguageLoaded) {
     WriteFile(root + "program/UK English.ini", "[words]\n62=Add a place\n");
     WriteFile(Languages() + "German.ini", "[words]\n8=Breite\n");
     // A word asked for before any language is loaded brings in the program folder's reference...
-    EXPECT_EQ(Translate(62), "Add a place");
+    EXPECT_EQ(Translate(Word::NewPlace), "Add a place");
     EXPECT_EQ(LanguageFile(), root + "program/UK English.ini");
     // ...which stays the reference after the chosen language comes from the languages folder.
     LoadLanguage(Languages() + "German.ini");
-    EXPECT_EQ(Translate(8), "Breite");
-    EXPECT_EQ(Translate(62), "<Add a place>");
+    EXPECT_EQ(Translate(Word::Latitude), "Breite");
+    EXPECT_EQ(Translate(Word::NewPlace), "<Add a place>");
 }
 
 TEST_F(DictionaryTest, GeneralTextsFallBackToTheEnglishText) {
@@ -231,9 +232,9 @@ TEST_F(DictionaryTest, GeneralTextsFallBackToTheEnglishText) {
 TEST_F(DictionaryTest, LanguageFilesMayBeUtf8) {
     WriteFile(Languages() + "Russian.ini", "[words]\n8=Широта\n9=L\xC3\xA4nge\n");
     LoadLanguage(Languages() + "Russian.ini");
-    EXPECT_EQ(Translate(8), "Широта");
+    EXPECT_EQ(Translate(Word::Latitude), "Широта");
     EXPECT_EQ(TranslateCap(8), "Широта");
-    EXPECT_EQ(Translate(9), "Länge");
+    EXPECT_EQ(Translate(Word::Longitude), "Länge");
 }
 
 TEST(LanguageText, EightBitTextIsReadAsWindows1252) {

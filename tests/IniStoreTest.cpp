@@ -38,10 +38,6 @@ protected:
     }
 };
 
-constexpr Colour Rgb(int r, int g, int b) {
-    return r + 256 * g + 65536 * b;
-}
-
 // ---------------------------------------------------------------- TmyIniFile
 
 TEST_F(IniStoreTest, DuplicateSectionsStayAndTheFirstAnswers) {

@@ -4,6 +4,7 @@
 
 #include "astro/Calendar.h"
 #include "foundation/IniStore.h"
+#include "language/Words.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
 
@@ -177,13 +178,13 @@ TEST_F(LocationsTest, AddingAPlace) {
     const int n = model.AddLocation();
     EXPECT_EQ(n, 4);
     EXPECT_EQ(model.CurrentNumber, 4);
-    EXPECT_EQ(model.CurrentLabel, Translate(62));
+    EXPECT_EQ(model.CurrentLabel, Translate(Word::NewPlace));
     EXPECT_EQ(zones->CurrentKey, "UNK");
     EXPECT_EQ(model.Latitude, 0);
     EXPECT_EQ(model.Longitude, 0);
     ASSERT_EQ(model.Locations.size(), 4u);
     const Location& added = model.Locations[3];
-    EXPECT_EQ(added.Label, Translate(62));
+    EXPECT_EQ(added.Label, Translate(Word::NewPlace));
     EXPECT_EQ(added.Zone, "UNK");
     EXPECT_TRUE(added.Selected);
     EXPECT_EQ(added.Justify, 0);
@@ -200,7 +201,7 @@ TEST_F(LocationsTest, AddingAPlace) {
     TstLocationModel again;
     again.LoadLocations(file);
     ASSERT_EQ(again.Locations.size(), 4u);
-    EXPECT_EQ(again.Locations[3].Label, Translate(62));
+    EXPECT_EQ(again.Locations[3].Label, Translate(Word::NewPlace));
 }
 
 TEST_F(LocationsTest, TypedCoordinatesOutsideTheirRangeOrNotNumbersAreIgnored) {

@@ -16,6 +16,7 @@
 #include "views/WorldMap.h"
 
 #include "SettingsFixture.h"
+#include "TestSupport.h"
 #include "ZoneMapFixture.h"
 
 #include <QBuffer>
@@ -157,7 +158,7 @@ TEST_F(PicturePipelineTest, CanvasSaysWhatItsDeviceCanDo) {
 }
 
 TEST_F(PicturePipelineTest, AViewDrawnElsewhereLeavesTheWindowsHitTestAndTheEngineAsTheyWere) {
-    const SYSTEMTIME t = Instant(2026, 3, 20, 14, 46);
+    const SYSTEMTIME t = UtcTime(2026, 3, 20, 14, 46);
     // The window's map: 720 wide, at the origin.
     SetZoneMapRectangle(RectFromEdges(0, 24, 720, 384));
     QImage windowPicture(MapPictureSize(720, true), QImage::Format_RGB32);
@@ -251,7 +252,7 @@ TEST_F(PicturePipelineTest, PictureWidgetFitsTheViewAndDrawsOnlyWhenAsked) {
     EXPECT_EQ(widget.Picture().size(), QSize(302, 100) * widget.devicePixelRatioF());
     widget.Refresh(); // nothing changed
     EXPECT_EQ(view->draws, 1);
-    widget.SetContext(CurrentViewContext(Instant(2026, 1, 1, 0, 0), nullptr));
+    widget.SetContext(CurrentViewContext(UtcTime(2026, 1, 1), nullptr));
     widget.Refresh();
     EXPECT_EQ(view->draws, 2);
     EXPECT_EQ(widget.RenderCount(), 2);

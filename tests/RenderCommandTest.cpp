@@ -184,7 +184,7 @@ protected:
         RenderCommandTest::TearDown();
     }
 
-    SYSTEMTIME now = Instant(2026, 3, 20, 14, 46);
+    SYSTEMTIME now = UtcTime(2026, 3, 20, 14, 46);
     std::unique_ptr<MainWindow> window;
 };
 

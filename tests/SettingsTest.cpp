@@ -42,12 +42,12 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndWritesTheFourReplacedKeys) {
     EXPECT_EQ(FontName, "Arial");
     EXPECT_EQ(record.StarsFile, "");
     EXPECT_EQ(record.Quadrant, 0);
-    EXPECT_EQ(record.SkyBlue, 128 + 256 * 192 + 65536 * 255);
+    EXPECT_EQ(record.SkyBlue, Rgb(128, 192, 255));
     // The first start leaves exactly these keys in the new file.
     std::vector<std::string> keys;
     TmyIniFile(settings).ReadSection("default", keys);
     EXPECT_EQ(keys, (std::vector<std::string>{"clock radius", "font", "quadrant", "sky blue"}));
-    EXPECT_EQ(Key("sky blue"), std::to_string(128 + 256 * 192 + 65536 * 255));
+    EXPECT_EQ(Key("sky blue"), std::to_string(Rgb(128, 192, 255)));
 }
 
 TEST_F(SettingsTest, SaverChoiceIsComparedInLowerCase) {
@@ -100,7 +100,7 @@ TEST_F(SettingsTest, ValuesInTheFileAreKept) {
     record.LoadSettings(settings);
     EXPECT_EQ(record.ClockRadius, 90);
     EXPECT_EQ(record.Quadrant, 2);
-    EXPECT_EQ(record.SkyBlue, 10 + 256 * 20 + 65536 * 30);
+    EXPECT_EQ(record.SkyBlue, Rgb(10, 20, 30));
     EXPECT_TRUE(Version6);
     EXPECT_EQ(FontName, "Liberation Serif");
     EXPECT_EQ(Key("sky blue"), "10,20,30"); // not rewritten

@@ -6,6 +6,7 @@
 #include "astro/Moon.h"
 #include "astro/Sun.h"
 #include "foundation/IniStore.h"
+#include "language/Words.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
 #include "settings/Setup.h"
@@ -17,18 +18,6 @@ using namespace settings_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-SYSTEMTIME Utc(int year, int month, int day, int hour, int minute = 0, int second = 0) {
-    SYSTEMTIME t;
-    t.wYear = static_cast<std::uint16_t>(year);
-    t.wMonth = static_cast<std::uint16_t>(month);
-    t.wDay = static_cast<std::uint16_t>(day);
-    t.wHour = static_cast<std::uint16_t>(hour);
-    t.wMinute = static_cast<std::uint16_t>(minute);
-    t.wSecond = static_cast<std::uint16_t>(second);
-    t.wDayOfWeek = static_cast<std::uint16_t>(DayOfWeekOf(EncodeDateSerial(year, month, day)));
-    return t;
-}
 
 // Rule file of the tests: zones without daylight saving, so the local times are plain offsets.
 const char* const TestZones = "[GMT]\nname=Greenwich\ntime=0\n\n[CET]\nname=Central Europe\ntime=1\n"
@@ -65,7 +54,7 @@ protected:
         SettingsFixture::TearDown();
     }
     // A holder started on a settings file with these contents, its clock at the instant.
-    Tsetup& Started(const std::string& contents, const SYSTEMTIME& at = Utc(2024, 1, 15, 12)) {
+    Tsetup& Started(const std::string& contents, const SYSTEMTIME& at = UtcTime(2024, 1, 15, 12)) {
         WriteText(settings, contents);
         setup = std::make_unique<Tsetup>();
         setup->SetZoneFile(data + "test-zones.ini");
@@ -89,17 +78,17 @@ TEST_F(SetupTest, StartLoadsSettingsLanguageAndPlacesWithoutRaisingTheChangeEven
     ASSERT_TRUE(holder.LocationFrame);
     EXPECT_EQ(holder.LocationFrame->CurrentLabel, "Tromso");
     EXPECT_EQ(holder.Zones->CurrentKey, "NOR");
-    EXPECT_EQ(Translate(73), "Sonnenaufgang");
+    EXPECT_EQ(Translate(Word::Sunrise), "Sonnenaufgang");
     EXPECT_TRUE(AdvanceTime);
     EXPECT_EQ(AdvanceDays, 2);
     EXPECT_FALSE(holder.ShowJulian);
     EXPECT_EQ(FontName, "Arial");
-    EXPECT_EQ(holder.NightColour, 0 + 256 * 64 + 65536 * 128);
+    EXPECT_EQ(holder.NightColour, Rgb(0, 64, 128));
     EXPECT_EQ(holder.KiblahCache, -1);
     EXPECT_EQ(holder.SunRise, 0); // no LocationChanged at load time
     EXPECT_EQ(holder.SunSet, 0);
     // The change event is connected: a new selection computes the rise and set times.
-    holder.SetClock(Utc(2024, 3, 20, 12));
+    holder.SetClock(UtcTime(2024, 3, 20, 12));
     holder.LocationFrame->SelectLocation(1);
     EXPECT_NE(holder.SunRise, holder.SunSet);
 }
@@ -111,18 +100,18 @@ TEST_F(SetupTest, ClockAdvance) {
         SYSTEMTIME to;
     };
     const std::vector<Case> cases = {
-        {0, 0, 1, 0, 0, Utc(2024, 3, 15, 12), Utc(2024, 3, 16, 12)},
-        {0, 11, 0, 0, 0, Utc(2023, 3, 15, 12), Utc(2024, 2, 15, 12)},
-        {0, 1, 0, 0, 0, Utc(2023, 1, 31, 8), Utc(2023, 2, 28, 8)}, // a day the month lacks
-        {0, 1, 0, 0, 0, Utc(2024, 1, 31, 8), Utc(2024, 2, 29, 8)}, // leap year
-        {1, 0, 0, 0, 0, Utc(2024, 2, 29, 8), Utc(2025, 2, 28, 8)}, // 29 February advanced a year
-        {0, -1, 0, 0, 0, Utc(2024, 1, 15, 8), Utc(2023, 12, 15, 8)},
-        {0, -13, 0, 0, 0, Utc(2024, 1, 15, 8), Utc(2022, 12, 15, 8)},
-        {0, 12, 0, 0, 0, Utc(2024, 5, 10, 8), Utc(2025, 5, 10, 8)},
-        {0, 0, 0, 25, -30, Utc(2024, 12, 31, 23), Utc(2025, 1, 1, 23, 30)},
-        {0, 0, -1, 0, 1, Utc(2024, 3, 1, 0, 0, 30), Utc(2024, 2, 29, 0, 1, 30)},
-        {2, 1, 1, 0, 0, Utc(2024, 1, 30, 6),
-         Utc(2026, 2, 28, 6)}, // days first, then the month, then the year
+        {0, 0, 1, 0, 0, UtcTime(2024, 3, 15, 12), UtcTime(2024, 3, 16, 12)},
+        {0, 11, 0, 0, 0, UtcTime(2023, 3, 15, 12), UtcTime(2024, 2, 15, 12)},
+        {0, 1, 0, 0, 0, UtcTime(2023, 1, 31, 8), UtcTime(2023, 2, 28, 8)}, // a day the month lacks
+        {0, 1, 0, 0, 0, UtcTime(2024, 1, 31, 8), UtcTime(2024, 2, 29, 8)}, // leap year
+        {1, 0, 0, 0, 0, UtcTime(2024, 2, 29, 8), UtcTime(2025, 2, 28, 8)}, // 29 February advanced a year
+        {0, -1, 0, 0, 0, UtcTime(2024, 1, 15, 8), UtcTime(2023, 12, 15, 8)},
+        {0, -13, 0, 0, 0, UtcTime(2024, 1, 15, 8), UtcTime(2022, 12, 15, 8)},
+        {0, 12, 0, 0, 0, UtcTime(2024, 5, 10, 8), UtcTime(2025, 5, 10, 8)},
+        {0, 0, 0, 25, -30, UtcTime(2024, 12, 31, 23), UtcTime(2025, 1, 1, 23, 30)},
+        {0, 0, -1, 0, 1, UtcTime(2024, 3, 1, 0, 0, 30), UtcTime(2024, 2, 29, 0, 1, 30)},
+        {2, 1, 1, 0, 0, UtcTime(2024, 1, 30, 6),
+         UtcTime(2026, 2, 28, 6)}, // days first, then the month, then the year
     };
     Tsetup& holder = Started(Places({London}));
     AdvanceTime = true;
@@ -149,13 +138,13 @@ TEST_F(SetupTest, ClockAdvance) {
 
     // Without "advance time" the values are not applied.
     AdvanceTime = false;
-    holder.SetClock(Utc(2024, 3, 15, 12));
+    holder.SetClock(UtcTime(2024, 3, 15, 12));
     EXPECT_EQ(holder.Zones->Universal.wDay, 15);
     EXPECT_EQ(holder.Zones->Universal.wMonth, 3);
 }
 
 TEST_F(SetupTest, ComputePositionsMatchesTheEngine) {
-    Tsetup& holder = Started(Places({London}), Utc(2024, 6, 21, 10, 30));
+    Tsetup& holder = Started(Places({London}), UtcTime(2024, 6, 21, 10, 30));
     SetObserver(0, 0, 0, 51.5);
     SetInstant(21, 6, 2024, 10.5);
     ComputeSun();
@@ -169,11 +158,11 @@ TEST_F(SetupTest, ComputePositionsMatchesTheEngine) {
 }
 
 TEST_F(SetupTest, AFailingStepIsReportedByNameStopsTheClockAndTheNextStepsStillRun) {
-    Tsetup& holder = Started(Places({London}), Utc(2024, 6, 21, 10, 30));
+    Tsetup& holder = Started(Places({London}), UtcTime(2024, 6, 21, 10, 30));
     const double sunBefore = holder.SunAltitude;
 
     // An instant that is not a date: "set date" fails; the sun and the moon are computed all the same.
-    SYSTEMTIME bad = Utc(2024, 6, 21, 10, 30);
+    SYSTEMTIME bad = UtcTime(2024, 6, 21, 10, 30);
     bad.wMonth = 13;
     holder.SetClock(bad);
     EXPECT_EQ(messages, (std::vector<std::string>{"Error: set date"}));
@@ -184,7 +173,7 @@ TEST_F(SetupTest, AFailingStepIsReportedByNameStopsTheClockAndTheNextStepsStillR
     // A place that is not a number: "set location" fails, its observer stays.
     messages.clear();
     holder.LocationFrame->Latitude = std::numeric_limits<double>::quiet_NaN();
-    holder.SetClock(Utc(2024, 6, 21, 10, 30));
+    holder.SetClock(UtcTime(2024, 6, 21, 10, 30));
     EXPECT_EQ(messages, (std::vector<std::string>{"Error: set location"}));
     EXPECT_DOUBLE_EQ(holder.SunAltitude, sunBefore);
     EXPECT_EQ(timerStops, 2);
@@ -216,7 +205,7 @@ TEST_F(SetupTest, KiblahText) {
 }
 
 TEST_F(SetupTest, SunTimesOfAPolarDayAreEmptyAndTheEngineValuesStay) {
-    Tsetup& holder = Started(Places({Tromso}), Utc(2024, 6, 21, 12));
+    Tsetup& holder = Started(Places({Tromso}), UtcTime(2024, 6, 21, 12));
     holder.LocationChanged();
     EXPECT_TRUE(holder.SunRise < 0 || holder.SunSet >= 24) << holder.SunRise << " " << holder.SunSet;
     EXPECT_EQ(holder.SunTimesText(), "");
@@ -230,7 +219,8 @@ TEST_F(SetupTest, SunTimesOfAPolarDayAreEmptyAndTheEngineValuesStay) {
         {0, 23.99, "Sunrise: 0:00   Sunset: 23:59"},
         {-1 - 1 / 60.0, 70 + 59 / 60.0, ""},
         {-0.01, 20, ""},
-        {5, 24, ""},
+        {5, 24, "Sunrise: 5:00   Sunset: 24:00"}, // a set at the next midnight is a real one
+        {5, 24.02, ""},
         {5, 5, ""},
     };
     for (const Case& c : cases) {
@@ -255,7 +245,7 @@ TEST_F(SetupTest, MoonLineShowsTomorrowsRiseOnceTodaysHasPassed) {
     const double between = std::floor((today.Rise + today.Set) / 2);
     const int hour = static_cast<int>(between);
 
-    Tsetup& holder = Started(Places({London}), Utc(2024, 1, day, hour));
+    Tsetup& holder = Started(Places({London}), UtcTime(2024, 1, day, hour));
     holder.LocationChanged();
     EXPECT_DOUBLE_EQ(holder.LocalHours, hour);
     EXPECT_DOUBLE_EQ(holder.MoonRise, tomorrow.Rise);
@@ -266,7 +256,7 @@ TEST_F(SetupTest, MoonLineShowsTomorrowsRiseOnceTodaysHasPassed) {
     // Before today's rise both are today's.
     const int early = static_cast<int>(std::floor(today.Rise)) - 1;
     ASSERT_GE(early, 0);
-    holder.SetClock(Utc(2024, 1, day, early));
+    holder.SetClock(UtcTime(2024, 1, day, early));
     holder.LocationChanged();
     EXPECT_DOUBLE_EQ(holder.MoonRise, today.Rise);
     EXPECT_DOUBLE_EQ(holder.MoonSet, today.Set);
@@ -283,7 +273,7 @@ TEST_F(SetupTest, WhenTheMoonNeitherRisesNorSetsTheMoonLineIsEmpty) {
         if (today.Rise == 0 && today.Set == 0) day = d;
     }
     ASSERT_NE(day, 0);
-    Tsetup& holder = Started(Places({svalbard}), Utc(2024, 2, day, 12));
+    Tsetup& holder = Started(Places({svalbard}), UtcTime(2024, 2, day, 12));
     holder.LocationChanged();
     EXPECT_EQ(holder.MoonRise, 0);
     EXPECT_EQ(holder.MoonSet, 0);
@@ -291,8 +281,8 @@ TEST_F(SetupTest, WhenTheMoonNeitherRisesNorSetsTheMoonLineIsEmpty) {
 }
 
 TEST_F(SetupTest, InformationTexts) {
-    Tsetup& holder =
-        Started(Places({"label=Greenwich\nzone=CET\nlong=-0.1275\nlat=51.5\n"}), Utc(2024, 1, 14, 23, 30));
+    Tsetup& holder = Started(Places({"label=Greenwich\nzone=CET\nlong=-0.1275\nlat=51.5\n"}),
+                             UtcTime(2024, 1, 14, 23, 30));
     // 23:30 universal is 0:30 on Monday 15 January in the place's zone.
     EXPECT_EQ(holder.DateLineText(), "Monday  15 January 2024");
     EXPECT_EQ(holder.LocalDay, 15);
@@ -306,13 +296,13 @@ TEST_F(SetupTest, InformationTexts) {
 
 TEST_F(SetupTest, SkyAndTextColours) {
     Tsetup& holder = Started(Places({London}));
-    holder.DayColour = 200 + 256 * 100 + 65536 * 0;
-    holder.NightColour = 0 + 256 * 64 + 65536 * 128;
+    holder.DayColour = Rgb(200, 100, 0);
+    holder.NightColour = Rgb(0, 64, 128);
     EXPECT_EQ(holder.SkyColour(-5), holder.NightColour);
     EXPECT_EQ(holder.SkyColour(-30), holder.NightColour);
     EXPECT_EQ(holder.SkyColour(2), holder.DayColour);
     EXPECT_EQ(holder.SkyColour(45), holder.DayColour);
-    EXPECT_EQ(holder.SkyColour(-1.5), 100 + 256 * 82 + 65536 * 64); // half-way
+    EXPECT_EQ(holder.SkyColour(-1.5), Rgb(100, 82, 64)); // half-way
 
     const std::vector<std::pair<Colour, Colour>> contrast = {
         {0xFFFFFF, 0x000000}, {0x000000, 0xFFFFFF}, {0x808080, 0x000000}, {0x80807F, 0xFFFFFF}};
@@ -340,7 +330,7 @@ TEST_F(SetupTest, FirstStartWorksOnTheUsersCopyAndNeverWritesTheShippedData) {
         Tsetup holder;
         holder.SetZoneFile(DataDir + ZoneFileName);
         holder.Start(DataDir + SettingsFileName);
-        holder.SetClock(Utc(2024, 5, 1, 12));
+        holder.SetClock(UtcTime(2024, 5, 1, 12));
         holder.LocationChanged();
         EXPECT_EQ(holder.LocationFrame->CurrentLabel, "London");
         EXPECT_GE(holder.LocationFrame->Locations.size(), 40u);
@@ -385,6 +375,15 @@ TEST_F(InfoPlaceTest, APlaceOfTheSettingsListByNumberOrLabel) {
     std::string byLabel;
     ASSERT_EQ(Run({"--place", "london", "--at", "2024-01-15T12:00Z", "--json"}, byLabel, err), 0) << err;
     EXPECT_EQ(byLabel, out);
+}
+
+// Reykjavik at midsummer: the sun rises before 3 and the engine's set is 24.0, just after local midnight.
+TEST_F(InfoPlaceTest, ASetAtMidnightShowsAs2400) {
+    std::string out, err;
+    ASSERT_EQ(Run({"--place", "Reykjavik", "--at", "2026-06-21T15:00Z", "--json"}, out, err), 0) << err;
+    EXPECT_NE(out.find("\"set\": 24,"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"sun_times\": \"Sunrise: 2:5"), std::string::npos) << out;
+    EXPECT_NE(out.find("   Sunset: 24:00\""), std::string::npos) << out;
 }
 
 TEST_F(InfoPlaceTest, LanguageAndBadPlaces) {

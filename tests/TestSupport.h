@@ -1,9 +1,26 @@
-// Small helpers shared by the tests: an environment variable saved and put back.
+// Small helpers shared by the tests and the benchmarks: an environment variable saved and put back, an
+// instant of universal time.
 #pragma once
 
+#include "astro/Calendar.h"
+
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+// The date-time record of an instant of universal time, its day of the week filled in.
+inline SYSTEMTIME UtcTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    SYSTEMTIME t;
+    t.wYear = static_cast<std::uint16_t>(year);
+    t.wMonth = static_cast<std::uint16_t>(month);
+    t.wDay = static_cast<std::uint16_t>(day);
+    t.wDayOfWeek = static_cast<std::uint16_t>(DayOfWeekOf(EncodeDateSerial(year, month, day)));
+    t.wHour = static_cast<std::uint16_t>(hour);
+    t.wMinute = static_cast<std::uint16_t>(minute);
+    t.wSecond = static_cast<std::uint16_t>(second);
+    return t;
+}
 
 // Saves an environment variable and puts it back afterwards.
 class SavedVariable {

@@ -2,10 +2,13 @@
 // date, the clock and date texts, damaged caches, and the shipped rule file against the system's tz database.
 #include "places/TimeZone.h"
 
+#include "TestSupport.h"
+
 #include "app/TimeCommand.h"
 
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
+#include "language/Words.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -38,18 +41,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string ShippedData = VANTOR_SOURCE_DATA_DIR;
-
-SYSTEMTIME Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    SYSTEMTIME t;
-    t.wYear = static_cast<std::uint16_t>(year);
-    t.wMonth = static_cast<std::uint16_t>(month);
-    t.wDay = static_cast<std::uint16_t>(day);
-    t.wDayOfWeek = static_cast<std::uint16_t>(DayOfWeekOf(EncodeDateSerial(year, month, day)));
-    t.wHour = static_cast<std::uint16_t>(hour);
-    t.wMinute = static_cast<std::uint16_t>(minute);
-    t.wSecond = static_cast<std::uint16_t>(second);
-    return t;
-}
 
 std::string Iso(const SYSTEMTIME& t) {
     char buffer[64];
@@ -177,30 +168,32 @@ TEST_F(TimeZoneTest, LocalTimeAndDaylightDays) {
     WriteBytes(ruleFile, Rules);
     TtimeZone zones(ruleFile);
     const LocalCase cases[] = {
-        {"ONE", Utc(2026, 5, 9, 23), Utc(2026, 5, 10, 0), 0.0, 0},          // into the next day
-        {"one", Utc(2025, 12, 31, 23, 30), Utc(2026, 1, 1, 0, 30), 0.5, 0}, // and the next year
-        {"MIN5", Utc(2026, 1, 1, 2, 30), Utc(2025, 12, 31, 21, 30), 21.5, 0},
-        {"MIN5", Utc(2024, 3, 1, 3), Utc(2024, 2, 29, 22), 22.0, 0},
-        {"IND", Utc(2026, 6, 1, 10), Utc(2026, 6, 1, 15, 45), 15.75, 0},
+        {"ONE", UtcTime(2026, 5, 9, 23), UtcTime(2026, 5, 10, 0), 0.0, 0},          // into the next day
+        {"one", UtcTime(2025, 12, 31, 23, 30), UtcTime(2026, 1, 1, 0, 30), 0.5, 0}, // and the next year
+        {"MIN5", UtcTime(2026, 1, 1, 2, 30), UtcTime(2025, 12, 31, 21, 30), 21.5, 0},
+        {"MIN5", UtcTime(2024, 3, 1, 3), UtcTime(2024, 2, 29, 22), 22.0, 0},
+        {"IND", UtcTime(2026, 6, 1, 10), UtcTime(2026, 6, 1, 15, 45), 15.75, 0},
         // 2013: the last Sunday of March is 31 March, day 90; from its first hour daylight saving holds.
-        {"CET", Utc(2013, 3, 30, 22, 59, 59), Utc(2013, 3, 30, 23, 59, 59), 23.0 + 3599.0 / 3600.0, 0},
-        {"CET", Utc(2013, 3, 30, 23), Utc(2013, 3, 31, 1), 1.0, 1},
+        {"CET", UtcTime(2013, 3, 30, 22, 59, 59), UtcTime(2013, 3, 30, 23, 59, 59), 23.0 + 3599.0 / 3600.0,
+         0},
+        {"CET", UtcTime(2013, 3, 30, 23), UtcTime(2013, 3, 31, 1), 1.0, 1},
         // The last Sunday of October (27th) is standard time for the whole day; the day before is not.
-        {"CET", Utc(2013, 10, 26, 22, 30), Utc(2013, 10, 27, 0, 30), 0.5, 1},
-        {"CET", Utc(2013, 10, 26, 23, 30), Utc(2013, 10, 27, 0, 30), 0.5, 0},
-        {"CET", Utc(2013, 10, 27, 22, 30), Utc(2013, 10, 27, 23, 30), 23.5, 0},
+        {"CET", UtcTime(2013, 10, 26, 22, 30), UtcTime(2013, 10, 27, 0, 30), 0.5, 1},
+        {"CET", UtcTime(2013, 10, 26, 23, 30), UtcTime(2013, 10, 27, 0, 30), 0.5, 0},
+        {"CET", UtcTime(2013, 10, 27, 22, 30), UtcTime(2013, 10, 27, 23, 30), 23.5, 0},
         // Southern pattern: daylight saving from October over the turn of the year to April.
-        {"SOUTH", Utc(2026, 1, 15, 12), Utc(2026, 1, 15, 23), 23.0, 1},
-        {"SOUTH", Utc(2026, 6, 15, 12), Utc(2026, 6, 15, 22), 22.0, 0},
-        {"SOUTH", Utc(2026, 1, 15, 13), Utc(2026, 1, 16, 0), 0.0, 1},   // the bias moves the date too
-        {"SOUTH", Utc(2026, 10, 3, 13), Utc(2026, 10, 3, 23), 23.0, 0}, // Saturday before the first Sunday
-        {"SOUTH", Utc(2026, 10, 3, 14), Utc(2026, 10, 4, 1), 1.0, 1},
-        {"SOUTH", Utc(2026, 4, 4, 13), Utc(2026, 4, 5, 0), 0.0, 1},  // Saturday 23:00 standard + 1
-        {"SOUTH", Utc(2026, 4, 4, 14), Utc(2026, 4, 5, 0), 0.0, 0},  // Sunday 5 April: standard
-        {"SAME", Utc(2026, 4, 1, 12), Utc(2026, 4, 1, 14), 14.0, 0}, // start day = end day: never
-        {"FIXED", Utc(2026, 3, 21, 12), Utc(2026, 3, 21, 15, 30), 15.5, 1},
-        {"FIXED", Utc(2026, 9, 23, 12), Utc(2026, 9, 23, 15), 15.0, 0},
-        {"UNK", Utc(2026, 7, 1, 8, 15), Utc(2026, 7, 1, 8, 15), 0.0, -1},
+        {"SOUTH", UtcTime(2026, 1, 15, 12), UtcTime(2026, 1, 15, 23), 23.0, 1},
+        {"SOUTH", UtcTime(2026, 6, 15, 12), UtcTime(2026, 6, 15, 22), 22.0, 0},
+        {"SOUTH", UtcTime(2026, 1, 15, 13), UtcTime(2026, 1, 16, 0), 0.0, 1}, // the bias moves the date too
+        {"SOUTH", UtcTime(2026, 10, 3, 13), UtcTime(2026, 10, 3, 23), 23.0,
+         0}, // Saturday before the first Sunday
+        {"SOUTH", UtcTime(2026, 10, 3, 14), UtcTime(2026, 10, 4, 1), 1.0, 1},
+        {"SOUTH", UtcTime(2026, 4, 4, 13), UtcTime(2026, 4, 5, 0), 0.0, 1},  // Saturday 23:00 standard + 1
+        {"SOUTH", UtcTime(2026, 4, 4, 14), UtcTime(2026, 4, 5, 0), 0.0, 0},  // Sunday 5 April: standard
+        {"SAME", UtcTime(2026, 4, 1, 12), UtcTime(2026, 4, 1, 14), 14.0, 0}, // start day = end day: never
+        {"FIXED", UtcTime(2026, 3, 21, 12), UtcTime(2026, 3, 21, 15, 30), 15.5, 1},
+        {"FIXED", UtcTime(2026, 9, 23, 12), UtcTime(2026, 9, 23, 15), 15.0, 0},
+        {"UNK", UtcTime(2026, 7, 1, 8, 15), UtcTime(2026, 7, 1, 8, 15), 0.0, -1},
     };
     for (const LocalCase& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " at " + Iso(c.universal));
@@ -286,16 +279,16 @@ TEST_F(TimeZoneTest, ClockAndDateTexts) {
                             : TtimeZone::ShortTimeText(c.twelveHour, c.hours),
                   c.text);
     }
-    EXPECT_EQ(TtimeZone::DateText(Utc(2026, 7, 1)), "Wednesday  1 July 2026");
-    EXPECT_EQ(TtimeZone::DateText(Utc(1999, 12, 26)), "Sunday  26 December 1999");
+    EXPECT_EQ(TtimeZone::DateText(UtcTime(2026, 7, 1)), "Wednesday  1 July 2026");
+    EXPECT_EQ(TtimeZone::DateText(UtcTime(1999, 12, 26)), "Sunday  26 December 1999");
 }
 
 TEST(DayOfYear, DaysSinceTheFirstOfJanuary) {
-    EXPECT_EQ(TtimeZone::DayOfYear(Utc(2026, 1, 1, 18), false), 0.0);
-    EXPECT_EQ(TtimeZone::DayOfYear(Utc(2026, 1, 1, 18), true), 0.75);
-    EXPECT_EQ(TtimeZone::DayOfYear(Utc(2024, 12, 31), false), 365.0);
-    EXPECT_EQ(TtimeZone::DayOfYear(Utc(2026, 3, 1, 6), true), 59.25);
-    SYSTEMTIME impossible = Utc(2026, 4, 30);
+    EXPECT_EQ(TtimeZone::DayOfYear(UtcTime(2026, 1, 1, 18), false), 0.0);
+    EXPECT_EQ(TtimeZone::DayOfYear(UtcTime(2026, 1, 1, 18), true), 0.75);
+    EXPECT_EQ(TtimeZone::DayOfYear(UtcTime(2024, 12, 31), false), 365.0);
+    EXPECT_EQ(TtimeZone::DayOfYear(UtcTime(2026, 3, 1, 6), true), 59.25);
+    SYSTEMTIME impossible = UtcTime(2026, 4, 30);
     impossible.wDay = 31;
     EXPECT_EQ(TtimeZone::DayOfYear(impossible, true), 0.0);
     impossible.wMonth = 13;
@@ -309,10 +302,10 @@ TEST_F(TimeZoneTest, SelectZoneAndStateName) {
     EXPECT_EQ(zones.DaylightName, "Daylight saving time");
     zones.SelectZone("named");
     EXPECT_EQ(zones.CurrentKey, "named");
-    zones.SetUniversalTime(Utc(2026, 7, 1, 12));
+    zones.SetUniversalTime(UtcTime(2026, 7, 1, 12));
     EXPECT_EQ(zones.LocalTime("NAMED"), 10.0);
     EXPECT_EQ(zones.StateName(), "Summer time");
-    zones.SetUniversalTime(Utc(2026, 1, 1, 12));
+    zones.SetUniversalTime(UtcTime(2026, 1, 1, 12));
     zones.LocalTime("NAMED");
     EXPECT_EQ(zones.StateName(), "Winter time");
     zones.DaylightState = 2;
@@ -403,7 +396,7 @@ TEST_F(TimeZoneTest, DamagedCacheGivesWholeRecordsWithinTheirFields) {
     ASSERT_EQ(zones.Zones.size(), 3u);
     EXPECT_EQ(zones.Keys[0].size(), 8u);
     EXPECT_EQ(zones.Zones[0].Name.Text().size(), 40u);
-    zones.SetUniversalTime(Utc(2026, 12, 31, 23, 59, 59));
+    zones.SetUniversalTime(UtcTime(2026, 12, 31, 23, 59, 59));
     const double hours = zones.LocalTime("WILD");
     EXPECT_GE(hours, 0.0);
     EXPECT_LT(hours, 24.0);
@@ -536,12 +529,13 @@ TEST_F(TimeZoneTest, ShippedRulesAgreeWithTheSystemTzDatabase) {
                 const QDateTime local = at.toTimeZone(tz);
                 const QDate d = at.date();
                 const QTime t = at.time();
-                zones.SetUniversalTime(Utc(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()));
+                zones.SetUniversalTime(
+                    UtcTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()));
                 zones.LocalTime(key);
                 const QDate ld = local.date();
                 const QTime lt = local.time();
                 const SYSTEMTIME expected =
-                    Utc(ld.year(), ld.month(), ld.day(), lt.hour(), lt.minute(), lt.second());
+                    UtcTime(ld.year(), ld.month(), ld.day(), lt.hour(), lt.minute(), lt.second());
                 ++instantsChecked;
                 if (Iso(zones.Local) != Iso(expected)) {
                     ++mismatches;
@@ -606,8 +600,8 @@ TEST_F(TimeZoneTest, TimeCommandReportsTheZone) {
     EXPECT_EQ(n["offset_hours"].toDouble(), 13.0);
     EXPECT_EQ(n["time_text"].toString(), "0:30:15");
     EXPECT_EQ(n["date_text"].toString(),
-              QString::fromStdString(Translate(45) + "  1 " + Translate(11) + " 2027"));
-    EXPECT_NE(Translate(45), "Friday");
+              QString::fromStdString(Translate(Word::Friday) + "  1 " + Translate(Word::January) + " 2027"));
+    EXPECT_NE(Translate(Word::Friday), "Friday");
 }
 
 TEST_F(TimeZoneTest, TimeCommandRefusesUnknownKeysAndBadArguments) {

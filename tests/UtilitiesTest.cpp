@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr Colour Rgb(int r, int g, int b) {
-    return r + 256 * g + 65536 * b;
-}
-
 TEST(UtilitiesTest, TrimmingKnowsBlanksFromControlCharacters) {
     EXPECT_EQ(TrimControl("\t a b \x01\r\n"), "a b");
     EXPECT_EQ(TrimControl("\xA0x\xA0"), "\xA0x\xA0"); // bytes above 127 are text

@@ -138,7 +138,7 @@ TEST(WorldMapZones, NamingCommentIsCutToWhatItHolds) {
 
 TEST(WorldMapZones, BrushesAreRecolouredByThePendingName) {
     DistinctHourColours colours;
-    const SYSTEMTIME t = Instant(2026, 1, 15, 10, 0); // UT-12: 22:00, HAW: 0:00, UTC: 10:00
+    const SYSTEMTIME t = UtcTime(2026, 1, 15, 10, 0); // UT-12: 22:00, HAW: 0:00, UTC: 10:00
     ZoneMapBuilder builder;
     builder.Name("SEA").Brush(Rgb(1, 2, 3)).Rect(0, 0, 3600, 1800);
     builder.Name("UT-12").Brush(Rgb(4, 5, 6)).Rect(100, 100, 500, 500, 2);
@@ -178,8 +178,8 @@ TEST(WorldMapZones, CachedRasterDrawsWhatTheReplayDraws) {
         .Polygon({{1800, 0}, {3599, 1799}, {1800, 1799}, {2500, 900}, {2000, 300}, {1900, 100}});
     const auto picture = builder.Picture();
     for (const int width : {719, 1000, 1440}) {
-        const QImage cached = DrawMap(picture, Instant(2026, 6, 1, 3, 30), width, false, true);
-        const QImage replayed = DrawMap(picture, Instant(2026, 6, 1, 3, 30), width, false, false);
+        const QImage cached = DrawMap(picture, UtcTime(2026, 6, 1, 3, 30), width, false, true);
+        const QImage replayed = DrawMap(picture, UtcTime(2026, 6, 1, 3, 30), width, false, false);
         int differing = 0;
         for (int y = 0; y < cached.height(); ++y)
             for (int x = 0; x < cached.width(); ++x) differing += cached.pixel(x, y) != replayed.pixel(x, y);
@@ -192,7 +192,7 @@ TEST(WorldMapZones, MapFillsItsRectangleExactly) {
     builder.Name("SEA").Brush(Rgb(1, 2, 3)).Rect(0, 0, 3600, 1800);
     builder.Name("ANT").Brush(Rgb(1, 2, 4)).Rect(1800, 900, 3600, 1800, 2);
     const auto picture = builder.Picture();
-    const QImage image = DrawMap(picture, Instant(2026, 6, 1, 3, 30), 720, false, true);
+    const QImage image = DrawMap(picture, UtcTime(2026, 6, 1, 3, 30), 720, false, true);
     EXPECT_EQ(image.pixel(359, 180), ToRgb(Rgb(192, 255, 255)));
     EXPECT_EQ(image.pixel(360, 180), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(360, 179), ToRgb(Rgb(192, 255, 255)));
@@ -213,7 +213,7 @@ TEST(WorldMapHitTest, FirstShapeOfMoreThanFivePointsHoldingThePoint) {
     builder.canvas.PolyPolygon({{{2500, 200}, {3400, 200}, {3400, 1000}, {2500, 1000}},
                                 {{2700, 400}, {3200, 400}, {3200, 800}, {2700, 800}}});
     const auto picture = builder.Picture();
-    DrawMap(picture, Instant(2026, 6, 1, 0, 0), 720, false, true); // R = (0, 0, 720, 360): k = 5
+    DrawMap(picture, UtcTime(2026, 6, 1, 0, 0), 720, false, true); // R = (0, 0, 720, 360): k = 5
     EXPECT_EQ(ZoneAtPoint(300, 150), "SIX");
     EXPECT_EQ(PendingZoneName(), "SIX");
     EXPECT_EQ(ZoneAtPoint(225, 115), "LATER"); // inside FIVE and LATER only
@@ -314,13 +314,13 @@ TEST(WorldMapShadows, OutlinePointsLieOnTheHorizonThroughTheProjectionsRimPoints
 
 TEST(WorldMapShadows, SolsticesCloseRoundThePoleInShadow) {
     const int width = 720;
-    const QImage june = ShadowImage(Instant(2026, 6, 21, 12, 0), false, width);
+    const QImage june = ShadowImage(UtcTime(2026, 6, 21, 12, 0), false, width);
     EXPECT_EQ(june.pixel(360, 358), qRgb(0, 0, 0)); // south pole: night
     for (int x = 0; x < width; x += 10)
         EXPECT_EQ(june.pixel(x, 40), qRgb(255, 255, 255)) << x; // north of the arctic circle: day
     EXPECT_EQ(june.pixel(360, 150), qRgb(255, 255, 255));       // noon over Greenwich
     EXPECT_EQ(june.pixel(5, 150), qRgb(0, 0, 0));               // midnight at the date line
-    const QImage december = ShadowImage(Instant(2026, 12, 21, 12, 0), false, width);
+    const QImage december = ShadowImage(UtcTime(2026, 12, 21, 12, 0), false, width);
     EXPECT_EQ(december.pixel(360, 1), qRgb(0, 0, 0)); // north pole: night
     for (int x = 0; x < width; x += 10) EXPECT_EQ(december.pixel(x, 330), qRgb(255, 255, 255)) << x;
 }
@@ -332,9 +332,9 @@ TEST(WorldMapShadows, ShadowMatchesTheEnginesAltitudeAtEquatorCrossings) {
         SYSTEMTIME t;
         bool moon;
         double margin; // degrees of altitude left out on either side (the moon's parallax is about one)
-    } cases[] = {{Instant(2026, 3, 20, 14, 46), false, 0.6},
-                 {Instant(2026, 1, 8, 18, 30), true, 2.2},
-                 {Instant(2026, 9, 23, 0, 5), false, 0.6}};
+    } cases[] = {{UtcTime(2026, 3, 20, 14, 46), false, 0.6},
+                 {UtcTime(2026, 1, 8, 18, 30), true, 2.2},
+                 {UtcTime(2026, 9, 23, 0, 5), false, 0.6}};
     const int width = 1440;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moon ? "moon" : "sun");
@@ -411,7 +411,7 @@ TEST(WorldMapShadows, DrawShadowsLeavesTheStatedCanvasState) {
     QImage image(width, width / 2, QImage::Format_RGB32);
     image.fill(Qt::white);
     PainterCanvas canvas(&image);
-    DrawShadows(canvas, RectFromEdges(0, 0, width, width / 2), Instant(2026, 6, 21, 12, 0), Rgb(0, 0, 128),
+    DrawShadows(canvas, RectFromEdges(0, 0, width, width / 2), UtcTime(2026, 6, 21, 12, 0), Rgb(0, 0, 128),
                 Rgb(128, 128, 128), true);
     EXPECT_EQ(canvas.CurrentPen(), Pen::Black());
     EXPECT_EQ(canvas.CurrentBrush(), Brush::White());
@@ -466,9 +466,9 @@ TEST(WorldMapStrip, DatesEitherSideOfTheMidnightLine) {
     const struct {
         SYSTEMTIME t;
         SYSTEMTIME west, east;
-    } cases[] = {{Instant(2026, 3, 10, 11, 59), Instant(2026, 3, 9, 0, 0), Instant(2026, 3, 10, 0, 0)},
-                 {Instant(2026, 3, 10, 12, 0), Instant(2026, 3, 10, 0, 0), Instant(2026, 3, 11, 0, 0)},
-                 {Instant(2026, 1, 1, 0, 0), Instant(2025, 12, 31, 0, 0), Instant(2026, 1, 1, 0, 0)}};
+    } cases[] = {{UtcTime(2026, 3, 10, 11, 59), UtcTime(2026, 3, 9, 0, 0), UtcTime(2026, 3, 10, 0, 0)},
+                 {UtcTime(2026, 3, 10, 12, 0), UtcTime(2026, 3, 10, 0, 0), UtcTime(2026, 3, 11, 0, 0)},
+                 {UtcTime(2026, 1, 1, 0, 0), UtcTime(2025, 12, 31, 0, 0), UtcTime(2026, 1, 1, 0, 0)}};
     for (const auto& c : cases) {
         const double t = c.t.wHour + (c.t.wMinute + 0.5) / 60;
         double u = 24 - t;
@@ -495,7 +495,7 @@ TEST(WorldMapStrip, BandAtTheMidnightLineIsHourZero) {
     const int width = 960, h = 32;
     QImage image(width, h + width / 2, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const SYSTEMTIME t = Instant(2026, 3, 10, 7, 20);
+    const SYSTEMTIME t = UtcTime(2026, 3, 10, 7, 20);
     {
         PainterCanvas canvas(&image);
         DrawTimeStrip(canvas, RectFromEdges(0, h, width, h + width / 2), t, "Arial", Zones());
@@ -606,7 +606,7 @@ TEST(WorldMapShippedMap, CitiesLieInTheAreaOfTheirZone) {
     QImage small(360, 180, QImage::Format_RGB32);
     {
         PainterCanvas canvas(&small);
-        DrawZoneMap(canvas, RectFromEdges(0, 0, 360, 180), Instant(2026, 1, 1, 0, 0), Zones(), picture,
+        DrawZoneMap(canvas, RectFromEdges(0, 0, 360, 180), UtcTime(2026, 1, 1, 0, 0), Zones(), picture,
                     false);
     }
     const QRect map = RectFromEdges(0, 0, 3600, 1800);

@@ -1,6 +1,7 @@
 // Zone-map pictures built in the tests: named areas in the logical space 3600 x 1800, written by EmfCanvas.
 #pragma once
 
+#include "TestSupport.h"
 #include "astro/Calendar.h"
 #include "graphics/EmfCanvas.h"
 #include "views/WorldMap.h"
@@ -14,20 +15,8 @@
 
 namespace zonemap_test {
 
-constexpr Colour Rgb(int red, int green, int blue) {
-    return red + 256 * green + 65536 * blue;
-}
-
 inline QRgb ToRgb(Colour c) {
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-inline SYSTEMTIME Instant(int year, int month, int day, int hour, int minute) {
-    SYSTEMTIME t;
-    t.wYear = std::uint16_t(year), t.wMonth = std::uint16_t(month), t.wDay = std::uint16_t(day);
-    t.wHour = std::uint16_t(hour), t.wMinute = std::uint16_t(minute);
-    t.wDayOfWeek = std::uint16_t(DayOfWeekOf(EncodeDateSerial(year, month, day)));
-    return t;
 }
 
 // ---- zone-map fixtures: areas in the logical space 3600 x 1800 -------------------------------------------

@@ -1,11 +1,126 @@
-// What the command-line commands share: reading numbers and instants, the computer's clock, JSON text.
+// What the command-line commands share: the option parser, reading numbers and instants, the computer's
+// clock, JSON text.
 #include "app/CommandLine.h"
+
+#include "language/Dictionary.h"
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <utility>
+
+CommandLine::CommandLine(std::string command, std::string usage, std::ostream& out, std::ostream& err)
+    : command(std::move(command)), usage(std::move(usage)), out(out), err(err) {}
+
+CommandLine& CommandLine::Flag(const std::string& name) {
+    declared[name] = false;
+    return *this;
+}
+
+CommandLine& CommandLine::Option(const std::string& name) {
+    declared[name] = true;
+    return *this;
+}
+
+bool CommandLine::Parse(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--help" || word == "-h") {
+            out << usage << "\n";
+            status = 0;
+            return false;
+        }
+        if (word.size() < 2 || word[0] != '-') {
+            positional.push_back(word);
+            continue;
+        }
+        const auto option = declared.find(word);
+        if (option == declared.end()) {
+            Fail("unknown option \"" + word + "\"");
+            return false;
+        }
+        if (!option->second) {
+            given[word].clear();
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            Fail(word + " needs a value");
+            return false;
+        }
+        given[word] = args[++i];
+    }
+    return true;
+}
+
+bool CommandLine::Has(const std::string& name) const {
+    return given.count(name) != 0;
+}
+
+std::optional<std::string> CommandLine::Value(const std::string& name) const {
+    const auto value = given.find(name);
+    if (value == given.end()) return std::nullopt;
+    return value->second;
+}
+
+bool CommandLine::Instant(SYSTEMTIME& time) {
+    const std::optional<std::string> text = Value("--at");
+    if (!text) {
+        time = UniversalNow();
+        return true;
+    }
+    if (ParseInstant(*text, time)) return true;
+    Fail("--at \"" + *text + "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)");
+    return false;
+}
+
+bool CommandLine::Number(const std::string& name, double min, double max, std::optional<double>& value) {
+    const std::optional<std::string> text = Value(name);
+    if (!text) return true;
+    double number = 0;
+    if (ParseNumber(*text, number) && number >= min && number <= max) {
+        value = number;
+        return true;
+    }
+    Fail(name + " \"" + *text + "\" is not a number from " + JsonNumber(min) + " to " + JsonNumber(max));
+    return false;
+}
+
+bool CommandLine::Whole(const std::string& name, int min, int max, std::optional<int>& value) {
+    const std::optional<std::string> text = Value(name);
+    if (!text) return true;
+    int number = 0;
+    if (ParseDigits(*text, number) && number >= min && number <= max) {
+        value = number;
+        return true;
+    }
+    Fail(name + " \"" + *text + "\" is not a whole number from " + std::to_string(min) + " to " +
+         std::to_string(max));
+    return false;
+}
+
+int CommandLine::Fail(const std::string& message) {
+    err << "vantor " << command << ": " << message << "\n" << usage << "\n";
+    status = 2;
+    return status;
+}
+
+std::string LanguageFileOf(const std::string& dataFolder, const std::string& name) {
+    const std::string folder = dataFolder + "languages/";
+    std::vector<std::string> candidates;
+    if (name.empty())
+        candidates = {folder + ReferenceLanguageName};
+    else if (name.find('/') != std::string::npos)
+        candidates = {name};
+    else
+        candidates = {folder + name, folder + name + ".ini"};
+    std::error_code error;
+    for (const std::string& candidate : candidates)
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+    return {};
+}
 
 bool ParseNumber(const std::string& text, double& value) {
     const char* first = text.data();

@@ -1,10 +1,72 @@
-// What the command-line commands share: reading numbers and instants, the computer's clock, JSON text.
+// What the command-line commands share: the option parser, reading numbers and instants, the computer's
+// clock, JSON text.
 #pragma once
 
 #include "astro/Calendar.h"
 
+#include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// The options of one command, declared, then read from the words after the command's name. Every command
+// reads its words through this, so each gives the same messages:
+//   CommandLine line("info", InfoCommandUsage(), out, err);
+//   line.Flag("--json").Option("--at").Option("--lat");
+//   if (!line.Parse(args)) return line.Status();
+//   SYSTEMTIME at;
+//   std::optional<double> latitude;
+//   if (!line.Instant(at) || !line.Number("--lat", -90, 90, latitude)) return line.Status();
+// A word that starts with "-" must be a declared option ("--help" and "-h" always are); other words are
+// positional. Each message goes to err as "vantor COMMAND: message" followed by the usage, with status 2.
+class CommandLine {
+public:
+    CommandLine(std::string command, std::string usage, std::ostream& out, std::ostream& err);
+
+    // An option given alone ("--json").
+    CommandLine& Flag(const std::string& name);
+    // An option followed by its value ("--at 2026-03-20T14:46Z"); given twice, the last value counts.
+    CommandLine& Option(const std::string& name);
+
+    // Reads the words. False when the command stops here: after "--help" (the usage on out, status 0), or
+    // for an unknown option or an option without its value (a message, status 2).
+    bool Parse(const std::vector<std::string>& args);
+
+    bool Has(const std::string& name) const; // the flag or the option was given
+    std::optional<std::string> Value(const std::string& name) const;
+    const std::vector<std::string>& Positional() const { return positional; }
+
+    // The instant of "--at" (YYYY-MM-DDTHH:MM[:SS]Z, universal time), the computer's clock without it.
+    // False, with the message, for an instant that is not one.
+    bool Instant(SYSTEMTIME& time);
+    // A finite decimal number from min to max; empty when the option was not given. False, with the message,
+    // for any other value.
+    bool Number(const std::string& name, double min, double max, std::optional<double>& value);
+    // A whole number from min to max (both at least 0), as Number.
+    bool Whole(const std::string& name, int min, int max, std::optional<int>& value);
+
+    // Writes the message and the usage to err; gives status 2, which Status gives from then on.
+    int Fail(const std::string& message);
+    // 0 after "--help", 2 after a message, else 0.
+    int Status() const { return status; }
+
+private:
+    std::string command;
+    std::string usage;
+    std::ostream& out;
+    std::ostream& err;
+    std::map<std::string, bool> declared; // name -> takes a value
+    std::map<std::string, std::string> given;
+    std::vector<std::string> positional;
+    int status = 0;
+};
+
+// The language file a command line names: a path when the name holds a "/", else the file of that name in
+// the data folder's "languages/" (".ini" may be left off); the reference language of that folder when the
+// name is empty. Empty when there is no such file.
+std::string LanguageFileOf(const std::string& dataFolder, const std::string& name);
 
 // A finite decimal number, the whole text (a leading "+" allowed).
 bool ParseNumber(const std::string& text, double& value);

@@ -1,5 +1,6 @@
 // The "emf" command: record listings and playing a file into a PNG, SVG or PDF picture.
 #include "app/EmfCommand.h"
+#include "app/CommandLine.h"
 
 #include "graphics/EmfDecode.h"
 #include "graphics/EmfDocument.h"
@@ -10,12 +11,13 @@
 #include <QFileInfo>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <regex>
 
 namespace {
 
 constexpr const char* Usage = "usage: vantor emf dump FILE\n"
-                              "       vantor emf play FILE -o OUT.png|OUT.svg|OUT.pdf [--size WxH]\n";
+                              "       vantor emf play FILE -o OUT.png|OUT.svg|OUT.pdf [--size WxH]";
 constexpr int MaxSide = 20000; // pixels
 
 int Dump(const std::string& fileName, std::ostream& out, std::ostream& err) {
@@ -48,38 +50,19 @@ QSize NaturalSize(const EmfDocument& doc) {
     return QSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
 }
 
-int Play(const std::vector<std::string>& args, std::ostream& err) {
-    std::string input, output, sizeText;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "-o" && i + 1 < args.size())
-            output = args[++i];
-        else if (args[i] == "--size" && i + 1 < args.size())
-            sizeText = args[++i];
-        else if (input.empty() && !args[i].empty() && args[i][0] != '-')
-            input = args[i];
-        else {
-            err << "vantor: unexpected argument \"" << args[i] << "\"\n" << Usage;
-            return 2;
-        }
-    }
-    if (input.empty() || output.empty()) {
-        err << Usage;
-        return 2;
-    }
+int Play(CommandLine& line, const std::string& input, std::ostream& err) {
+    const std::string output = line.Value("-o").value_or("");
+    if (output.empty()) return line.Fail("-o OUT is required");
     const QString suffix = QFileInfo(QString::fromStdString(output)).suffix().toLower();
-    if (suffix != "png" && suffix != "svg" && suffix != "pdf") {
-        err << "vantor: the output must end in .png, .svg or .pdf: " << output << "\n";
-        return 2;
-    }
+    if (suffix != "png" && suffix != "svg" && suffix != "pdf")
+        return line.Fail("the output must end in .png, .svg or .pdf: " + output);
     QSize size;
-    if (!sizeText.empty()) {
+    if (const std::optional<std::string> sizeText = line.Value("--size")) {
         std::smatch m;
-        if (!std::regex_match(sizeText, m, std::regex("([0-9]{1,6})x([0-9]{1,6})")) || std::stoi(m[1]) < 1 ||
-            std::stoi(m[2]) < 1 || std::stoi(m[1]) > MaxSide || std::stoi(m[2]) > MaxSide) {
-            err << "vantor: --size wants WIDTHxHEIGHT in pixels, each 1 to " << MaxSide << ": " << sizeText
-                << "\n";
-            return 2;
-        }
+        if (!std::regex_match(*sizeText, m, std::regex("([0-9]{1,6})x([0-9]{1,6})")) || std::stoi(m[1]) < 1 ||
+            std::stoi(m[2]) < 1 || std::stoi(m[1]) > MaxSide || std::stoi(m[2]) > MaxSide)
+            return line.Fail("--size wants WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(MaxSide) +
+                             ": " + *sizeText);
         size = QSize(std::stoi(m[1]), std::stoi(m[2]));
     }
 
@@ -104,8 +87,14 @@ int Play(const std::vector<std::string>& args, std::ostream& err) {
 } // namespace
 
 int RunEmfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 2 && args[0] == "dump") return Dump(args[1], out, err);
-    if (!args.empty() && args[0] == "play") return Play(args, err);
-    err << Usage;
-    return 2;
+    CommandLine line("emf", Usage, out, err);
+    line.Option("-o").Option("--size");
+    if (!line.Parse(args)) return line.Status();
+    const std::vector<std::string>& words = line.Positional();
+    if (words.empty()) return line.Fail("dump or play is missing");
+    if (words[0] != "dump" && words[0] != "play") return line.Fail("unknown action \"" + words[0] + "\"");
+    if (words.size() != 2) return line.Fail(words[0] + " takes one FILE");
+    if (words[0] == "play") return Play(line, words[1], err);
+    if (line.Has("-o") || line.Has("--size")) return line.Fail("dump takes no -o or --size");
+    return Dump(words[1], out, err);
 }

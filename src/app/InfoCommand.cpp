@@ -8,7 +8,6 @@
 #include "astro/Sphere.h"
 #include "astro/Sun.h"
 #include "foundation/Environment.h"
-#include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "places/Locations.h"
@@ -288,21 +287,6 @@ void WritePage(const InfoResult& r, const PlaceInfo* place, std::ostream& out) {
     }
 }
 
-// The language file named on the command line: a path when it holds a "/", else a name in the data
-// folder's "languages/" (".ini" may be left off). Empty when there is no such file.
-std::string LanguageFileOf(const std::string& name) {
-    std::vector<std::string> candidates;
-    if (name.find('/') != std::string::npos) {
-        candidates.push_back(name);
-    } else {
-        candidates.push_back(DataDir + "languages/" + name);
-        candidates.push_back(DataDir + "languages/" + name + ".ini");
-    }
-    for (const std::string& candidate : candidates)
-        if (FileExistsNotNone(candidate)) return candidate;
-    return {};
-}
-
 // The place of the list by number (1 = first) or by label (letter case ignored); 0 when there is none.
 int PlaceNumberOf(const TstLocationModel& list, const std::string& place) {
     int number = 0;
@@ -313,16 +297,17 @@ int PlaceNumberOf(const TstLocationModel& list, const std::string& place) {
     return 0;
 }
 
-// Runs the settings holder on the user's data for the place at the instant and collects the texts. The
-// user's current place is left as it was. False, with a message, when the place or the language is unknown.
+// Runs the settings holder on the user's data for the place at the instant and collects the texts. Nothing
+// is written: the user's current place stays as it is. False, with a message, when the place or the language
+// is unknown.
 bool ComputePlace(const std::string& place, const std::optional<std::string>& language,
                   const SYSTEMTIME& universal, PlaceInfo& info, std::string& message) {
     FindDataDir();
     Tsetup setup;
     setup.SetZoneFile(DataDir + ZoneFileName);
-    setup.Start(DataDir + SettingsFileName);
+    setup.Open(DataDir + SettingsFileName);
     if (language) {
-        const std::string file = LanguageFileOf(*language);
+        const std::string file = LanguageFileOf(DataDir, *language);
         if (file.empty()) {
             message = "no language file \"" + *language + "\" (looked in " + DataDir + "languages/)";
             return false;
@@ -336,11 +321,10 @@ bool ComputePlace(const std::string& place, const std::optional<std::string>& la
                   std::to_string(list.Locations.size()) + " places)";
         return false;
     }
-    const int savedCurrent = list.CurrentNumber;
     // The instant given is the instant shown: the user's clock advance is left out.
     AdvanceTime = false;
     setup.SetClock(universal);
-    list.SelectLocation(number); // raises LocationChanged
+    list.ShowLocation(number); // raises LocationChanged; the user's current place stays as it is
 
     TtimeZone& zones = *setup.Zones;
     info.Label = list.CurrentLabel;
@@ -359,7 +343,6 @@ bool ComputePlace(const std::string& place, const std::optional<std::string>& la
     info.OffsetHours =
         zones.OffsetOnDate(zones.CurrentKey, info.Local.wDay, info.Local.wYear, info.Local.wMonth);
 
-    if (savedCurrent != number) IniWriteInteger(list.LocationsFile, "default", "current", savedCurrent);
     ReleaseDataDirKey();
     return true;
 }
@@ -372,64 +355,25 @@ const char* InfoCommandUsage() {
 }
 
 int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::optional<double> latitude, longitude;
-    double zoneHours = 0;
-    bool zoneHoursGiven = false;
-    std::optional<SYSTEMTIME> instant;
-    std::optional<std::string> place, language;
-    bool json = false;
-    auto fail = [&](const std::string& message) {
-        err << "vantor info: " << message << "\n" << InfoCommandUsage() << "\n";
-        return 2;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--json") {
-            json = true;
-            continue;
-        }
-        if (a == "--help" || a == "-h") {
-            out << InfoCommandUsage() << "\n";
-            return 0;
-        }
-        if (a != "--lat" && a != "--lon" && a != "--zone-hours" && a != "--at" && a != "--place" &&
-            a != "--language")
-            return fail("unknown argument \"" + a + "\"");
-        if (i + 1 >= args.size()) return fail(a + " needs a value");
-        const std::string& v = args[++i];
-        double number = 0;
-        if (a == "--place") {
-            place = v;
-        } else if (a == "--language") {
-            language = v;
-        } else if (a == "--at") {
-            SYSTEMTIME t;
-            if (!ParseInstant(v, t))
-                return fail("--at \"" + v +
-                            "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)");
-            instant = t;
-        } else if (!ParseNumber(v, number)) {
-            return fail(a + " \"" + v + "\" is not a number");
-        } else if (a == "--lat") {
-            if (number < -90 || number > 90) return fail("--lat must lie between -90 and 90 degrees");
-            latitude = number;
-        } else if (a == "--lon") {
-            if (number < -180 || number > 180) return fail("--lon must lie between -180 and 180 degrees");
-            longitude = number;
-        } else {
-            if (number < -24 || number > 24) return fail("--zone-hours must lie between -24 and 24");
-            zoneHours = number;
-            zoneHoursGiven = true;
-        }
-    }
-    const SYSTEMTIME universal = instant ? *instant : UniversalNow();
+    CommandLine line("info", InfoCommandUsage(), out, err);
+    line.Flag("--json").Option("--lat").Option("--lon").Option("--zone-hours").Option("--at");
+    line.Option("--place").Option("--language");
+    if (!line.Parse(args)) return line.Status();
+    if (!line.Positional().empty()) return line.Fail("unexpected argument \"" + line.Positional()[0] + "\"");
+    std::optional<double> latitude, longitude, zoneHours;
+    SYSTEMTIME universal;
+    if (!line.Number("--lat", -90, 90, latitude) || !line.Number("--lon", -180, 180, longitude) ||
+        !line.Number("--zone-hours", -24, 24, zoneHours) || !line.Instant(universal))
+        return line.Status();
+    const std::optional<std::string> place = line.Value("--place"), language = line.Value("--language");
+    const bool json = line.Has("--json");
     if (place) {
-        if (latitude || longitude || zoneHoursGiven)
-            return fail(
+        if (latitude || longitude || zoneHours)
+            return line.Fail(
                 "--place gives the coordinates and the zone: leave out --lat, --lon and --zone-hours");
         PlaceInfo info;
         std::string message;
-        if (!ComputePlace(*place, language, universal, info, message)) return fail(message);
+        if (!ComputePlace(*place, language, universal, info, message)) return line.Fail(message);
         const InfoResult r =
             ComputeInfo(info.LatitudeDegrees, info.LongitudeDegrees, info.OffsetHours, universal);
         if (json)
@@ -438,11 +382,11 @@ int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std:
             WritePage(r, &info, out);
         return 0;
     }
-    if (language) return fail("--language chooses the words of the texts of --place");
-    if (!latitude) return fail("--lat is required");
-    if (!longitude) return fail("--lon is required");
+    if (language) return line.Fail("--language chooses the words of the texts of --place");
+    if (!latitude) return line.Fail("--lat is required");
+    if (!longitude) return line.Fail("--lon is required");
 
-    const InfoResult r = ComputeInfo(*latitude, *longitude, zoneHours, universal);
+    const InfoResult r = ComputeInfo(*latitude, *longitude, zoneHours.value_or(0), universal);
     if (json)
         WriteJson(r, nullptr, out);
     else

@@ -108,45 +108,17 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
 }
 
 int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const auto fail = [&](const std::string& message) {
-        err << "vantor zone: " << message << "\n" << ZoneCommandUsage() << "\n";
-        return 2;
-    };
+    CommandLine line("zone", ZoneCommandUsage(), out, err);
+    line.Flag("--json").Option("--lat").Option("--lon").Option("--at");
+    if (!line.Parse(args)) return line.Status();
+    if (!line.Positional().empty()) return line.Fail("unexpected argument \"" + line.Positional()[0] + "\"");
     std::optional<double> latitude, longitude;
-    std::optional<SYSTEMTIME> at;
-    bool json = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            out << ZoneCommandUsage() << "\n";
-            return 0;
-        }
-        if (a == "--json") {
-            json = true;
-            continue;
-        }
-        if (a != "--lat" && a != "--lon" && a != "--at") return fail("unknown argument \"" + a + "\"");
-        if (i + 1 >= args.size()) return fail(a + " needs a value");
-        const std::string& v = args[++i];
-        if (a == "--at") {
-            SYSTEMTIME t;
-            if (!ParseInstant(v, t))
-                return fail("--at \"" + v +
-                            "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)");
-            at = t;
-            continue;
-        }
-        double value = 0;
-        if (!ParseNumber(v, value)) return fail(a + " \"" + v + "\" is not a number of degrees");
-        if (a == "--lat") {
-            if (value < -90 || value > 90) return fail("--lat must lie from -90 to 90 degrees");
-            latitude = value;
-        } else {
-            if (value < -180 || value > 180) return fail("--lon must lie from -180 to 180 degrees");
-            longitude = value;
-        }
-    }
-    if (!latitude || !longitude) return fail("--lat and --lon are required");
+    SYSTEMTIME at;
+    if (!line.Number("--lat", -90, 90, latitude) || !line.Number("--lon", -180, 180, longitude) ||
+        !line.Instant(at))
+        return line.Status();
+    if (!latitude || !longitude) return line.Fail("--lat and --lon are required");
+    const bool json = line.Has("--json");
 
     // The zone map over a 3600-wide rectangle: ten pixels to a degree. The 180th meridian is the map's left
     // edge and the south pole its last row.
@@ -163,7 +135,7 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string name, local;
     if (!key.empty() && key != "SEA" && key != "ANT") {
         TtimeZone zones(dataDir + "timezone.ini");
-        zones.SetUniversalTime(at ? *at : UniversalNow());
+        zones.SetUniversalTime(at);
         const int index = zones.IndexOf(key);
         zones.LocalTime(key);
         if (index >= 0) name = LanguageTextToUtf8(zones.Zones[std::size_t(index)].Name.Text());

@@ -31,68 +31,33 @@ struct ZoneReport {
 // The command's options.
 struct Options {
     std::string Zone;
-    std::optional<SYSTEMTIME> At;
+    SYSTEMTIME At;
     std::string Language;
     bool Json = false;
     bool Use24Hour = false;
 };
 
-// Reads the options; false with a message when they are wrong. "--zone" is allowed only when zoneWanted.
-bool ParseOptions(const std::vector<std::string>& args, bool zoneWanted, Options& options,
-                  std::string& message, bool& help) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            help = true;
-            return true;
-        }
-        if (a == "--json") {
-            options.Json = true;
-            continue;
-        }
-        if (a == "--24-hour") {
-            options.Use24Hour = true;
-            continue;
-        }
-        if (a != "--at" && a != "--language" && !(zoneWanted && a == "--zone")) {
-            message = "unknown argument \"" + a + "\"";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            message = a + " needs a value";
-            return false;
-        }
-        const std::string& v = args[++i];
-        if (a == "--zone") {
-            options.Zone = v;
-        } else if (a == "--language") {
-            options.Language = v;
-        } else {
-            SYSTEMTIME t;
-            if (!ParseInstant(v, t)) {
-                message =
-                    "--at \"" + v + "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)";
-                return false;
-            }
-            options.At = t;
-        }
+// Reads the options; false when the command stops (help or a wrong command line, with line's status).
+// "--zone" is allowed, and needed, only when zoneWanted.
+bool ParseOptions(CommandLine& line, const std::vector<std::string>& args, bool zoneWanted,
+                  Options& options) {
+    line.Flag("--json").Flag("--24-hour").Option("--at").Option("--language");
+    if (zoneWanted) line.Option("--zone");
+    if (!line.Parse(args)) return false;
+    if (!line.Positional().empty()) {
+        line.Fail("unexpected argument \"" + line.Positional()[0] + "\"");
+        return false;
     }
+    if (!line.Instant(options.At)) return false;
+    options.Json = line.Has("--json");
+    options.Use24Hour = line.Has("--24-hour");
+    options.Language = line.Value("--language").value_or("");
+    options.Zone = line.Value("--zone").value_or("");
     if (zoneWanted && options.Zone.empty()) {
-        message = "--zone is required";
+        line.Fail("--zone is required");
         return false;
     }
     return true;
-}
-
-// The language file: the name as given, else a file of that name (".ini" added when missing) in the shipped
-// "languages/" folder; the reference language when none is asked for. Empty when it cannot be found.
-std::string LanguageFileOf(const std::string& asked) {
-    const std::string folder = ZoneDataDir() + "languages/";
-    if (asked.empty()) return folder + ReferenceLanguageName;
-    std::error_code error;
-    for (const std::string& candidate : {asked, folder + asked, folder + asked + ".ini"})
-        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
-    return "";
 }
 
 ZoneReport ReportOf(TtimeZone& zones, std::size_t index) {
@@ -167,7 +132,7 @@ void WriteTableHeader(std::ostream& out) {
 // The zone table of the commands, at the instant asked for, in the language asked for. False with a message
 // when the language file cannot be found.
 bool Prepare(const Options& options, std::optional<TtimeZone>& zones, std::string& message) {
-    const std::string language = LanguageFileOf(options.Language);
+    const std::string language = LanguageFileOf(ZoneDataDir(), options.Language);
     if (language.empty()) {
         message = "language file \"" + options.Language + "\" not found";
         return false;
@@ -175,7 +140,7 @@ bool Prepare(const Options& options, std::optional<TtimeZone>& zones, std::strin
     LoadLanguage(language);
     zones.emplace(ZoneDataDir() + "timezone.ini");
     zones->Use24Hour = options.Use24Hour;
-    zones->SetUniversalTime(options.At ? *options.At : UniversalNow());
+    zones->SetUniversalTime(options.At);
     return true;
 }
 
@@ -191,20 +156,12 @@ const char* ZonesCommandUsage() {
 }
 
 int RunTimeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line("time", TimeCommandUsage(), out, err);
     Options options;
+    if (!ParseOptions(line, args, true, options)) return line.Status();
     std::string message;
-    bool help = false;
-    auto fail = [&](const std::string& text) {
-        err << "vantor time: " << text << "\n" << TimeCommandUsage() << "\n";
-        return 2;
-    };
-    if (!ParseOptions(args, true, options, message, help)) return fail(message);
-    if (help) {
-        out << TimeCommandUsage() << "\n";
-        return 0;
-    }
     std::optional<TtimeZone> zones;
-    if (!Prepare(options, zones, message)) return fail(message);
+    if (!Prepare(options, zones, message)) return line.Fail(message);
     const int index = zones->IndexOf(options.Zone);
     if (index < 0) {
         err << "vantor time: unknown zone key \"" << options.Zone << "\" in " << zones->ZoneFile
@@ -222,20 +179,12 @@ int RunTimeCommand(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 int RunZonesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line("zones", ZonesCommandUsage(), out, err);
     Options options;
+    if (!ParseOptions(line, args, false, options)) return line.Status();
     std::string message;
-    bool help = false;
-    auto fail = [&](const std::string& text) {
-        err << "vantor zones: " << text << "\n" << ZonesCommandUsage() << "\n";
-        return 2;
-    };
-    if (!ParseOptions(args, false, options, message, help)) return fail(message);
-    if (help) {
-        out << ZonesCommandUsage() << "\n";
-        return 0;
-    }
     std::optional<TtimeZone> zones;
-    if (!Prepare(options, zones, message)) return fail(message);
+    if (!Prepare(options, zones, message)) return line.Fail(message);
     if (zones->Zones.empty()) {
         err << "vantor zones: no zones in " << zones->ZoneFile << "\n";
         return 1;

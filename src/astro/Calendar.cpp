@@ -46,6 +46,15 @@ int DaysBeforeMonth(int year, int month) {
     return n;
 }
 
+// Brings a month number outside 1 to 12 into that range, carrying whole years (month 13 is January of the
+// next year, month 0 December of the year before).
+void NormaliseMonth(int& month, int& year) {
+    const long long zeroBased = static_cast<long long>(month) - 1;
+    const long long years = zeroBased / 12 - (zeroBased % 12 < 0 ? 1 : 0);
+    year += static_cast<int>(years);
+    month = static_cast<int>(zeroBased - 12 * years + 1);
+}
+
 } // namespace
 
 constinit TAstroState AstroState = InitialAstroState();
@@ -55,26 +64,12 @@ bool IsLeapYear(int year) {
 }
 
 int DaysInMonth(int year, int month) {
-    while (month > 12) {
-        month -= 12;
-        ++year;
-    }
-    while (month < 1) {
-        month += 12;
-        --year;
-    }
+    NormaliseMonth(month, year);
     return MonthLengths[IsLeapYear(year) ? 1 : 0][month - 1];
 }
 
 int OrdinalDay(int year, int month, int day) {
-    while (month > 12) {
-        month -= 12;
-        ++year;
-    }
-    while (month < 1) {
-        month += 12;
-        --year;
-    }
+    NormaliseMonth(month, year);
     while (day > DaysInMonth(year, month)) {
         day -= DaysInMonth(year, month);
         if (++month > 12) {

@@ -14,20 +14,15 @@ constexpr std::size_t MaxDirectValue = 254; // the longest value a direct read g
 constexpr std::size_t MaxCopiedSection = 10000;
 constexpr std::size_t MaxCopiedSectionName = 39;
 
-constexpr Colour Rgb(int red, int green, int blue) {
-    return red | (green << 8) | (blue << 16);
-}
-
 struct ColourName {
     const char* name;
     Colour colour;
 };
 // The colour names both readers know ("none" is the direct reader's alone).
 constexpr ColourName ColourNames[] = {
-    {"white", Rgb(255, 255, 255)},    {"black", 0},
-    {"red", Rgb(255, 0, 0)},          {"green", Rgb(0, 255, 0)},
-    {"blue", Rgb(0, 0, 255)},         {"light gray", Rgb(192, 192, 192)},
-    {"mid gray", Rgb(128, 128, 128)}, {"yellow", Rgb(255, 255, 0)},
+    {"white", Colours::White},   {"black", Colours::Black},   {"red", Colours::Red},
+    {"green", Colours::Green},   {"blue", Colours::Blue},     {"light gray", Colours::Silver},
+    {"mid gray", Colours::Grey}, {"yellow", Colours::Yellow},
 };
 
 bool LookUpColourName(const std::string& lowerName, Colour& colour) {
@@ -240,19 +235,23 @@ public:
         return body;
     }
 
-    void Write(const std::string& section, const std::string& key, const std::string& value) {
+    // False when the key already held that very value: the lines stay as they were.
+    bool Write(const std::string& section, const std::string& key, const std::string& value) {
         const std::string line = TrimControl(key) + "=" + value;
         const std::size_t header = FindSection(section);
         if (header == npos) {
             AppendSection(section, {line});
-            return;
+            return true;
         }
         const std::size_t at = FindKey(header, key);
         if (at != npos) {
+            std::string k, old;
+            if (Entry(lines[at], k, old) && old == value) return false;
             lines[at] = line;
-            return;
+            return true;
         }
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(LastContentLine(header) + 1), line);
+        return true;
     }
 
     // Replaces the body of a section (or appends the section) with the given lines.
@@ -342,8 +341,8 @@ std::string ProfileRead(const std::string& file, const std::string& section, con
 void ProfileWrite(const std::string& file, const std::string& section, const std::string& key,
                   const std::string& value) {
     ProfileFile profile(file);
-    profile.Write(section, key, value);
-    profile.Save();
+    // A value the file already holds is not written again: the file keeps its bytes and its time.
+    if (profile.Write(section, key, value)) profile.Save();
 }
 
 // The common first step of every direct reader.

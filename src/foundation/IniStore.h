@@ -1,13 +1,12 @@
 // INI files: the in-memory store TmyIniFile and the direct one-value functions (IniReadString and family).
 #pragma once
 
+#include "foundation/Colour.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// Colours are red + 256 * green + 65536 * blue; -1 means no colour.
-using Colour = std::int32_t;
 
 // An INI file loaded whole into memory; writes are collected and the file is written back
 // when the store is destroyed (if modified) or on SaveTo. Sections and keys compare without

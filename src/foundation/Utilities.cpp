@@ -233,7 +233,7 @@ int IndexOfTag(const TaggedStrings& list, int tag) {
 bool PaletteRelativeColours = false;
 
 Colour MakeColour(int red, int green, int blue) {
-    const Colour colour = (red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16);
+    const Colour colour = Rgb(red & 0xFF, green & 0xFF, blue & 0xFF);
     return PaletteRelativeColours ? (colour | 0x02000000) : colour;
 }
 
@@ -242,31 +242,27 @@ Colour BlendColour(Colour from, Colour to, double percent) {
     const auto channel = [percent](int a, int b) {
         return static_cast<int>(std::min<long long>(255, RoundHalfEven(a + (b - a) * percent / 100.0)));
     };
-    return channel(RedOf(from), RedOf(to)) | (channel(GreenOf(from), GreenOf(to)) << 8) |
-           (channel(BlueOf(from), BlueOf(to)) << 16);
+    return Rgb(channel(RedOf(from), RedOf(to)), channel(GreenOf(from), GreenOf(to)),
+               channel(BlueOf(from), BlueOf(to)));
 }
 
 namespace {
 
-constexpr Colour Rgb(int red, int green, int blue) {
-    return red | (green << 8) | (blue << 16);
-}
-
 InterfacePalette PaletteFor(bool fewColours, Colour buttonFace) {
     InterfacePalette p{};
-    p.strongBlue = Rgb(0, 0, 255);
-    p.darkGrey = Rgb(64, 64, 64);
-    p.midGrey = Rgb(128, 128, 128);
-    p.lightGrey = Rgb(192, 192, 192);
-    p.panelGrey = fewColours ? Rgb(192, 192, 192) : Rgb(220, 220, 220);
-    p.navy = Rgb(0, 0, 128);
-    p.cyan = Rgb(0, 255, 255);
+    p.strongBlue = Colours::Blue;
+    p.darkGrey = Colours::DarkGrey;
+    p.midGrey = Colours::Grey;
+    p.lightGrey = Colours::Silver;
+    p.panelGrey = fewColours ? Colours::Silver : Colours::PanelGrey;
+    p.navy = Colours::Navy;
+    p.cyan = Colours::Cyan;
     p.paleCyan = Rgb(220, 255, 255);
-    p.olive = Rgb(128, 128, 0);
-    p.yellow = Rgb(255, 255, 0);
+    p.olive = Colours::Olive;
+    p.yellow = Colours::Yellow;
     p.paleYellow = Rgb(255, 255, 220);
-    p.darkGreen = Rgb(0, 128, 0);
-    p.green = Rgb(0, 255, 0);
+    p.darkGreen = Colours::DarkGreen;
+    p.green = Colours::Green;
     p.paleGreen = Rgb(220, 255, 220);
     p.selection = fewColours ? Rgb(166, 202, 240) : Rgb(172, 200, 234);
     p.paleCyan2 = Rgb(220, 255, 255);
@@ -278,7 +274,7 @@ InterfacePalette PaletteFor(bool fewColours, Colour buttonFace) {
 
 } // namespace
 
-InterfacePalette Palette = PaletteFor(false, Rgb(240, 240, 240));
+InterfacePalette Palette = PaletteFor(false, Colours::ButtonFace);
 
 void SetInterfacePalette(bool fewColours, Colour buttonFace) {
     Palette = PaletteFor(fewColours, buttonFace);
@@ -286,7 +282,7 @@ void SetInterfacePalette(bool fewColours, Colour buttonFace) {
 
 void SetInterfacePalette() {
     bool fewColours = false;
-    Colour buttonFace = Rgb(240, 240, 240);
+    Colour buttonFace = Colours::ButtonFace;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) fewColours = screen->depth() < 9;
         const QColor button = QGuiApplication::palette().color(QPalette::Button);

@@ -2,15 +2,14 @@
 // bounding boxes, owned data blocks, messages to the main window, the program for a file type.
 #pragma once
 
+#include "foundation/Colour.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-// Colours are red + 256 * green + 65536 * blue; -1 means no colour.
-using Colour = std::int32_t;
 
 // ---- Text ----
 

@@ -1,7 +1,7 @@
 // Canvas: the device-context layer every picture is drawn through (state, mapping, clip, paths, primitives).
 #pragma once
 
-#include "foundation/IniStore.h" // Colour
+#include "foundation/Colour.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -6,6 +6,7 @@
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
+#include "language/Words.h"
 #include "places/TimeZone.h"
 
 #include <algorithm>
@@ -29,6 +30,10 @@ Location* TstLocationModel::LocationOf(int number) {
 }
 
 void TstLocationModel::LoadLocations(const std::string& fileName) {
+    SelectLocation(ReadLocations(fileName));
+}
+
+int TstLocationModel::ReadLocations(const std::string& fileName) {
     LocationsFile = fileName;
     int current = 1;
     {
@@ -48,13 +53,17 @@ void TstLocationModel::LoadLocations(const std::string& fileName) {
         }
         current = file.ReadInteger(Default, "current", 1);
     }
-    SelectLocation(current);
+    return current;
 }
 
 void TstLocationModel::SelectLocation(int number) {
+    IniWriteInteger(LocationsFile, Default, "current", number);
+    ShowLocation(number);
+}
+
+void TstLocationModel::ShowLocation(int number) {
     CurrentNumber = number;
     CurrentSection = SectionOf(number);
-    IniWriteInteger(LocationsFile, Default, "current", number);
     Latitude = IniReadReal(LocationsFile, CurrentSection, "lat");
     Longitude = IniReadReal(LocationsFile, CurrentSection, "long");
     SetObserver(0, 0, Longitude, Latitude);
@@ -125,7 +134,7 @@ void TstLocationModel::SetJustify(int code) {
 
 int TstLocationModel::AddLocation() {
     const int n = static_cast<int>(Locations.size()) + 1;
-    const std::string label = Translate(62);
+    const std::string label = Translate(Word::NewPlace);
     const std::string section = SectionOf(n);
     IniWriteInteger(LocationsFile, Default, "locations", n);
     IniWriteInteger(LocationsFile, section, "justify", 0);

@@ -2,6 +2,8 @@
 // through to the locations file at once.
 #pragma once
 
+#include "language/Words.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -27,8 +29,12 @@ struct JustifyChoice {
     int Code;
     int Word;
 };
-inline constexpr std::array<JustifyChoice, 6> JustifyChoices = {
-    {{2, 50}, {0, 51}, {1, 52}, {12, 53}, {10, 54}, {11, 55}}};
+inline constexpr std::array<JustifyChoice, 6> JustifyChoices = {{{2, Word::BelowLeft},
+                                                                 {0, Word::BelowCentred},
+                                                                 {1, Word::BelowRight},
+                                                                 {12, Word::AboveLeft},
+                                                                 {10, Word::AboveCentred},
+                                                                 {11, Word::AboveRight}}};
 
 // The location list without its controls. The frame on the "locations" tab shows this model and calls
 // its operations from its event handlers; the views read Latitude, Longitude, CurrentLabel, ZoneTable and
@@ -53,9 +59,14 @@ public:
 
     // Sets LocationsFile, reads the list from it and selects its "current" place.
     void LoadLocations(const std::string& fileName);
-    // Makes the place current: coordinates, label, placement and zone are read from the file, the
-    // observer is set in the engine, the zone selected in ZoneTable; then OnLocationChange is raised.
+    // Sets LocationsFile and reads the list from it, selecting no place; gives the file's "current" number.
+    int ReadLocations(const std::string& fileName);
+    // Makes the place current: "current" is written to the file, then ShowLocation.
     void SelectLocation(int number);
+    // Makes the place current for this run without writing the file (for commands that only read):
+    // coordinates, label, placement and zone are read from the file, the observer is set in the engine, the
+    // zone selected in ZoneTable; then OnLocationChange is raised.
+    void ShowLocation(int number);
 
     // The edits of the frame, each written to the locations file at once.
     // Shown on the location map or not ("selected"); a number outside the list is ignored.

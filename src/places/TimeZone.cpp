@@ -2,11 +2,12 @@
 // and the clock and date texts.
 #include "places/TimeZone.h"
 
+#include "foundation/DataFolder.h"
 #include "foundation/FileIo.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
-#include "settings/Settings.h"
+#include "language/Words.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -92,7 +93,7 @@ std::string ClockText(bool twelveHour, double hours, bool seconds) {
     std::string text = std::to_string(h);
     text.append(":").append(TwoDigits(r / 60));
     if (seconds) text.append(":").append(TwoDigits(r % 60));
-    if (twelveHour) text.append(" ").append(Translate(hours >= 12 ? 24 : 23));
+    if (twelveHour) text.append(" ").append(Translate(hours >= 12 ? Word::Pm : Word::Am));
     return text;
 }
 
@@ -331,8 +332,8 @@ std::string TtimeZone::ShortTimeText(bool twelveHour, double hours) {
 }
 
 std::string TtimeZone::DateText(const SYSTEMTIME& time) {
-    return Translate(40 + time.wDayOfWeek) + "  " + std::to_string(time.wDay) + " " +
-           Translate(10 + time.wMonth) + " " + std::to_string(time.wYear);
+    return Translate(Word::Sunday + time.wDayOfWeek) + "  " + std::to_string(time.wDay) + " " +
+           Translate(Word::January + time.wMonth - 1) + " " + std::to_string(time.wYear);
 }
 
 double TtimeZone::DayOfYear(const SYSTEMTIME& time, bool withTime) {

@@ -1,5 +1,5 @@
-// The settings file: its keys and defaults, the process-wide display values, the data folder and the
-// start-up tasks that touch the registry stand-in.
+// The settings file: its keys and defaults and the process-wide display values (the data folder they live
+// in is foundation/DataFolder.h).
 #include "settings/Settings.h"
 
 #include "foundation/Environment.h"
@@ -24,16 +24,8 @@ int AdvanceHours = 0;
 int AdvanceMinutes = 0;
 int SunShadow = 0;
 Colour BackgroundColour = 0;
-std::string DataDir;
 
 namespace {
-
-// The key of the registry stand-in that FindDataDir opens and RemoveStaleShortcuts uses.
-std::unique_ptr<RegistryKey> dataDirKey;
-
-bool IsAbsolute(const std::string& name) {
-    return !name.empty() && name.front() == '/';
-}
 
 bool ReadFlag(const std::string& file, const char* key, bool defaultValue) {
     return IniReadBool(file, DefaultSection, key, defaultValue);
@@ -54,24 +46,6 @@ std::string FirstVcfFile(const std::string& folder) {
     }
     if (names.empty()) return {};
     return folder + *std::min_element(names.begin(), names.end());
-}
-
-// Copies every file of the source tree that the target lacks; false when a folder or a file could not be
-// made.
-bool CopyMissingFiles(const std::string& source, const std::string& target) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (!ForceFolders(target)) return false;
-    for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
-        const fs::path relative = it->path().lexically_relative(source);
-        const std::string destination = target + relative.string();
-        if (it->is_directory(error)) {
-            if (!ForceFolders(destination)) return false;
-        } else if (it->is_regular_file(error) && !fs::exists(destination, error)) {
-            if (!CopyFileAtomic(it->path().string(), destination)) return false;
-        }
-    }
-    return !error;
 }
 
 } // namespace
@@ -176,52 +150,4 @@ void LoadGeneralValues(const std::string& settingsFile, TtimeZone* zones) {
     SunShadow = IniReadInteger(s, DefaultSection, "sun shadow", 20);
     BackgroundColour = IniReadColour(s, DefaultSection, "background colour");
     if (BackgroundColour == -1) BackgroundColour = DefaultBackgroundColour;
-}
-
-// ---------------------------------------------------------------- folders
-
-void FindDataDir() {
-    FindDataDir(ProgramName, ShippedDataDir());
-}
-
-void FindDataDir(const std::string& programName, const std::string& shippedFolder) {
-    dataDirKey = std::make_unique<RegistryKey>();
-    const bool open = dataDirKey->OpenKey("software\\Qor\\" + programName, true);
-    const std::string recorded = open ? dataDirKey->ReadString("directory") : std::string();
-    if (!recorded.empty()) {
-        DataDir = WithTrailingSlash(recorded);
-        return;
-    }
-    // First start: the user's own copy of the shipped data.
-    const std::string shipped = WithTrailingSlash(shippedFolder);
-    const std::string appData = GetSpecialFolder(26);
-    const std::string userFolder = appData.empty() ? std::string() : appData + "Qor/" + programName + "/";
-    if (userFolder.empty() || userFolder == shipped || !CopyMissingFiles(shipped, userFolder)) {
-        DataDir = shipped;
-        return;
-    }
-    if (open) dataDirKey->WriteString("directory", userFolder);
-    DataDir = userFolder;
-}
-
-void ReleaseDataDirKey() {
-    dataDirKey.reset();
-}
-
-std::string ResolveDataName(const std::string& name) {
-    if (name.empty() || IsAbsolute(name)) return name;
-    return DataDir + name;
-}
-
-void RemoveStaleShortcuts(const std::string& shortcutName) {
-    RegistryKey* key = dataDirKey && dataDirKey->IsOpen() ? dataDirKey.get() : nullptr;
-    if (key != nullptr && key->ReadString(shortcutName) == "checked") return;
-    const std::string startup = GetSpecialFolder(7);
-    if (!startup.empty()) {
-        for (const std::string& name : {shortcutName, std::string(LegacyShortcutName)}) {
-            const std::string shortcut = startup + name + ".desktop";
-            if (FileExistsNotNone(shortcut)) DeleteFileReport(shortcut);
-        }
-    }
-    if (key != nullptr) key->WriteString(shortcutName, "checked");
 }

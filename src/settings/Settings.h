@@ -1,7 +1,8 @@
-// The settings file: its keys and defaults, the process-wide display values, the data folder and the
-// start-up tasks that touch the registry stand-in.
+// The settings file: its keys and defaults and the process-wide display values (the data folder they live
+// in is foundation/DataFolder.h).
 #pragma once
 
+#include "foundation/DataFolder.h"
 #include "foundation/IniStore.h"
 
 #include <string>
@@ -22,15 +23,14 @@ extern int AdvanceHours;
 extern int AdvanceMinutes;
 extern int SunShadow;           // strength of the night shadow on the world map (a slider position)
 extern Colour BackgroundColour; // background of the views
-extern std::string DataDir;     // the user's data folder, ending in "/"
 
 // The settings key names of the section "default".
 inline constexpr const char* DefaultSection = "default";
 
-// The background colour when the settings hold none: black.
-inline constexpr Colour DefaultBackgroundColour = 0;
-// The sky colour when the settings hold none: RGB (128, 192, 255).
-inline constexpr Colour DefaultSkyBlue = 128 + 256 * 192 + 65536 * 255;
+// The background colour when the settings hold none.
+inline constexpr Colour DefaultBackgroundColour = Colours::Black;
+// The sky colour when the settings hold none.
+inline constexpr Colour DefaultSkyBlue = Colours::SkyBlue;
 
 // ---------------------------------------------------------------- the settings record
 
@@ -83,28 +83,3 @@ private:
 // time" and the five advance values, "sun shadow", and "background colour" (DefaultBackgroundColour when
 // missing). Nothing is written.
 void LoadGeneralValues(const std::string& settingsFile, TtimeZone* zones);
-
-// ---------------------------------------------------------------- folders
-
-// The program's name in the registry stand-in and in the data folder's path.
-inline constexpr const char* ProgramName = "vantor";
-
-// Finds DataDir through the registry stand-in's key "software\Qor\" + program name, value "directory".
-// On a first start (no "directory" recorded) the user's folder $XDG_DATA_HOME/Qor/<program>/ is created,
-// the shipped data (ShippedDataDir) is copied into it without replacing files already there, and it is
-// recorded as "directory". When that folder cannot be made, DataDir is the shipped folder (read only) and
-// nothing is recorded. The key stays open for RemoveStaleShortcuts until ReleaseDataDirKey.
-void FindDataDir();
-void FindDataDir(const std::string& programName, const std::string& shippedFolder);
-// Closes the key FindDataDir opened (at program end).
-void ReleaseDataDirKey();
-
-// A name that is not empty and not absolute (does not start with "/") gets DataDir in front; any other
-// name is returned unchanged.
-std::string ResolveDataName(const std::string& name);
-
-// Once per user: deletes the start-up shortcut name + ".desktop" and the legacy companion's shortcut from
-// the start-up folder (~/.config/autostart/), then records name = "checked" in the key of FindDataDir.
-void RemoveStaleShortcuts(const std::string& shortcutName);
-// The legacy companion program's start-up shortcut, removed with the program's own.
-inline constexpr const char* LegacyShortcutName = "vantor-tray";

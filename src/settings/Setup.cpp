@@ -8,6 +8,7 @@
 #include "foundation/Environment.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
+#include "language/Words.h"
 #include "places/DegMinSec.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
@@ -88,9 +89,22 @@ void Tsetup::Start(const std::string& settingsFile) {
     // 7. The remaining settings and the sky colours.
     LoadSettingsValues();
     DayColour = Palette.selection;
-    NightColour = 0 + 256 * 64 + 65536 * 128;
+    NightColour = Colours::NightBlue;
     // 8. The first tab.
     ShowTab(0);
+}
+
+void Tsetup::Open(const std::string& settingsFile) {
+    LoadSettingsFiles(settingsFile);
+    LoadLanguage(FolderOf(settingsFile) + "languages/" +
+                 IniReadString(settingsFile, DefaultSection, "language", ReferenceLanguageName));
+    LocationFrame = std::make_unique<TstLocationModel>();
+    LocationFrame->ZoneTable = Zones.get();
+    LocationFrame->ReadLocations(LocationsSource());
+    LocationFrame->OnLocationChange = [this](TstLocationModel&) { LocationChanged(); };
+    LoadGeneralValues(settingsFile, Zones.get());
+    DayColour = Palette.selection;
+    NightColour = Colours::NightBlue;
 }
 
 void Tsetup::SetClock(SYSTEMTIME u) {
@@ -239,13 +253,12 @@ std::string Tsetup::DateLineText() {
     LocalDay = local.wDay;
     LocalMonth = local.wMonth;
     LocalYear = local.wYear;
-    return Translate(40 + local.wDayOfWeek) + "  " + std::to_string(local.wDay) + " " +
-           Translate(10 + local.wMonth) + " " + std::to_string(local.wYear);
+    return TtimeZone::DateText(local);
 }
 
 std::string Tsetup::JulianText() const {
     if (!Zones) return {};
-    return Translate(80) + ": " + FloatText(5, JulianDateOfSystemTime(Zones->Universal));
+    return Translate(Word::JulianDay) + ": " + FloatText(5, JulianDateOfSystemTime(Zones->Universal));
 }
 
 std::string Tsetup::KiblahText() {
@@ -259,20 +272,22 @@ std::string Tsetup::KiblahText() {
 }
 
 std::string Tsetup::SunTimesText() const {
-    // A polar day or night: the engine's rise before midnight or set after the next one is no rise and set.
-    if (!Zones || SunRise == SunSet || SunRise < 0 || SunSet >= 24) return {};
-    return Translate(73) + ": " + Zones->ShortTimeText(false, SunRise) + "   " + Translate(74) + ": " +
-           Zones->ShortTimeText(false, SunSet);
+    // A polar day: the engine gives a rise before midnight and a set beyond the next one, which are no rise
+    // and set. A set of exactly 24 is a real one at the next midnight (or just after it) and shows as
+    // "24:00".
+    if (!Zones || SunRise == SunSet || SunRise < 0 || SunSet > 24) return {};
+    return Translate(Word::Sunrise) + ": " + Zones->ShortTimeText(false, SunRise) + "   " +
+           Translate(Word::Sunset) + ": " + Zones->ShortTimeText(false, SunSet);
 }
 
 std::string Tsetup::MoonTimesText() const {
     if (!Zones || MoonRise == MoonSet) return {};
-    return Translate(75) + ": " + Zones->ShortTimeText(false, MoonRise) + "   " + Translate(76) + ": " +
-           Zones->ShortTimeText(false, MoonSet);
+    return Translate(Word::Moonrise) + ": " + Zones->ShortTimeText(false, MoonRise) + "   " +
+           Translate(Word::Moonset) + ": " + Zones->ShortTimeText(false, MoonSet);
 }
 
 std::string Tsetup::DayMonthYearText(int day, int month, int year) {
-    return std::to_string(day) + " " + Translate(10 + month) + " " + std::to_string(year);
+    return std::to_string(day) + " " + Translate(Word::January + month - 1) + " " + std::to_string(year);
 }
 
 // ---------------------------------------------------------------- helpers for the views
@@ -285,7 +300,7 @@ Colour Tsetup::SkyColour(double sunAltitudeDegrees) const {
 
 Colour Tsetup::ContrastTextColour() {
     const int mean = (RedOf(BackgroundColour) + GreenOf(BackgroundColour) + BlueOf(BackgroundColour)) / 3;
-    return mean >= 128 ? 0x000000 : 0xFFFFFF;
+    return mean >= 128 ? Colours::Black : Colours::White;
 }
 
 int Tsetup::LowerPanelHeight(int screenWidth, int screenHeight) {

@@ -31,8 +31,8 @@ public:
     Tsetup(const Tsetup&) = delete;
     Tsetup& operator=(const Tsetup&) = delete;
 
-    Colour DayColour = 0;                            // the palette's selection colour, taken at start
-    Colour NightColour = 0 + 256 * 64 + 65536 * 128; // RGB (0, 64, 128)
+    Colour DayColour = 0; // the palette's selection colour, taken at start
+    Colour NightColour = Colours::NightBlue;
     double SunRise = 0, SunSet = 0, MoonRise = 0, MoonSet = 0; // local civil hours; equal means none
     double KiblahCache = -1; // direction of Mecca in degrees, -1 when not yet computed
     int TabIndex = 0;
@@ -53,6 +53,10 @@ public:
     void SetPanelMode(int value);
     // Loads the settings, the language, the locations and the general values, in that order.
     void Start(const std::string& settingsFile);
+    // The reads of Start without its writes, for commands that only read the user's files: the settings
+    // files, the language, the location list (with no place selected: LocationFrame->ShowLocation chooses
+    // one) and the general values. The values Start fills in and writes back when missing are left alone.
+    void Open(const std::string& settingsFile);
     // One clock tick: the universal time moved on by the clock advance, given to the zone table, then
     // ComputePositions.
     void SetClock(SYSTEMTIME universal);

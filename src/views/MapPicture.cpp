@@ -5,6 +5,7 @@
 #include "foundation/Environment.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
+#include "language/Words.h"
 #include "settings/Settings.h"
 #include "views/WorldMap.h"
 
@@ -15,8 +16,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr Colour White = 0xFFFFFF;
 
 // The night colour drawn without translucency: as far from white as the opacity asks.
 Colour Diluted(Colour colour, double opacityPercent) {
@@ -40,7 +39,7 @@ void DrawShadeLayer(Canvas& canvas, const QRect& r, const OverheadPoint& moon, c
         PainterCanvas layerCanvas(&layer);
         layerCanvas.SetPen(Pen::Null());
         layerCanvas.SetTextColour(moonColour);
-        layerCanvas.SetBkColour(White);
+        layerCanvas.SetBkColour(Colours::White);
         layerCanvas.SetBrush(shade);
         DrawShadowPolygon(layerCanvas, RectFromEdges(0, 0, r.width(), r.height()), moon);
     }
@@ -136,7 +135,8 @@ void DrawMapPicture(Canvas& canvas, int width, const ViewContext& context,
     strip.FontName = options.FontName;
     strip.DeepColours = context.DeepColours;
     strip.HourColours = context.HourColours;
-    if (context.Word) strip.Morning = context.Word(3), strip.Afternoon = context.Word(4);
+    if (context.Words)
+        strip.Morning = context.Words(Word::Morning), strip.Afternoon = context.Words(Word::Afternoon);
 
     const bool night = options.Shadows && options.SunShadow != 0;
     OverheadPoint sun;
@@ -171,7 +171,7 @@ void DrawMapPicture(Canvas& canvas, int width, const ViewContext& context,
             DrawShadeLayer(canvas, r, moon, shade, options.MoonColour);
         } else {
             canvas.SetTextColour(options.MoonColour);
-            canvas.SetBkColour(White);
+            canvas.SetBkColour(Colours::White);
             canvas.SetBrush(shade);
             DrawShadowPolygon(canvas, r, moon);
         }
@@ -182,7 +182,7 @@ void DrawMapPicture(Canvas& canvas, int width, const ViewContext& context,
     canvas.SetBrush(Brush::Solid(options.NightColour));
     DrawClippedBodyMark(canvas, r, sun, QStringLiteral("Sun"));
     if (options.Moon) {
-        canvas.SetBkColour(White);
+        canvas.SetBkColour(Colours::White);
         canvas.SetBrush(shade);
         DrawClippedBodyMark(canvas, r, moon, QStringLiteral("Moon"));
     }

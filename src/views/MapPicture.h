@@ -3,7 +3,7 @@
 #pragma once
 
 #include "astro/Calendar.h"
-#include "foundation/IniStore.h" // Colour
+#include "foundation/Colour.h"
 #include "graphics/Canvas.h"
 #include "views/View.h"
 
@@ -20,9 +20,9 @@ struct MapPictureOptions {
     bool Moon = true;    // the moon's shade and mark
     bool Strip = true;   // the hour strip above the map, its clocks and the universal time
     bool WhiteSea = false;
-    int SunShadow = 20;                              // per cent: how strongly the night darkens the map
-    Colour NightColour = 0 + 256 * 64 + 65536 * 128; // (0, 64, 128)
-    Colour MoonColour = 96 + 256 * 96 + 65536 * 160; // the shade's dots
+    int SunShadow = 20; // per cent: how strongly the night darkens the map
+    Colour NightColour = Colours::NightBlue;
+    Colour MoonColour = Colours::MoonShade; // the shade's dots
     std::string FontName = "Arial";
 
     bool operator==(const MapPictureOptions&) const = default;

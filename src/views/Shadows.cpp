@@ -11,11 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr Colour White = 0xFFFFFF;
-constexpr Colour Black = 0;
-} // namespace
-
 OverheadPoint OverheadPointOf(double altitudeDegrees, double azimuthDegrees) {
     const double a = altitudeDegrees * RadiansPerDegree, z = azimuthDegrees * RadiansPerDegree;
     const double latitude = ArcSinRatio(1, std::cos(a) * std::cos(z));
@@ -173,7 +168,7 @@ void DrawShadowPolygon(Canvas& canvas, const QRect& r, const OverheadPoint& over
 
 void DrawBodyMark(Canvas& canvas, const QRect& r, const OverheadPoint& overhead, const QString& name) {
     canvas.SetBkMode(BkMode::Transparent);
-    canvas.SetTextColour(Black);
+    canvas.SetTextColour(Colours::Black);
     canvas.SetTextAlign(TA_CENTER | TA_TOP);
     const int d = RoundEven(r.width() * 0.4 / 30);
     const int radius = d / 2;
@@ -220,7 +215,7 @@ void DrawShadowsIn(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, 
     canvas.SetBrush(Brush::White());
     if (showMoon) {
         canvas.SetTextColour(moonColour);
-        canvas.SetBkColour(White);
+        canvas.SetBkColour(Colours::White);
         const OverheadPoint moon = BodyOverheadPoint(universal, true);
         canvas.SetBrush(Brush::TwoColourPattern(ShadeBitmap()));
         DrawBody(canvas, r, moon, QStringLiteral("Moon"));

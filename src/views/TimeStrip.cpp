@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr Colour White = 0xFFFFFF;
-constexpr Colour Black = 0;
-constexpr Colour Rgb(int red, int green, int blue) {
-    return red + 256 * green + 65536 * blue;
-}
-
 double Frac(double x) {
     return x - std::trunc(x);
 }
@@ -51,12 +45,12 @@ struct StripLayout {
 
 // The navy strip, clipped; silver lines and the strip font.
 void DrawStripGround(Canvas& canvas, const StripLayout& s, const std::string& fontName) {
-    canvas.SetBrush(Brush::Solid(Rgb(0, 0, 128)));
-    canvas.SetTextColour(White);
+    canvas.SetBrush(Brush::Solid(Colours::Navy));
+    canvas.SetTextColour(Colours::White);
     canvas.SetBkMode(BkMode::Transparent);
     canvas.Rectangle(s.left, s.top - s.h, s.right + 1, s.top);
     canvas.IntersectClipRect(s.left, s.top - s.h, s.right, s.top);
-    canvas.SetPen(Pen::Solid(Rgb(192, 192, 192), 1));
+    canvas.SetPen(Pen::Solid(Colours::Silver, 1));
     canvas.SetFont(MapFont(fontName, RoundEven(0.4 * s.h)));
 }
 
@@ -98,7 +92,7 @@ void DrawHourBands(Canvas& canvas, const StripLayout& s, const TimeStripStyle& s
     canvas.MoveTo(s.left, s.top - s.h / 2);
     canvas.LineTo(s.right, s.top - s.h / 2);
     canvas.SetTextAlign(TA_CENTER | TA_TOP);
-    canvas.SetTextColour(Rgb(128, 128, 128));
+    canvas.SetTextColour(Colours::Grey);
     const double f = 1 - Frac(s.t);
     for (int k = -1; k <= 24; ++k) {
         canvas.SetBrush(Brush::White());
@@ -120,9 +114,9 @@ void DrawHourBands(Canvas& canvas, const StripLayout& s, const TimeStripStyle& s
 // The five clocks of mean solar time at -120, -60, 0, 60 and 120 degrees.
 void DrawMeridianClocks(Canvas& canvas, const StripLayout& s, bool deepColours) {
     canvas.SetBrush(Brush::White());
-    canvas.SetBrush(Brush::Solid(deepColours ? Rgb(0, 0, 128) : Rgb(64, 192, 255)));
-    const Pen white = Pen::Solid(White, 1);
-    const Pen tickPen = Pen::Solid(Rgb(220, 220, 220), 1);
+    canvas.SetBrush(Brush::Solid(deepColours ? Colours::Navy : Rgb(64, 192, 255)));
+    const Pen white = Pen::Solid(Colours::White, 1);
+    const Pen tickPen = Pen::Solid(Colours::PanelGrey, 1);
     canvas.SetPen(white);
     const int cy = s.bottom - RoundEven(1.5 * s.radius);
     for (int j = 1; j <= 5; ++j) {
@@ -135,7 +129,7 @@ void DrawMeridianClocks(Canvas& canvas, const StripLayout& s, bool deepColours) 
 
 // The universal time above the middle clock.
 void DrawUniversalTime(Canvas& canvas, const StripLayout& s, const std::string& fontName) {
-    canvas.SetTextColour(Black);
+    canvas.SetTextColour(Colours::Black);
     canvas.SetTextAlign(TA_CENTER | TA_TOP);
     const int X = s.left + s.W / 2, Y = s.bottom - RoundEven(3.5 * s.radius);
     canvas.TextOut(X, Y, QStringLiteral("GMT  UTC"));

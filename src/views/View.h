@@ -4,7 +4,7 @@
 
 #include "astro/Calendar.h"
 #include "astro/Sphere.h"
-#include "foundation/IniStore.h" // Colour
+#include "foundation/Colour.h"
 #include "graphics/Canvas.h"
 
 #include <QRect>
@@ -34,8 +34,8 @@ struct ViewContext {
     std::string FontName = "Arial"; // the display font face
     bool DeepColours = false;       // deep sea and navy clock faces
     std::array<Colour, 5> HourColours{};
-    std::function<std::string(int)> Word; // the language's word for a word number
-    ZoneHitTest* HitTest = nullptr;       // filled by the world map's zone drawing when given
+    std::function<std::string(int)> Words; // the language's word for a word number
+    ZoneHitTest* HitTest = nullptr;        // filled by the world map's zone drawing when given
 };
 
 // The context of the program's current settings (font, deep colours, hour colours, words) for an instant

@@ -3,6 +3,7 @@
 #include "views/WorldMap.h"
 
 #include "language/Dictionary.h"
+#include "language/Words.h"
 #include "places/TimeZone.h"
 #include "settings/Settings.h"
 #include "views/View.h"
@@ -96,8 +97,8 @@ void DrawTimeStrip(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, 
     style.FontName = fontName;
     style.DeepColours = DeepColours;
     style.HourColours = hourColours;
-    style.Morning = Translate(3);
-    style.Afternoon = Translate(4);
+    style.Morning = Translate(Word::Morning);
+    style.Afternoon = Translate(Word::Afternoon);
     DrawTimeStripIn(canvas, r, universal, style);
 }
 
@@ -121,6 +122,6 @@ ViewContext CurrentViewContext(const SYSTEMTIME& universal, TtimeZone* zones) {
     if (!FontName.empty()) context.FontName = FontName;
     context.DeepColours = DeepColours;
     context.HourColours = hourColours;
-    context.Word = Translate;
+    context.Words = Translate;
     return context;
 }

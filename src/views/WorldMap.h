@@ -3,7 +3,7 @@
 #pragma once
 
 #include "astro/Calendar.h"
-#include "foundation/IniStore.h" // Colour
+#include "foundation/Colour.h"
 #include "graphics/Canvas.h"
 #include "views/MapGeometry.h"
 #include "views/Shadows.h"
@@ -22,11 +22,11 @@ class TtimeZone;
 
 // The defaults of the five hour colours.
 inline constexpr Colour DefaultHourColours[5] = {
-    255 + 256 * 255 + 65536 * 192, // local hours 0, 4, 8, 12, 16, 20
-    255 + 256 * 192 + 65536 * 192, // 1, 5, 9, 13, 17, 21
-    255 + 256 * 192 + 65536 * 255, // 2, 6, 10, 14, 18, 22
-    192 + 256 * 255 + 65536 * 192, // 3, 7, 11, 15, 19
-    192 + 256 * 255 + 65536 * 192, // 23
+    Rgb(255, 255, 192), // local hours 0, 4, 8, 12, 16, 20
+    Rgb(255, 192, 192), // 1, 5, 9, 13, 17, 21
+    Rgb(255, 192, 255), // 2, 6, 10, 14, 18, 22
+    Rgb(192, 255, 192), // 3, 7, 11, 15, 19
+    Rgb(192, 255, 192), // 23
 };
 
 // Replaces the five entries of the process-wide hour colour table.

@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr Colour White = 0xFFFFFF;
-constexpr Colour Rgb(int red, int green, int blue) {
-    return red + 256 * green + 65536 * blue;
-}
-
 // Brush creation: the colour sits at byte 16 (after the object index and the brush style).
 constexpr std::size_t BrushColourOffset = 16;
 constexpr std::size_t BrushStyleOffset = 12;
@@ -170,18 +165,20 @@ Colour LabelColour(std::size_t label) {
 
 Colour HourColourOf(const std::array<Colour, 5>& hours, double localHours) {
     const double whole = std::trunc(localHours);
-    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) return White;
+    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) return Colours::White;
     const int n = static_cast<int>(whole);
     const int m = n % 4;
     if (m == 0 || m == 1 || m == 2) return hours[std::size_t(m)];
     if (m == 3) return n == 23 ? hours[4] : hours[3];
-    return White;
+    return Colours::White;
 }
 
 Colour ZoneColour(const std::string& name, TtimeZone& zones, const ZoneColours& colours) {
     if (name == "SEA")
-        return colours.WhiteSea ? White : colours.DeepColours ? Rgb(128, 255, 255) : Rgb(192, 255, 255);
-    if (name == "ANT") return White;
+        return colours.WhiteSea      ? Colours::White
+               : colours.DeepColours ? Rgb(128, 255, 255)
+                                     : Rgb(192, 255, 255);
+    if (name == "ANT") return Colours::White;
     return HourColourOf(colours.Hours, zones.LocalTime(name));
 }
 

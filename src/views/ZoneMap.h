@@ -3,7 +3,7 @@
 #pragma once
 
 #include "astro/Calendar.h"
-#include "foundation/IniStore.h" // Colour
+#include "foundation/Colour.h"
 #include "graphics/Canvas.h"
 #include "graphics/EmfDocument.h"
 
