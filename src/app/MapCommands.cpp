@@ -38,57 +38,37 @@ const char* ZoneCommandUsage() {
 }
 
 int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const auto fail = [&](const std::string& message) {
-        err << "vantor render: " << message << "\n" << RenderCommandUsage() << "\n";
-        return 2;
-    };
-    if (args.empty()) return fail("the view to render is missing");
-    if (args[0] == "--help" || args[0] == "-h") {
-        out << RenderCommandUsage() << "\n";
-        return 0;
+    CommandLine line("render", RenderCommandUsage(), out, err);
+    line.Flag("--list");
+    const ViewEntry* view = nullptr;
+    if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+        view = FindView(args[0]);
+        if (!view) return line.Fail("unknown view \"" + args[0] + "\" (vantor render --list names them)");
+        line.Option("--at").Option("--size").Option("-o");
+        for (const ViewSwitch& option : view->Switches) line.Flag(option.Name);
     }
-    if (args[0] == "--list") {
-        for (const ViewEntry& view : ViewTable()) {
-            out << view.Name << "  " << view.Summary << "\n";
-            for (const ViewSwitch& option : view.Switches)
+    if (!line.Parse(view ? std::vector<std::string>(args.begin() + 1, args.end()) : args))
+        return line.Status();
+    if (!line.Positional().empty()) return line.Fail("unexpected argument \"" + line.Positional()[0] + "\"");
+    if (line.Has("--list")) {
+        for (const ViewEntry& entry : ViewTable()) {
+            out << entry.Name << "  " << entry.Summary << "\n";
+            for (const ViewSwitch& option : entry.Switches)
                 out << "    " << option.Name << "  " << option.Help << "\n";
         }
         return 0;
     }
-    const ViewEntry* view = FindView(args[0]);
-    if (!view) return fail("unknown view \"" + args[0] + "\" (vantor render --list names them)");
-    std::set<std::string> switches;
-    std::optional<SYSTEMTIME> at;
-    int width = view->DefaultWidth;
-    std::string output;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool isSwitch = std::any_of(view->Switches.begin(), view->Switches.end(),
-                                          [&](const ViewSwitch& option) { return option.Name == a; });
-        if (isSwitch) {
-            switches.insert(a);
-        } else if (a == "--at" || a == "--size" || a == "-o") {
-            if (i + 1 >= args.size()) return fail(a + " needs a value");
-            const std::string& v = args[++i];
-            if (a == "--at") {
-                SYSTEMTIME t;
-                if (!ParseInstant(v, t))
-                    return fail("--at \"" + v +
-                                "\" is not a universal time YYYY-MM-DDTHH:MM[:SS]Z (years 1 to 3999)");
-                at = t;
-            } else if (a == "--size") {
-                if (!ParseDigits(v, width) || width < 60 || width > 10000)
-                    return fail("--size \"" + v + "\" is not a width in pixels from 60 to 10000");
-            } else {
-                output = v;
-            }
-        } else {
-            return fail("unknown argument \"" + a + "\"");
-        }
-    }
-    if (output.empty()) return fail("-o FILE is required");
+    if (!view) return line.Fail("the view to render is missing");
+    SYSTEMTIME at;
+    std::optional<int> width;
+    if (!line.Instant(at) || !line.Whole("--size", 60, 10000, width)) return line.Status();
+    const std::string output = line.Value("-o").value_or("");
+    if (output.empty()) return line.Fail("-o FILE is required");
     if (PictureFormatOf(output) == PictureFormat::Unknown)
-        return fail("the file \"" + output + "\" must end in .png, .svg, .pdf or .emf");
+        return line.Fail("the file \"" + output + "\" must end in .png, .svg, .pdf or .emf");
+    std::set<std::string> switches;
+    for (const ViewSwitch& option : view->Switches)
+        if (line.Has(option.Name)) switches.insert(option.Name);
 
     std::string error;
     const std::shared_ptr<const ViewPicture> picture = view->Make(switches, error);
@@ -97,8 +77,8 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 1;
     }
     TtimeZone zones(ZoneDataDir() + "timezone.ini");
-    const ViewContext context = CurrentViewContext(at ? *at : UniversalNow(), &zones);
-    const QSize size = picture->SizeFor(width);
+    const ViewContext context = CurrentViewContext(at, &zones);
+    const QSize size = picture->SizeFor(width.value_or(view->DefaultWidth));
     const auto draw = [&](Canvas& canvas) { picture->Draw(canvas, QRect(QPoint(0, 0), size), context); };
     if (!SavePicture(output, size, draw, error, picture->Title())) {
         err << "vantor render: " << error << "\n";
@@ -123,14 +103,15 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
     // The zone map over a 3600-wide rectangle: ten pixels to a degree. The 180th meridian is the map's left
     // edge and the south pole its last row.
     const std::string dataDir = ZoneDataDir();
-    SetZoneMapFileName(DefaultZoneMapFile());
+    ZoneHitTest hitTest;
+    hitTest.SetFileName(DefaultZoneMapFile());
     const QRect map = RectFromEdges(0, 0, 3600, 1800);
-    SetZoneMapRectangle(map);
+    hitTest.SetRectangle(map);
     const double lon = *longitude >= 180 ? *longitude - 360 : *longitude;
     QPoint p = MapPoint(map, lon, *latitude);
     p.setX(std::clamp(p.x(), 0, 3599));
     p.setY(std::clamp(p.y(), 0, 1799));
-    const std::string key = ZoneAtPoint(p.x(), p.y());
+    const std::string key = hitTest.ZoneAt(p.x(), p.y());
 
     std::string name, local;
     if (!key.empty() && key != "SEA" && key != "ANT") {
