@@ -491,37 +491,27 @@ void EmfCanvas::AbortPath() {
     if (Recording()) writer.Begin(EMR_ABORTPATH), writer.End();
 }
 
-void EmfCanvas::FillPath() {
+void EmfCanvas::UsePath(std::uint32_t type, bool stroked) {
     if (!Recording()) return;
     const QRectF r = path.boundingRect();
-    Touch(QPolygonF(r), false);
-    writer.Begin(EMR_FILLPATH);
+    Touch(QPolygonF(r), stroked);
+    writer.Begin(type);
     writer.Rect(int(std::floor(r.left())), int(std::floor(r.top())), int(std::ceil(r.right())),
                 int(std::ceil(r.bottom())));
     writer.End();
     path = QPainterPath();
+}
+
+void EmfCanvas::FillPath() {
+    UsePath(EMR_FILLPATH, false);
 }
 
 void EmfCanvas::StrokePath() {
-    if (!Recording()) return;
-    const QRectF r = path.boundingRect();
-    Touch(QPolygonF(r), true);
-    writer.Begin(EMR_STROKEPATH);
-    writer.Rect(int(std::floor(r.left())), int(std::floor(r.top())), int(std::ceil(r.right())),
-                int(std::ceil(r.bottom())));
-    writer.End();
-    path = QPainterPath();
+    UsePath(EMR_STROKEPATH, true);
 }
 
 void EmfCanvas::StrokeAndFillPath() {
-    if (!Recording()) return;
-    const QRectF r = path.boundingRect();
-    Touch(QPolygonF(r), true);
-    writer.Begin(EMR_STROKEANDFILLPATH);
-    writer.Rect(int(std::floor(r.left())), int(std::floor(r.top())), int(std::ceil(r.right())),
-                int(std::ceil(r.bottom())));
-    writer.End();
-    path = QPainterPath();
+    UsePath(EMR_STROKEANDFILLPATH, true);
 }
 
 // ---- primitives ---------------------------------------------------------------------------------------

@@ -101,6 +101,8 @@ public:
     void Comment(const QByteArray& data) override;
 
 private:
+    // The recorded use of the path (fill, stroke or both) with its bounds; the path is used up.
+    void UsePath(std::uint32_t type, bool stroked);
     // Object handles: which object of each kind is selected, as a handle of the file.
     enum Kind { PenKind, BrushKind, FontKind };
     using Selection = std::array<std::uint32_t, 3>;
