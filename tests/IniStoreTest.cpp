@@ -327,6 +327,23 @@ TEST_F(IniStoreTest, DirectWritesKeepTheRestOfTheFile) {
     EXPECT_EQ(Read(path), "; keep me\n[One]\nA=10\n\n[Three]\nf=2.500000\n");
 }
 
+// A value the file already holds is not written again: the file keeps its bytes, its inode and its time
+// (a window and a command running at once would otherwise rewrite each other's settings file).
+TEST_F(IniStoreTest, DirectWriteOfTheValueAlreadyThereLeavesTheFileAlone) {
+    const std::string path = Write("same.ini", "[default]\r\ncurrent = 3\r\nfont=Arial\r\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    IniWriteInteger(path, "DEFAULT", "Current", 3);
+    IniWriteString(path, "default", "font", "Arial");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(Read(path), "[default]\r\ncurrent = 3\r\nfont=Arial\r\n");
+    IniWriteInteger(path, "default", "current", 4); // a new value is written
+    EXPECT_EQ(Read(path), "[default]\ncurrent=4\nfont=Arial\n");
+}
+
 TEST_F(IniStoreTest, DirectWriteCreatesTheFile) {
     const std::string path = Path("created.ini");
     IniWriteString(path, "s", "k", "v");

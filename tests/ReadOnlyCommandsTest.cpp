@@ -116,9 +116,8 @@ TEST_F(ReadOnlyCommandsTest, NoCommandThatOnlyReadsWritesTheUsersFiles) {
         const FolderState after = StateOf(data);
         EXPECT_TRUE(after == before) << line << " wrote the data folder:\n" << Changes(before, after);
         const FolderState registryAfter = StateOf(Path("config/"));
-        EXPECT_TRUE(registryAfter == registryBefore)
-            << line << " wrote the registry stand-in:\n"
-            << Changes(registryBefore, registryAfter);
+        EXPECT_TRUE(registryAfter == registryBefore) << line << " wrote the registry stand-in:\n"
+                                                     << Changes(registryBefore, registryAfter);
     }
 }
 

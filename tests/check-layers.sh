@@ -30,5 +30,11 @@ while IFS=: read -r file line included header; do
 done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[A-Za-z_]+/' . |
              sed -E 's|^\./||; s|^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"(([A-Za-z_]+)/[^"]*)".*|\1:\2:\4:\3|')
 
+# A relative path would hide the folder it reaches into.
+while IFS=: read -r file line text; do
+    echo "$src/${file#./}:$line: includes by a relative path ($text); name the header as folder/Name.h"
+    status=1
+done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"\.\.?/' . || true)
+
 if ((status == 0)); then echo "layer order kept: no file includes from a layer above its own"; fi
 exit "$status"

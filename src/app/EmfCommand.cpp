@@ -86,6 +86,10 @@ int Play(CommandLine& line, const std::string& input, std::ostream& err) {
 
 } // namespace
 
+const char* EmfCommandUsage() {
+    return Usage;
+}
+
 int RunEmfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line("emf", Usage, out, err);
     line.Option("-o").Option("--size");

@@ -11,3 +11,6 @@
 // Returns 0 on success, 2 for a wrong command line or an input file that cannot be read or is damaged,
 // 1 for an output that cannot be written (the message goes to `err`), like the other commands.
 int RunEmfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The usage lines of the command.
+const char* EmfCommandUsage();

@@ -44,8 +44,7 @@ std::vector<Command> Commands() {
         {"zones", RunZonesCommand, ZonesCommandUsage()},
         {"render", RunRenderCommand, RenderCommandUsage()},
         {"zone", RunZoneCommand, ZoneCommandUsage()},
-        {"emf", RunEmfCommand,
-         "usage: vantor emf dump FILE | vantor emf play FILE -o OUT.png|svg|pdf [--size WxH]"},
+        {"emf", RunEmfCommand, EmfCommandUsage()},
     };
 }
 
