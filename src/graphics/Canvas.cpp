@@ -28,7 +28,7 @@ QColor ToQColor(Colour colour) {
 }
 
 Colour FromQColor(const QColor& colour) {
-    return colour.red() + 256 * colour.green() + 65536 * colour.blue();
+    return Rgb(colour.red(), colour.green(), colour.blue());
 }
 
 Pen Pen::Stock(int stockObject) {

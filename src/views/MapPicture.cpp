@@ -6,7 +6,7 @@
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
 #include "language/Words.h"
-#include "settings/Settings.h"
+#include "foundation/DataFolder.h"
 #include "views/WorldMap.h"
 
 #include <QFileInfo>
