@@ -1,11 +1,13 @@
 // The "vantor time" and "vantor zones" commands: local time and daylight saving of the zones as text or JSON.
 #include "app/TimeCommand.h"
 #include "app/CommandLine.h"
+#include "app/ZonesCheckCommand.h"
 
 #include "astro/Calendar.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -187,7 +189,8 @@ const char* TimeCommandUsage() {
 }
 
 const char* ZonesCommandUsage() {
-    return "usage: vantor zones [--at YYYY-MM-DDTHH:MM[:SS]Z] [--24-hour] [--language FILE] [--json]";
+    return "usage: vantor zones [--at YYYY-MM-DDTHH:MM[:SS]Z] [--24-hour] [--language FILE] [--json] | "
+           "vantor zones --check [--from YYYY-MM-DD] [--rules FILE] [--json]";
 }
 
 int RunTimeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -222,6 +225,8 @@ int RunTimeCommand(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 int RunZonesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (std::find(args.begin(), args.end(), "--check") != args.end())
+        return RunZonesCheckCommand(args, out, err);
     Options options;
     std::string message;
     bool help = false;
