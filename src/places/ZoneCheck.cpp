@@ -56,6 +56,21 @@ bool SplitVersion(const std::string& text, int& year, std::string& letters) {
     return true;
 }
 
+// Whether a name read from the rule file can be an IANA zone name ("America/Argentina/Buenos_Aires",
+// "Etc/GMT+5"): letters, digits, "_", "+", "-" in parts separated by "/". Anything else, such as a path that
+// climbs out of the database's folder, is not looked up.
+bool PlainZoneName(const std::string& name) {
+    if (name.empty() || name.size() > 255 || name.front() == '/' || name.back() == '/') return false;
+    char previous = '/';
+    for (const char c : name) {
+        const bool allowed = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '+' ||
+                             c == '-' || (c == '/' && previous != '/');
+        if (!allowed) return false;
+        previous = c;
+    }
+    return true;
+}
+
 // The IANA zones a section stands for: "iana", continued in "iana2", "iana3", ..., separated by blanks.
 std::vector<std::string> IanaZones(const TmyIniFile& ini, const std::string& section) {
     std::vector<std::string> zones;
@@ -88,7 +103,8 @@ ZoneCheckResult CheckZoneRules(const std::string& ruleFile, QDate from, int days
             ours.push_back(static_cast<int>(std::lround(hours * 3600)));
         }
         for (const std::string& iana : IanaZones(ini, key)) {
-            const QTimeZone zone(QByteArray::fromStdString(iana));
+            const QTimeZone zone =
+                PlainZoneName(iana) ? QTimeZone(QByteArray::fromStdString(iana)) : QTimeZone();
             if (!zone.isValid()) {
                 result.UnknownZones.push_back(key + " " + iana);
                 continue;
