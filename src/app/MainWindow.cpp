@@ -11,6 +11,7 @@
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
 #include "places/TimeZone.h"
+#include "places/ZoneCheck.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 #include "views/MapView.h"
@@ -58,6 +59,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     setCentralWidget(map);
     status = new QLabel(this);
     statusBar()->addWidget(status, 1);
+    if (const std::string note = ZoneRulesStaleNote(DataDir + ZoneFileName); !note.empty())
+        statusBar()->showMessage(QString::fromStdString(note), 60000); // once, for a minute
     map->OnZoneHovered = [this](const QString& key) {
         hoveredKey = key;
         ShowStatus();

@@ -1,11 +1,13 @@
 // The "vantor time" and "vantor zones" commands: local time and daylight saving of the zones as text or JSON.
 #include "app/TimeCommand.h"
 #include "app/CommandLine.h"
+#include "app/ZonesCheckCommand.h"
 
 #include "astro/Calendar.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -152,7 +154,8 @@ const char* TimeCommandUsage() {
 }
 
 const char* ZonesCommandUsage() {
-    return "usage: vantor zones [--at YYYY-MM-DDTHH:MM[:SS]Z] [--24-hour] [--language FILE] [--json]";
+    return "usage: vantor zones [--at YYYY-MM-DDTHH:MM[:SS]Z] [--24-hour] [--language FILE] [--json] | "
+           "vantor zones --check [--from YYYY-MM-DD] [--rules FILE] [--json]";
 }
 
 int RunTimeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -179,6 +182,8 @@ int RunTimeCommand(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 int RunZonesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (std::find(args.begin(), args.end(), "--check") != args.end())
+        return RunZonesCheckCommand(args, out, err);
     CommandLine line("zones", ZonesCommandUsage(), out, err);
     Options options;
     if (!ParseOptions(line, args, false, options)) return line.Status();

@@ -10,9 +10,11 @@ transition. That rule is turned into the day-based daylight model of our zone ta
   mode 2  fixed dates: month and day.
 
 The model switches at the start of a local standard day, so a transition is placed on the
-day whose local noon first lies on the new side of it. Zones with the same standard offset
-and the same model rule share one section. Run with --check to compare the model against
-Python's zoneinfo for every zone. Standard library only.
+day whose local noon first lies on the new side of it. Where the database's own transitions
+in the window of the coming 13 months differ from what the footer's rule gives (a country that
+changed its rule at short notice), the zone takes instead the rule that fits those transitions.
+Zones with the same standard offset and the same model rule share one section. Run with --check
+to compare the model against Python's zoneinfo for every zone. Standard library only.
 """
 
 import argparse
@@ -33,6 +35,12 @@ FIT_YEARS = range(2025, 2053)
 # is first chosen to be right in these; the self-check compares every hour of them.
 # Set from the database version by main().
 CHECK_YEARS = (2026, 2027)
+# The window of the rule file: from the build date WINDOW_MONTHS months on. A rule is fitted to be
+# right first in the first FIRST_MONTHS months (the check of the program looks that far ahead),
+# then in the rest of the window.
+WINDOW_MONTHS = 13
+FIRST_MONTHS = 12
+DEFAULT_RECORD = os.path.join(REPO, "tests", "fixtures", "tzdata-window.txt")
 # The longest INI line our reader keeps; longer IANA lists continue in "iana2", "iana3", ...
 MAX_LINE = 255
 MAX_KEY = 5
@@ -54,7 +62,8 @@ CURATED = [
     ("America/Chicago", "USC", "US Central, Canada Central"),
     ("America/Mexico_City", "CAM", "Mexico, Central America, Alberta"),
     ("Pacific/Easter", "EAST", "Easter Island"),
-    ("America/New_York", "USE", "US Eastern, Canada Eastern, Cuba"),
+    ("America/New_York", "USE", "US Eastern, Canada Eastern, Bahamas"),
+    ("America/Havana", "CUBA", "Cuba"),
     ("America/Bogota", "COL", "Colombia, Peru, Panama, Manitoba"),
     ("America/Halifax", "ATL", "Atlantic Canada, Bermuda"),
     ("America/Caracas", "CARIB", "Caribbean, Venezuela, Bolivia"),
@@ -118,6 +127,12 @@ def read_zone_names(zoneinfo_dir):
             elif line.startswith("Z "):
                 names.append(line.split()[1])
     return sorted(names), version
+
+
+def zone_info(zoneinfo_dir, zone):
+    """The zone as Python's zoneinfo reads it from the given database folder."""
+    with open(os.path.join(zoneinfo_dir, zone), "rb") as f:
+        return zoneinfo.ZoneInfo.from_file(f, key=zone)
 
 
 def read_footer(path):
@@ -392,14 +407,15 @@ class Conversion:
         self.zone = zone
         self.footer = footer
         self.rule = rule
+        self.footer_rule = rule  # the footer's rule; rule becomes the window's when they differ
+        self.first_wrong = None  # the first day of the window whose local noon the rule gets wrong
         self.notes = notes
         self.approximate = approximate  # the model's boundary days differ in some years
 
 
-def convert(zone, footer):
+def convert(zone, footer, info):
     notes = []
     if not footer:
-        info = zoneinfo.ZoneInfo(zone)
         offset = info.utcoffset(dt.datetime(CHECK_YEARS[0], 1, 1))
         notes.append("TZif file has no footer: the offset in force on 1 January is kept, no daylight saving")
         return Conversion(zone, footer, ModelRule(int(offset.total_seconds()) // 60), notes)
@@ -468,11 +484,210 @@ def describe_posix(rule):
     return f"{rule[0]}{rule[1]} at {time}"
 
 
+def describe_rule(rule):
+    text = "UTC" + (offset_text(rule.offset_min) if rule.offset_min else "")
+    if rule.mode == 0:
+        return text + ", no daylight saving"
+    return (f"{text}, daylight saving {offset_text(rule.bias_min)} from the"
+            f" {describe_boundary(rule.mode, rule.start)} to the day before the"
+            f" {describe_boundary(rule.mode, rule.end)}")
+
+
 def describe_boundary(mode, boundary):
     month, day, weekday, occurrence = boundary
     if mode == 2:
         return f"{day} {MONTHS[month]}"
     return f"{ORDINALS[occurrence]} {WEEKDAYS[weekday]} of {MONTHS[month]}"
+
+
+# ---------------------------------------------------------------------------------------
+# The window: the database's own transitions of the coming months
+
+
+def add_months(day, months):
+    m = day.month - 1 + months
+    year, month = day.year + m // 12, m % 12 + 1
+    last = (dt.date(year + month // 12, month % 12 + 1, 1) - dt.timedelta(days=1)).day
+    return dt.date(year, month, min(day.day, last))
+
+
+class Window:
+    """The days from the build date to WINDOW_MONTHS months later (end excluded)."""
+
+    def __init__(self, start):
+        self.start = start
+        self.end = add_months(start, WINDOW_MONTHS)
+        self.first_end = add_months(start, FIRST_MONTHS)
+        self.days = [start + dt.timedelta(days=k) for k in range((self.end - start).days)]
+
+
+def noon_offsets(info):
+    """real(day, std_min): the database's offset in minutes at local standard noon of a day."""
+    utc = dt.timezone.utc
+
+    def real(day, std_min):
+        instant = dt.datetime.combine(day, dt.time(12)) - dt.timedelta(minutes=std_min)
+        return round(instant.replace(tzinfo=utc).astimezone(info).utcoffset().total_seconds() / 60)
+
+    return real
+
+
+def model_offset_min(rule, day):
+    """The model's offset in minutes on a local standard date."""
+    return rule.offset_min + (rule.bias_min if model_in_daylight(rule, day) else 0)
+
+
+def wrong_days(rule, real, days):
+    """The days at whose local standard noon the model and the database differ."""
+    return [d for d in days if model_offset_min(rule, d) != real(d, rule.offset_min)]
+
+
+def fit_window(real, window, footer_rule):
+    """The model rule for a zone over the window: the footer's rule when it is right at every local
+    noon of the window, else the rule right at the most noons, the first FIRST_MONTHS months
+    counting before the rest; among equals the one closest to the footer's rule in FIT_YEARS."""
+    if not wrong_days(footer_rule, real, window.days):
+        return footer_rule
+    days = window.days
+    weights = [1000 if d < window.first_end else 1 for d in days]
+    seen = sorted({real(d, footer_rule.offset_min) for d in days})
+    best_key, best_rule = None, None
+    for std in seen:
+        values = [real(d, std) for d in days]
+        key = (sum(w for v, w in zip(values, weights) if v != std), 0, 0)
+        if best_key is None or key < best_key:
+            best_key, best_rule = key, ModelRule(std)
+        for dst in seen:
+            if dst <= std:
+                continue
+            for mode in (1, 2):
+                key, start, end = fit_boundaries(values, weights, days, std, dst, mode, footer_rule)
+                key = (key[0], 1) + key[1:]
+                if key < best_key:
+                    best_key, best_rule = key, ModelRule(std, mode, dst - std, start, end)
+    return best_rule
+
+
+def valid_boundaries(mode):
+    for b in candidates(mode):
+        month, day = b[0], b[1]
+        if mode == 2 and day > (dt.date(2001 + month // 12, month % 12 + 1, 1) - dt.timedelta(days=1)).day:
+            continue
+        yield b
+
+
+def fit_boundaries(values, weights, days, std, dst, mode, footer_rule):
+    """Best start and end of a daylight period from std to dst minutes in a mode: ((errors, closeness,
+    other mode than the footer's), start, end). Errors are weighted days whose model offset differs."""
+    years = sorted({d.year for d in days})
+    size = 368  # day-of-year numbers 1..366 and one past
+    prefix_dst, prefix_std, total_dst, total_std = {}, {}, {}, {}
+    always_wrong = 0
+    for y in years:
+        want_dst, want_std = [0] * size, [0] * size
+        for d, v, w in zip(days, values, weights):
+            if d.year != y:
+                continue
+            n = d.timetuple().tm_yday
+            if v == dst:
+                want_dst[n] += w
+            elif v == std:
+                want_std[n] += w
+            else:
+                always_wrong += w
+        pd, ps = [0] * (size + 1), [0] * (size + 1)
+        for n in range(size):
+            pd[n + 1] = pd[n] + want_dst[n]
+            ps[n + 1] = ps[n] + want_std[n]
+        prefix_dst[y], prefix_std[y], total_dst[y], total_std[y] = pd, ps, pd[size], ps[size]
+
+    boundaries = list(valid_boundaries(mode))
+    ordinal = [[boundary_date(mode, b, y).timetuple().tm_yday for y in years] for b in boundaries]
+
+    def closeness(ends):
+        if footer_rule.mode == 0:
+            return [0] * len(boundaries)
+        return [-sum(boundary_date(mode, b, y) == boundary_date(footer_rule.mode, ends, y) for y in FIT_YEARS)
+                for b in boundaries]
+
+    close_start, close_end = closeness(footer_rule.start), closeness(footer_rule.end)
+    other_mode = int(mode != footer_rule.mode)
+    tables = [(prefix_dst[y], prefix_std[y], total_dst[y], total_std[y]) for y in years]
+    best = None
+    for i, s_ord in enumerate(ordinal):
+        for j, e_ord in enumerate(ordinal):
+            err = always_wrong
+            for (pd, ps, td, ts), s, e in zip(tables, s_ord, e_ord):
+                if s <= e:  # daylight saving on days s .. e-1
+                    err += ps[e] - ps[s] + td - (pd[e] - pd[s])
+                else:  # daylight saving outside days e .. s-1
+                    err += pd[s] - pd[e] + ts - (ps[s] - ps[e])
+            key = (err, close_start[i] + close_end[j], other_mode)
+            if best is None or key < best[0]:
+                best = (key, boundaries[i], boundaries[j])
+    return best
+
+
+def apply_window(conversions, infos, window):
+    """Gives every zone its window rule; returns the last day at whose local noon every zone is right."""
+    last_right = window.end - dt.timedelta(days=1)
+    for c in conversions:
+        real = noon_offsets(infos[c.zone])
+        c.rule = fit_window(real, window, c.footer_rule)
+        wrong = wrong_days(c.rule, real, window.days)
+        if wrong:
+            c.first_wrong = wrong[0]
+            last_right = min(last_right, wrong[0] - dt.timedelta(days=1))
+    return last_right
+
+
+def offset_changes(info, begin, end):
+    """The offset in seconds at begin and every change of it up to end: (instant, new offset), to the
+    second. Changes lie more than six hours apart."""
+    utc = dt.timezone.utc
+
+    def offset(t):
+        return int(t.replace(tzinfo=utc).astimezone(info).utcoffset().total_seconds())
+
+    first = offset(begin)
+    changes, t, current = [], begin, first
+    step = dt.timedelta(hours=6)
+    while t < end:
+        nxt = min(t + step, end)
+        if offset(nxt) != current:
+            lo, hi = t, nxt  # offset(lo) == current != offset(hi)
+            while hi - lo > dt.timedelta(seconds=1):
+                mid = lo + (hi - lo) // 2
+                mid = mid.replace(microsecond=0)
+                if offset(mid) == current:
+                    lo = mid
+                else:
+                    hi = mid
+            current = offset(hi)
+            changes.append((hi, current))
+        t = nxt
+    return first, changes
+
+
+def write_record(path, names, infos, window, version):
+    """Every zone's offsets over the window (a day more at each end) as the database gives them, for
+    the test that compares an older system database with the one the rule file was made from."""
+    begin = dt.datetime.combine(window.start - dt.timedelta(days=1), dt.time())
+    end = dt.datetime.combine(window.end + dt.timedelta(days=1), dt.time())
+    iso = "%Y-%m-%dT%H:%M:%SZ"
+    out = [
+        "# Offsets from universal time (seconds east) of every canonical zone of the IANA time zone",
+        "# database over the rule file's window, written by tools/tzgen/tzgen.py with data/timezone.ini:",
+        "# \"zone NAME OFFSET [CHANGE-INSTANT NEW-OFFSET]...\".",
+        f"tzdata {version}",
+        f"range {begin.strftime(iso)} {end.strftime(iso)}",
+    ]
+    for zone in names:
+        first, changes = offset_changes(infos[zone], begin, end)
+        out.append(" ".join([f"zone {zone} {first}"] + [f"{t.strftime(iso)} {o}" for t, o in changes]))
+    with open(path + ".tmp", "w", encoding="ascii", newline="\n") as f:
+        f.write("\n".join(out) + "\n")
+    os.replace(path + ".tmp", path)
 
 
 # ---------------------------------------------------------------------------------------
@@ -580,7 +795,7 @@ def iana_lines(zones):
     return [("iana" if i == 0 else f"iana{i + 1}", v) for i, v in enumerate(lines)]
 
 
-def write_ini(path, sections, version):
+def write_ini(path, sections, version, valid_from, valid_until):
     out = [
         "; Time-zone rules, one section per zone key, generated by tools/tzgen/tzgen.py from the",
         f"; IANA time zone database {version} (public domain). See tools/tzgen/README.md.",
@@ -590,6 +805,8 @@ def write_ini(path, sections, version):
         "[General]",
         "source=IANA time zone database (public domain)",
         f"tzdata={version}",
+        f"valid from={valid_from.isoformat()}",
+        f"valid until={valid_until.isoformat()}",
         "",
     ]
     for s in sections:
@@ -623,88 +840,78 @@ def write_ini(path, sections, version):
 # Self-check against zoneinfo
 
 
-def check(conversions, sections):
-    """Compare the model with zoneinfo every hour and at every local standard noon of CHECK_YEARS.
+def check(conversions, sections, infos, window):
+    """Compare the model with zoneinfo every hour and at every local standard noon of the window.
 
-    A difference is the model's own when the footer rule itself agrees with zoneinfo there; where
-    zoneinfo departs from the footer the database lists other changes before the footer rule
-    takes over, and the difference is reported as such. Returns the number of zones whose model
-    differs at a local noon although its rule was translated exactly.
+    Near a change the day-based model is off by the hours between local standard midnight and the
+    real change; those hours are counted per section. A wrong local noon is a wrong day: returns
+    the number of zones with one in the first FIRST_MONTHS months of the window.
     """
     section_of = {z: s for s in sections for z in s.zones}
-    first = dt.datetime(CHECK_YEARS[0], 1, 1)
-    hours = int((dt.datetime(CHECK_YEARS[-1] + 1, 1, 1) - first).total_seconds() // 3600)
+    first = dt.datetime.combine(window.start, dt.time())
+    hours = (window.end - window.start).days * 24
     utc = dt.timezone.utc
     failures = 0
     by_key = {}
     for c in conversions:
-        info = zoneinfo.ZoneInfo(c.zone)
+        info = infos[c.zone]
         rule = c.rule
-        footer = PosixRule(c.footer) if c.footer else None
         key = section_of[c.zone].key
-
-        def compare(instant):
-            """None when the model agrees, else "model" or "database"."""
-            real = int(instant.replace(tzinfo=utc).astimezone(info).utcoffset().total_seconds())
-            if real == model_utc_offset_min(rule, instant) * 60:
-                return None
-            if footer is not None and posix_utc_offset(footer, instant) != real:
-                return "database"
-            return "model"
-
-        counts = {"model": 0, "database": 0}
-        database_span = []
+        wrong_hours = 0
         for h in range(hours):
             instant = first + dt.timedelta(hours=h)
-            cause = compare(instant)
-            if cause:
-                counts[cause] += 1
-                if cause == "database":
-                    database_span.append(instant.date())
-        model_noons = []
-        day = first.date()
-        while day.year <= CHECK_YEARS[-1]:
-            instant = dt.datetime.combine(day, dt.time(12)) - dt.timedelta(minutes=rule.offset_min)
-            if compare(instant) == "model":
-                model_noons.append(day)
-            day += dt.timedelta(days=1)
-        if counts["model"]:
-            by_key.setdefault((key, counts["model"]), []).append(c.zone)
-        if database_span:
-            print(f"DATABASE  {c.zone} [{key}]: the footer \"{c.footer}\" is not yet in force in"
-                  f" {counts['database']} hours between {database_span[0]} and {database_span[-1]}")
-        if model_noons:
-            failures += 0 if c.approximate else 1
-            days = ", ".join(str(d) for d in model_noons[:6]) + (" ..." if len(model_noons) > 6 else "")
-            print(f"NOON      {c.zone} [{key}]: {len(model_noons)} local noons differ: {days}"
-                  + ("; an approximated rule (--notes)" if c.approximate else ""))
-    print(f"Hourly comparison {CHECK_YEARS[0]}-{CHECK_YEARS[-1]} ({hours} instants per zone),"
-          " differences of the day-based model where the footer rule holds:")
+            real = int(instant.replace(tzinfo=utc).astimezone(info).utcoffset().total_seconds())
+            wrong_hours += real != model_utc_offset_min(rule, instant) * 60
+        if wrong_hours:
+            by_key.setdefault((key, wrong_hours), []).append(c.zone)
+        noons = wrong_days(rule, noon_offsets(info), window.days)
+        if noons:
+            failures += noons[0] < window.first_end
+            days = ", ".join(str(d) for d in noons[:6]) + (" ..." if len(noons) > 6 else "")
+            print(f"NOON      {c.zone} [{key}]: {len(noons)} local noons differ: {days}")
+    print(f"Hourly comparison {window.start} to {window.end} ({hours} instants per zone),"
+          " differences of the day-based model:")
     for (key, count), zones in sorted(by_key.items()):
         print(f"  [{key}] {count} hours: {' '.join(zones)}")
     exact = len(conversions) - sum(len(z) for z in by_key.values())
     print(f"  the other {exact} of {len(conversions)} zones agree at every hour")
-    print(f"Local noon comparison: {failures} zone(s) with an exact rule differ where the footer rule holds")
+    print(f"Local noon comparison: {failures} zone(s) differ in the first {FIRST_MONTHS} months")
     return failures
 
 
 # ---------------------------------------------------------------------------------------
 
 
+def parse_date(text):
+    try:
+        return dt.date.fromisoformat(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"{text!r} is not a date YYYY-MM-DD")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--zoneinfo", default="/usr/share/zoneinfo", help="the IANA database folder")
     parser.add_argument("--output", default=DEFAULT_OUTPUT, help="the rule file to write")
+    parser.add_argument("--record", default=DEFAULT_RECORD,
+                        help="the file of the database's offsets over the window, for the tests")
+    parser.add_argument("--date", type=parse_date, default=dt.datetime.now(dt.timezone.utc).date(),
+                        help="the build date, first day of the window (default: today, universal time)")
     parser.add_argument("--check", action="store_true",
                         help="compare the model with zoneinfo instead of writing the file")
-    parser.add_argument("--notes", action="store_true", help="list the zones the model cannot keep exactly")
+    parser.add_argument("--notes", action="store_true",
+                        help="list the zones the model cannot keep exactly and those whose window rule"
+                             " is not their footer's")
     args = parser.parse_args()
 
     names, version = read_zone_names(args.zoneinfo)
     global CHECK_YEARS
     if version[:4].isdigit():
         CHECK_YEARS = (int(version[:4]), int(version[:4]) + 1)
-    conversions = [convert(z, read_footer(os.path.join(args.zoneinfo, z))) for z in names]
+    infos = {z: zone_info(args.zoneinfo, z) for z in names}
+    conversions = [convert(z, read_footer(os.path.join(args.zoneinfo, z)), infos[z]) for z in names]
+    window = Window(args.date)
+    valid_until = apply_window(conversions, infos, window)
     sections = build_sections(conversions)
 
     if args.notes:
@@ -712,11 +919,21 @@ def main():
         for c in conversions:
             for note in c.notes:
                 print(f"{c.zone} [{key_of[c.zone]}] \"{c.footer}\": {note}")
+        print(f"Window {window.start} to {window.end - dt.timedelta(days=1)}:"
+              " zones whose rule there is not their footer's")
+        for c in conversions:
+            if c.rule.signature() != c.footer_rule.signature():
+                wrong = f"; wrong from {c.first_wrong}" if c.first_wrong else ""
+                print(f"  {c.zone} [{key_of[c.zone]}]: {describe_rule(c.rule)}"
+                      f" (footer: {describe_rule(c.footer_rule)}){wrong}")
+        print(f"Every zone is right at local noon until {valid_until}")
     if args.check:
-        return 1 if check(conversions, sections) else 0
+        return 1 if check(conversions, sections, infos, window) else 0
     if not args.notes:
-        write_ini(args.output, sections, version)
-        print(f"{args.output}: {len(sections)} zone sections for {len(names)} IANA zones, tzdata {version}")
+        write_ini(args.output, sections, version, window.start, valid_until)
+        write_record(args.record, names, infos, window, version)
+        print(f"{args.output}: {len(sections)} zone sections for {len(names)} IANA zones, tzdata {version},"
+              f" valid from {window.start} until {valid_until}")
     return 0
 
 
