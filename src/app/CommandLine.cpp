@@ -1,6 +1,8 @@
 // What the command-line commands share: reading numbers and instants, the computer's clock, JSON text.
 #include "app/CommandLine.h"
 
+#include "language/Dictionary.h"
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -81,7 +83,9 @@ std::string JsonNumber(double value) {
     return buffer;
 }
 
-std::string JsonString(const std::string& text) {
+std::string JsonString(const std::string& raw) {
+    // JSON is UTF-8: bytes that are not (a Windows-1252 text from a user's file) are read as Windows-1252.
+    const std::string text = LanguageTextToUtf8(raw);
     std::string json = "\"";
     for (const unsigned char c : text) {
         if (c == '"' || c == '\\') {

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +63,14 @@ int main(int argc, char** argv) {
                     qputenv("QT_QPA_PLATFORM", "offscreen");
                 qInstallMessageHandler(QuietRuntimeDirWarning);
                 QGuiApplication app(argc, argv);
-                return command.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+                try {
+                    return command.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+                } catch (const std::bad_alloc&) {
+                    // Whatever was asked for did not fit in memory: no output is claimed to be whole.
+                    std::cout.flush();
+                    std::cerr << "vantor " << command.name << ": not enough memory to finish the command\n";
+                    return 1;
+                }
             }
         const bool help = name == "--help" || name == "-h" || name == "help";
         std::ostream& out = help ? std::cout : std::cerr;

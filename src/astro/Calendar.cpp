@@ -55,25 +55,23 @@ bool IsLeapYear(int year) {
 }
 
 int DaysInMonth(int year, int month) {
-    while (month > 12) {
-        month -= 12;
-        ++year;
-    }
-    while (month < 1) {
-        month += 12;
-        --year;
+    // Months beyond the year count on into the next years, in one step.
+    if (month < 1 || month > 12) {
+        const long long zeroBased = static_cast<long long>(month) - 1;
+        const long long shift = zeroBased / 12 - (zeroBased % 12 < 0 ? 1 : 0);
+        year = static_cast<int>(year + shift);
+        month = static_cast<int>(zeroBased - 12 * shift + 1);
     }
     return MonthLengths[IsLeapYear(year) ? 1 : 0][month - 1];
 }
 
 int OrdinalDay(int year, int month, int day) {
-    while (month > 12) {
-        month -= 12;
-        ++year;
-    }
-    while (month < 1) {
-        month += 12;
-        --year;
+    // Months beyond the year count on into the next years, in one step.
+    if (month < 1 || month > 12) {
+        const long long zeroBased = static_cast<long long>(month) - 1;
+        const long long shift = zeroBased / 12 - (zeroBased % 12 < 0 ? 1 : 0);
+        year = static_cast<int>(year + shift);
+        month = static_cast<int>(zeroBased - 12 * shift + 1);
     }
     while (day > DaysInMonth(year, month)) {
         day -= DaysInMonth(year, month);
@@ -294,8 +292,13 @@ double NormHours(double x) {
 }
 
 void WrapRadians(double& x) {
-    while (x > TwoPi) x -= TwoPi;
-    while (x < 0) x += TwoPi;
+    if (x >= 0 && x <= TwoPi) return;
+    if (!std::isfinite(x)) {
+        x = 0;
+        return;
+    }
+    x = std::fmod(x, TwoPi);
+    if (x < 0) x += TwoPi;
 }
 
 double Atan2Safe(double x, double y) {

@@ -47,6 +47,7 @@ private:
     Section* FindSection(const std::string& section);
 
     bool modified = false;
+    bool refused = false; // the file is there but was not read (a pipe, a device, too large): never written
     std::string fileName;
     std::vector<std::string> rawLines;
     std::vector<Section> sections;

@@ -27,7 +27,7 @@ template <std::size_t N> struct ShortText {
 };
 
 #pragma pack(push, 1)
-// One zone's rule. The same 76 bytes in memory and in the cache file (little-endian, no padding).
+// One zone's rule. The same 76 bytes in memory and in the cache file's records (little-endian, no padding).
 struct ZoneRule {
     ShortText<8> Key;        // zone key: the section name, cut to 8 characters
     ShortText<40> Name;      // display name
@@ -94,6 +94,8 @@ public:
 
 private:
     void BuildTable();
+
+    std::string RuleSource; // the rule file the table came from: ZoneFile, or the shipped one in its place
 };
 
 // The day of the year (1 = 1 January) on which one end of a zone's daylight period falls in that year.
