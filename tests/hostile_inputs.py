@@ -206,6 +206,9 @@ def cases():
         # Sizes.
         ("17 MB settings file", lambda h, d: sparse(d + "vantor.ini", open(d + "vantor.ini", "rb").read(), 17 << 20),
          london, "fail", "16 MB", None),
+        ("rule file of 100,000 zones", lambda h, d: write(d + "timezone.ini", b"".join(
+            b"[Z%d]\nname=Zone %d\ntime=%d\n\n" % (n, n, n % 25 - 12) for n in range(100000))),
+         ["zones", "--json"], "ok", None, lambda out: len(json.loads(out)) == 100000),
         ("3 GB file holding a small EMF", lambda h, d: sparse(h + "/big.emf", emf([]), 3 << 30),
          ["emf", "dump", "big.emf"], "fail", "far more than", None),
         ("five million saves", lambda h, d: write(h + "/saves.emf", bytes(big_saves)),

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
 #include "app/TimeCommand.h"
+#include "foundation/IniStore.h"
 
 #include <QGuiApplication>
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
                 qInstallMessageHandler(QuietRuntimeDirWarning);
                 QGuiApplication app(argc, argv);
                 try {
+                    const IniReadOnce readOnce; // each file once per command
                     return command.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
                 } catch (const std::bad_alloc&) {
                     // Whatever was asked for did not fit in memory: no output is claimed to be whole.

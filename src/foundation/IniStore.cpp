@@ -5,6 +5,7 @@
 #include "foundation/FileIo.h"
 #include "foundation/Utilities.h"
 
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -57,12 +58,47 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-using SharedLines = std::shared_ptr<const std::vector<std::string>>;
+// The name of a section header line ("[name]", blanks round the name left out); false for any other line.
+bool HeaderLineName(const std::string& rawLine, std::string& name) {
+    const std::string line = TrimControl(rawLine);
+    if (line.empty() || line.front() != '[') return false;
+    const std::size_t closing = line.find(']');
+    name = TrimControl(line.substr(1, closing == std::string::npos ? std::string::npos : closing - 1));
+    return true;
+}
+
+// The lines of a file as read, with an index of its section headers built on first use, so that a file
+// of many sections is searched in constant time.
+struct IniLines {
+    std::vector<std::string> lines;
+
+    // The index of the first header line of the section (name in lower case), or npos.
+    std::size_t FindHeader(const std::string& lowerName) const {
+        std::call_once(indexed, [this] {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                std::string name;
+                if (HeaderLineName(lines[i], name))
+                    headers.emplace(LowerCase(name), i); // the first one stays
+            }
+        });
+        const auto it = headers.find(lowerName);
+        return it == headers.end() ? std::string::npos : it->second;
+    }
+
+private:
+    mutable std::once_flag indexed;
+    mutable std::unordered_map<std::string, std::size_t> headers;
+};
+
+using SharedLines = std::shared_ptr<const IniLines>;
+
+// Lives of IniReadOnce.
+std::atomic<int> readOnceScopes{0};
 
 // The lines of the INI files read in this process. A file is read again only when it changed on disk
 // (another identity, size or modification time), so the many one-value reads of a command read each
-// file once. A file modified in the last seconds before it was read is not kept: the file system's clock
-// is coarse, and a change in the same tick would keep the same time.
+// file once. Outside IniReadOnce a file modified in the last seconds before it was read is not kept: the
+// file system's clock is coarse, and a change in the same tick would keep the same time.
 class LineCache {
 public:
     // The file's lines, or null when it cannot be read (a refused file is reported once). A file that is
@@ -80,20 +116,20 @@ public:
             const auto it = entries.find(fileName);
             if (it != entries.end() && Same(it->second, info)) return it->second.lines;
         }
-        auto lines = std::make_shared<std::vector<std::string>>();
+        auto lines = std::make_shared<IniLines>();
         FileCheck check = FileCheck::Ok;
-        if (!ReadFileLines(fileName, *lines, std::string::npos, MaxIniFileBytes, &check)) {
+        if (!ReadFileLines(fileName, lines->lines, std::string::npos, MaxIniFileBytes, &check)) {
             if (refused != nullptr) *refused = check == FileCheck::NotRegular || check == FileCheck::TooLarge;
             Report(fileName, check);
             return nullptr;
         }
-        if (std::time(nullptr) - info.st_mtim.tv_sec > 2) Store(fileName, info, lines);
+        if (readOnceScopes > 0 || std::time(nullptr) - info.st_mtim.tv_sec > 2) Store(fileName, info, lines);
         return lines;
     }
 
     // The lines just written to the file (as long as they read back as the same lines).
     void Written(const std::string& fileName, SharedLines lines) {
-        for (const std::string& line : *lines) {
+        for (const std::string& line : lines->lines) {
             if (line.find_first_of("\r\n") != std::string::npos) {
                 const std::lock_guard lock(mutex);
                 entries.erase(fileName);
@@ -147,6 +183,14 @@ LineCache& Cache() {
 
 } // namespace
 
+IniReadOnce::IniReadOnce() {
+    ++readOnceScopes;
+}
+
+IniReadOnce::~IniReadOnce() {
+    --readOnceScopes;
+}
+
 // ---------------------------------------------------------------- TmyIniFile
 
 TmyIniFile::TmyIniFile(const std::string& fileName) : TmyIniFile(fileName, MaxStoreLine) {}
@@ -154,11 +198,12 @@ TmyIniFile::TmyIniFile(const std::string& fileName) : TmyIniFile(fileName, MaxSt
 TmyIniFile::TmyIniFile(const std::string& fileName, std::size_t maxLineLength) : fileName(fileName) {
     const SharedLines lines = Cache().Read(fileName, &refused);
     if (!lines) return;
-    for (const std::string& rawLine : *lines) {
+    for (const std::string& rawLine : lines->lines) {
         const std::string line = TrimControl(rawLine.substr(0, maxLineLength));
         if (line.empty() || line.front() == ';' || line.front() == '!') continue;
         if (line.front() == '[') {
             sections.push_back({line.size() >= 2 ? line.substr(1, line.size() - 2) : "", {}, {}});
+            IndexSection(sections.size() - 1);
             continue;
         }
         const std::size_t equals = line.find('=');
@@ -172,10 +217,13 @@ TmyIniFile::~TmyIniFile() {
     if (modified) SaveTo(fileName);
 }
 
+void TmyIniFile::IndexSection(std::size_t at) {
+    sectionIndex.emplace(LowerCase(sections[at].name), at);
+}
+
 const TmyIniFile::Section* TmyIniFile::FindSection(const std::string& section) const {
-    for (const Section& s : sections)
-        if (SameText(s.name, section)) return &s;
-    return nullptr;
+    const auto it = sectionIndex.find(LowerCase(section));
+    return it == sectionIndex.end() ? nullptr : &sections[it->second];
 }
 
 TmyIniFile::Section* TmyIniFile::FindSection(const std::string& section) {
@@ -219,6 +267,7 @@ void TmyIniFile::WriteString(const std::string& section, const std::string& key,
     Section* s = FindSection(section);
     if (s == nullptr) {
         sections.push_back({section, {}, {}});
+        IndexSection(sections.size() - 1);
         s = &sections.back();
     }
     for (std::size_t i = 0; i < s->keys.size(); ++i) {
@@ -249,6 +298,8 @@ void TmyIniFile::EraseSection(const std::string& section) {
     for (auto it = sections.begin(); it != sections.end(); ++it) {
         if (SameText(it->name, section)) {
             sections.erase(it);
+            sectionIndex.clear();
+            for (std::size_t i = 0; i < sections.size(); ++i) IndexSection(i);
             return;
         }
     }
@@ -266,7 +317,11 @@ bool TmyIniFile::TrySaveTo(const std::string& name) {
         written = false; // never written over a file that was not read
     } else if (!sections.empty()) {
         written = WriteFileAtomic(name, JoinLines(rawLines));
-        if (written) Cache().Written(name, std::make_shared<const std::vector<std::string>>(rawLines));
+        if (written) {
+            auto lines = std::make_shared<IniLines>();
+            lines->lines = rawLines;
+            Cache().Written(name, std::move(lines));
+        }
     }
     if (name == fileName) modified = false;
     return written;
@@ -288,12 +343,13 @@ public:
     explicit ProfileFile(const std::string& fileName) : fileName(fileName) {
         shared = Cache().Read(fileName, &refused);
         existed = shared != nullptr;
-        if (!shared) shared = std::make_shared<const std::vector<std::string>>();
+        if (!shared) shared = std::make_shared<const IniLines>();
     }
 
     // Index of the first header line of the section, or npos.
     std::size_t FindSection(const std::string& section) const {
         const std::string wanted = TrimControl(section);
+        if (!owned) return shared->FindHeader(LowerCase(wanted)); // the lines as read: indexed
         for (std::size_t i = 0; i < lines().size(); ++i) {
             std::string name;
             if (HeaderName(lines()[i], name) && SameText(name, wanted)) return i;
@@ -405,22 +461,19 @@ public:
 private:
     static constexpr std::size_t npos = std::string::npos;
 
-    const std::vector<std::string>& lines() const { return *shared; }
+    const std::vector<std::string>& lines() const { return shared->lines; }
     // The lines for a change: a copy of its own when the cache shares them.
     std::vector<std::string>& Edit() {
         if (!owned) {
-            owned = std::make_shared<std::vector<std::string>>(*shared);
+            owned = std::make_shared<IniLines>();
+            owned->lines = shared->lines;
             shared = owned;
         }
-        return *owned;
+        return owned->lines;
     }
 
     static bool HeaderName(const std::string& rawLine, std::string& name) {
-        const std::string line = TrimControl(rawLine);
-        if (line.empty() || line.front() != '[') return false;
-        const std::size_t closing = line.find(']');
-        name = TrimControl(line.substr(1, closing == npos ? npos : closing - 1));
-        return true;
+        return HeaderLineName(rawLine, name);
     }
 
     static bool Entry(const std::string& rawLine, std::string& key, std::string& value) {
@@ -453,8 +506,8 @@ private:
     }
 
     std::string fileName;
-    SharedLines shared;                              // the lines as read (or as changed)
-    std::shared_ptr<std::vector<std::string>> owned; // set once the lines were changed here
+    SharedLines shared;              // the lines as read (or as changed)
+    std::shared_ptr<IniLines> owned; // set once the lines were changed here (no longer indexed)
     bool existed = false;
     bool refused = false; // there, but not read: never written
 };

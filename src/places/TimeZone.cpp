@@ -347,7 +347,12 @@ void TtimeZone::BuildTable() {
     }
     Keys.clear();
     Keys.reserve(Zones.size());
-    for (const ZoneRule& rule : Zones) Keys.push_back(rule.Key.Text());
+    keyIndex.clear();
+    for (const ZoneRule& rule : Zones) {
+        Keys.push_back(rule.Key.Text());
+        keyIndex.emplace(LowerCase(Keys.back()), static_cast<int>(Keys.size()) - 1); // the first one answers
+    }
+    indexedKeys = Keys.size();
 }
 
 void TtimeZone::SetUniversalTime(const SYSTEMTIME& universal) {
@@ -363,6 +368,10 @@ void TtimeZone::SelectZone(const std::string& key) {
 }
 
 int TtimeZone::IndexOf(const std::string& key) const {
+    if (indexedKeys == Keys.size()) {
+        const auto it = keyIndex.find(LowerCase(key));
+        return it == keyIndex.end() ? -1 : it->second;
+    }
     for (std::size_t i = 0; i < Keys.size(); ++i)
         if (SameText(Keys[i], key)) return static_cast<int>(i);
     return -1;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // How a zone keeps daylight saving.
@@ -96,6 +97,8 @@ private:
     void BuildTable();
 
     std::string RuleSource; // the rule file the table came from: ZoneFile, or the shipped one in its place
+    std::unordered_map<std::string, int> keyIndex; // lower-case key -> its first entry, for Keys as built
+    std::size_t indexedKeys = 0;                   // the size of Keys when keyIndex was built
 };
 
 // The day of the year (1 = 1 January) on which one end of a zone's daylight period falls in that year.
