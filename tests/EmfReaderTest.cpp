@@ -240,7 +240,7 @@ TEST(EmfReader, FilesAreReadNoFurtherThanTheirHeaderStates) {
         {write("padded.emf", picture, picture.size() + 4096), true, ""},
         {write("3gb.emf", picture, 3ull << 30), false, "far more than"},
         {write("boastful.emf", boastful, 1ull << 30), false, "more than the 256 MB"},
-        {write("headless.emf", {}, 300ull << 20), false, "longer than an EMF document can be"},
+        {write("headless.emf", {}, 300ull << 20), false, "not an EMF document"},
         {folder + "pipe.emf", false, "not a regular file"},
     };
     for (const auto& c : cases) {

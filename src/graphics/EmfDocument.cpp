@@ -115,8 +115,8 @@ bool EmfDocument::LoadFromFile(const std::string& fileName, std::string& error) 
         if (size > stated + std::max<std::uint64_t>(stated, 1 << 20))
             return fail("the file holds " + std::to_string(size) + " bytes, far more than the " +
                         std::to_string(stated) + " its header states");
-    } else if (size > MaxDocumentBytes) {
-        return fail("longer than an EMF document can be");
+    } else {
+        wanted = data.size(); // no header: what was read tells so, however long the file is
     }
     data.resize(static_cast<std::size_t>(wanted));
     if (wanted > 52 && !readAt(data.data() + 52, data.size() - 52, 52)) return fail("cannot read the file");
