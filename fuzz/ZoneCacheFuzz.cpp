@@ -1,14 +1,16 @@
 // Fuzz target: the zone table over outside bytes. The first byte chooses the mode; the rest is
-//   even first byte: the zone cache "timezone.dat", newer than a small rule file beside it, so the table is
-//                    read from the cache as it stands;
+//   even first byte: the zone cache "timezone.dat" beside a small rule file: a whole cache of that rule file
+//                    is read as it stands, anything else is rebuilt from the rules;
 //   odd first byte:  the rule file "timezone.ini" itself, with no cache yet, so the table is built from it
-//                    and the cache written (a second table must then read the same records from that cache).
+//                    and the cache written (a second table must then read the same records from that cache);
+//                    a rule file without a usable zone gives the shipped rules and no cache.
 // Every zone of the table then gives its local time, daylight state and texts at a few instants, and its
 // offset on a few dates.
 #include "FuzzFiles.h"
 
 #include "astro/Calendar.h"
 #include "foundation/IniStore.h"
+#include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
 
@@ -29,6 +31,7 @@ using fuzzfiles::WorkFolder;
 using fuzzfiles::WriteBytes;
 
 constexpr std::size_t RecordSize = sizeof(ZoneRule);
+constexpr std::size_t CacheHeader = 32;
 constexpr std::size_t MaxSelectedZones = 4; // SelectZone reads the rule file again for every call
 
 const char* const SmallRuleFile = "[General]\nsource=fuzz\n\n"
@@ -132,12 +135,22 @@ void Exercise(TtimeZone& zones) {
 void CacheMode(const std::string& bytes) {
     const std::string ruleFile = CacheFolder() + "timezone.ini";
     const std::string cacheFile = CacheFolder() + "timezone.dat";
-    WriteBytes(cacheFile, bytes); // newer than the rule file, which is dated 2001
+    WriteBytes(cacheFile, bytes);
     TtimeZone zones(ruleFile);
-    FUZZ_CHECK(zones.Zones.size() == bytes.size() / RecordSize);
-    if (!zones.Zones.empty())
-        FUZZ_CHECK(std::memcmp(zones.Zones.data(), bytes.data(), zones.Zones.size() * RecordSize) == 0);
-    FUZZ_CHECK(ReadBytes(cacheFile) == bytes); // read, never rebuilt
+    const std::string after = ReadBytes(cacheFile);
+    if (after == bytes) {
+        // Read as it stands: a whole image of header and records.
+        FUZZ_CHECK(bytes.size() == CacheHeader + zones.Zones.size() * RecordSize);
+        if (!zones.Zones.empty())
+            FUZZ_CHECK(std::memcmp(zones.Zones.data(), bytes.data() + CacheHeader,
+                                   zones.Zones.size() * RecordSize) == 0);
+    } else {
+        // Rebuilt from the small rule file, and read as written the next time.
+        FUZZ_CHECK(zones.Keys == (std::vector<std::string>{"GMT", "CET"}));
+        const TtimeZone again(ruleFile);
+        FUZZ_CHECK(again.Keys == zones.Keys);
+        FUZZ_CHECK(ReadBytes(cacheFile) == after);
+    }
     Exercise(zones);
 }
 
@@ -152,9 +165,23 @@ void RuleMode(const std::string& bytes) {
     const TmyIniFile ini(ruleFile);
     std::vector<std::string> sections;
     ini.ReadSections(sections);
+    // The zones whose offset and daylight bias lie within a day.
     std::vector<std::string> zoneSections;
-    for (const std::string& section : sections)
-        if (section != "General") zoneSections.push_back(section);
+    for (const std::string& section : sections) {
+        if (section == "General") continue;
+        const double offset = ini.ReadFloat(section, "time", 0);
+        const std::string daylight = LowerCase(ini.ReadString(section, "Daylight", "no"));
+        const double bias =
+            daylight == "yes" || daylight == "fixed date" ? ini.ReadFloat(section, "daylight bias", 1) : 0;
+        if (std::isfinite(offset) && std::fabs(offset) <= 24 && std::isfinite(bias) && std::fabs(bias) <= 24)
+            zoneSections.push_back(section);
+    }
+    if (zoneSections.empty()) {
+        // No usable zone: the shipped rules stand in, and no cache is written for them.
+        FUZZ_CHECK(zones.Zones.size() > 40);
+        FUZZ_CHECK(!fs::exists(cacheFile));
+        return;
+    }
     FUZZ_CHECK(zones.Zones.size() == zoneSections.size());
     for (std::size_t i = 0; i < zones.Zones.size(); ++i) {
         const ZoneRule& rule = zones.Zones[i];
@@ -169,13 +196,12 @@ void RuleMode(const std::string& bytes) {
 
     // The cache just written is the table's image, and a second table reads the same records from it.
     const std::string cache = ReadBytes(cacheFile);
-    FUZZ_CHECK(cache.size() == zones.Zones.size() * RecordSize);
-    if (!cache.empty()) FUZZ_CHECK(std::memcmp(cache.data(), zones.Zones.data(), cache.size()) == 0);
+    FUZZ_CHECK(cache.size() == CacheHeader + zones.Zones.size() * RecordSize);
+    FUZZ_CHECK(std::memcmp(cache.data() + CacheHeader, zones.Zones.data(), cache.size() - CacheHeader) == 0);
     {
         const TtimeZone again(ruleFile);
         FUZZ_CHECK(again.Keys == zones.Keys);
-        if (!cache.empty())
-            FUZZ_CHECK(std::memcmp(again.Zones.data(), zones.Zones.data(), cache.size()) == 0);
+        FUZZ_CHECK(std::memcmp(again.Zones.data(), zones.Zones.data(), cache.size() - CacheHeader) == 0);
     }
     Exercise(zones);
 }

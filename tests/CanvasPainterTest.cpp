@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 constexpr QRgb Red = 0xFF0000;
@@ -79,6 +81,37 @@ TEST(CanvasPainter, ShapesKeepInsideTheirEdges) {
 
 // Mask: every drawn pixel becomes destination AND colour, for plain fills and for fills with
 // transparent parts (hatch on a transparent background), on an image.
+// Coordinates at the ends of int (a damaged file's) are measured in wide arithmetic: every primitive, in a
+// path and outside one, draws without overflow (the sanitizer build of the tests and the EMF fuzz target
+// report any), and the edges of a box round-trip.
+TEST(CanvasPainter, EdgesAtTheEndsOfIntDoNotOverflow) {
+    const int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const struct {
+        int l, t, r, b;
+    } boxes[] = {{0, lo, 200, 100}, {lo, lo, hi, hi}, {hi, hi, lo, lo}, {lo, 0, lo, 10}, {5, 5, hi, hi}};
+    for (const auto& box : boxes) {
+        QImage image = Blank(20, 20);
+        {
+            PainterCanvas canvas(&image);
+            canvas.SetBrush(Brush::Solid(0));
+            for (bool inPath : {true, false}) {
+                if (inPath) canvas.BeginPath();
+                canvas.Ellipse(box.l, box.t, box.r, box.b);
+                canvas.Rectangle(box.l, box.t, box.r, box.b);
+                canvas.FillRect(box.l, box.t, box.r, box.b);
+                canvas.IntersectClipRect(lo, lo, hi, hi);
+                canvas.ExtTextOut(box.l, box.t, ETO_OPAQUE | ETO_CLIPPED,
+                                  RectFromEdges(box.l, box.t, box.r, box.b), QStringLiteral("x"), {hi, hi});
+                if (inPath) {
+                    canvas.EndPath();
+                    canvas.StrokeAndFillPath();
+                }
+            }
+        }
+        EXPECT_EQ(RightEdge(RectFromEdges(box.l, box.t, box.r, box.b)), box.r == lo ? lo + 1 : box.r);
+    }
+}
+
 TEST(CanvasPainter, MaskMixModeAndsTheDestination) {
     const QRgb dest = qRgb(0xC8, 0x64, 0x32);
     QImage image = Blank(40, 20, dest);

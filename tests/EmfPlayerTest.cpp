@@ -6,6 +6,8 @@
 #include "graphics/PainterCanvas.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sstream>
 
 using namespace emftest;
@@ -335,6 +337,26 @@ TEST(EmfPlayer, ReplayGivesTheCanvasItsStateBack) {
     EXPECT_EQ(canvas.CurrentBrush().colour, 0x123456);
     EXPECT_EQ(canvas.CurrentMapMode(), MapMode::Anisotropic);
     EXPECT_EQ(canvas.WindowExt(), QSize(2540, -2540));
+}
+
+// A file of many thousand saves holds no more than ten thousand states; the replay still ends where it began.
+TEST(EmfPlayer, SavesDeeperThanTenThousandAreIgnored) {
+    PlayerSettingsGuard guard;
+    struct DepthCanvas : LogCanvas {
+        int deepest = 0;
+        int SaveDC() override {
+            deepest = std::max(deepest, LogCanvas::SaveDC());
+            return deepest;
+        }
+    } canvas;
+    std::vector<EmfRecordBuffer> body(30000, Simple(EMR_SAVEDC, {}));
+    body.insert(body.begin(), Header());
+    body.push_back(Simple(EMR_RESTOREDC, {-1}));
+    body.push_back(Eof());
+    PlayEmf(canvas, Assemble(body), Full, false);
+    EXPECT_GE(canvas.deepest, 10000);
+    EXPECT_LE(canvas.deepest, 10002); // the player's own save of the caller's state besides
+    EXPECT_EQ(canvas.SaveDepth(), 0);
 }
 
 TEST(EmfPlayer, RectangleInTheTargetsLogicalUnits) {

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace emftest;
 
@@ -203,6 +206,53 @@ TEST(EmfReader, UnknownRecordsPass) {
     EmfRecordBuffer unknown(200, 4);
     EXPECT_TRUE(doc.Assemble({Header(), unknown, Eof()}, error)) << error;
     EXPECT_EQ(doc.RecordCount(), 3u);
+}
+
+// Only what the header states is read: a file far longer than that, or a header stating more than a picture
+// may hold, is refused without reading it; a pipe is refused without waiting for a writer.
+TEST(EmfReader, FilesAreReadNoFurtherThanTheirHeaderStates) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    EmfDocument small;
+    std::string error;
+    ASSERT_TRUE(small.Assemble({Header(), Eof()}, error)) << error;
+    const std::vector<std::uint8_t> picture = small.Bytes();
+    const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes,
+                           std::uint64_t size) {
+        const std::string path = folder + name;
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        std::filesystem::resize_file(path, size); // sparse: no time or room spent on the length
+        return path;
+    };
+    std::vector<std::uint8_t> boastful = picture;
+    boastful[48] = 0, boastful[49] = 0, boastful[50] = 0, boastful[51] = 0x20; // 512 MB stated
+    ASSERT_EQ(::mkfifo((folder + "pipe.emf").c_str(), 0600), 0);
+    const struct {
+        std::string file;
+        bool loads;
+        const char* says;
+    } cases[] = {
+        {write("exact.emf", picture, picture.size()), true, ""},
+        {write("padded.emf", picture, picture.size() + 4096), true, ""},
+        {write("3gb.emf", picture, 3ull << 30), false, "far more than"},
+        {write("boastful.emf", boastful, 1ull << 30), false, "more than the 256 MB"},
+        {write("headless.emf", {}, 300ull << 20), false, "not an EMF document"},
+        {folder + "pipe.emf", false, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EmfDocument doc;
+        EXPECT_EQ(doc.LoadFromFile(c.file, error), c.loads) << error;
+        if (c.loads) {
+            EXPECT_EQ(doc.RecordCount(), 2u);
+        } else {
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(EmfReader, MissingFileNamesIt) {

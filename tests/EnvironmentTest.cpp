@@ -266,6 +266,42 @@ TEST_F(EnvironmentTest, RegistryKeysKeepTheirValues) {
     EXPECT_EQ(other.ReadString("long"), "");
 }
 
+// Another program's data, comments, lines of no known form and long values stay byte for byte; a value
+// written unchanged writes nothing; a changed value changes its own line alone.
+TEST_F(EnvironmentTest, RegistryKeepsWhatItDoesNotOwnByteForByte) {
+    const std::string longValue(70003, 'L');
+    const std::string head =
+        "orphan=before any section\r\n; a comment\r\n[Software\\Other]\r\nbig=" + longValue +
+        "\r\nno equals sign here\r\n\r\n[Software\\Qor\\Test]\r\ndirectory=/old/\r\n";
+    const std::string tail = "[Software\\Trailing]\r\n! bang comment\r\nlast=line without an ending";
+    const std::string file = Write("config/Qor/registry.ini", head + tail);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    RegistryKey key;
+    ASSERT_TRUE(key.OpenKey("Software\\Qor\\Test", false));
+    EXPECT_TRUE(key.WriteString("directory", "/old/")); // unchanged: not written
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    EXPECT_TRUE(key.WriteString("directory", "/new/")); // the line changes, its ending stays
+    std::string expected = head;
+    expected.replace(expected.find("/old/"), 5, "/new/");
+    EXPECT_EQ(Read(file), expected + tail);
+    EXPECT_TRUE(key.WriteString("added", "1")); // after the key's last value
+    expected.replace(expected.find("/new/\r\n") + 7, 0, "added=1\n");
+    EXPECT_EQ(Read(file), expected + tail);
+    ASSERT_TRUE(key.OpenKey("Software\\Qor\\New", true));
+    EXPECT_TRUE(key.WriteString("v", "2")); // a new key at the end, after the unended last line
+    EXPECT_EQ(Read(file), expected + tail + "\n[Software\\Qor\\New]\nv=2\n");
+
+    ASSERT_TRUE(key.OpenKey("Software\\Other", false));
+    EXPECT_EQ(key.ReadString("big"), longValue);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(EnvironmentTest, InitOsMakesTheProductFolders) {
     const Tos& os = InitOS("Product");
     const std::string product = Path("data") + "/Qor/Product/";

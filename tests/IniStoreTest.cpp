@@ -1,14 +1,20 @@
 // Tests of the INI store TmyIniFile and of the direct INI functions.
 #include "foundation/IniStore.h"
 
+#include "foundation/Environment.h"
+#include "foundation/FileIo.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -252,6 +258,97 @@ TEST_F(IniStoreTest, ASymbolicLinkIsWrittenThrough) {
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(Read(real), "[s]\nk=2\n\n");
+}
+
+// A pipe, a device and a file over the size limit: none is waited on, read or written over, and each
+// is told once.
+TEST_F(IniStoreTest, FilesThatCannotBeSettingsAreRefusedOnceWithoutWaiting) {
+    std::vector<std::string> messages;
+    SetAppMessageHandler([&](const std::string& text, const std::string&) { messages.push_back(text); });
+    const std::string pipe = Path("pipe.ini");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string large = Write("large.ini", "[s]\nk=v\n");
+    std::filesystem::resize_file(large, MaxIniFileBytes + 1);
+    const std::string device = Path("device.ini");
+    ASSERT_EQ(::symlink("/dev/zero", device.c_str()), 0);
+    for (const std::string& file : {pipe, large, device}) {
+        SCOPED_TRACE(file);
+        const auto sizeBefore = std::filesystem::status(file).type() == std::filesystem::file_type::regular
+                                    ? std::filesystem::file_size(file)
+                                    : 0;
+        for (int round = 0; round < 2; ++round) {
+            {
+                TmyIniFile ini(file);
+                EXPECT_FALSE(ini.SectionExists("s"));
+                ini.WriteString("s", "k", "new");
+                EXPECT_FALSE(ini.TrySaveTo(file));
+            }
+            EXPECT_EQ(IniReadString(file, "s", "k", "default"), "default");
+            IniWriteString(file, "s", "k", "new");
+        }
+        if (sizeBefore != 0) {
+            EXPECT_EQ(std::filesystem::file_size(file), sizeBefore);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    ASSERT_EQ(messages.size(), 3u);
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        EXPECT_NE(messages[i].find(i == 0   ? pipe
+                                   : i == 1 ? large
+                                            : device),
+                  std::string::npos)
+            << messages[i];
+    SetAppMessageHandler(nullptr);
+}
+
+TEST_F(IniStoreTest, AValueWrittenAgainUnchangedLeavesTheFileAlone) {
+    const std::string path = Write("same.ini", "[s]\nk=v\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    IniWriteString(path, "S", "k", "v");
+    IniWriteString(path, "s", "k", "v");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written again";
+    IniWriteString(path, "s", "k", "w");
+    EXPECT_EQ(IniReadString(path, "s", "k", "d"), "w");
+}
+
+// The name of a temporary file of a target, as documented for WriteFileAtomic.
+std::string TemporaryName(const std::string& folder, const std::string& target, long pid, const char* tail) {
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : target) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, ".%08x.%ld.vt%s", static_cast<unsigned>(hash), pid, tail);
+    return folder + name;
+}
+
+TEST_F(IniStoreTest, TemporaryNamesAreShortAndStaleOnesAreRemoved) {
+    // A name of the longest length a folder entry may have is written as any other.
+    const std::string longest = Path(std::string(255, 'n'));
+    ASSERT_TRUE(WriteFileAtomic(longest, "contents"));
+    EXPECT_EQ(Read(longest), "contents");
+
+    // A process that is gone: its temporaries of the target go; those of a live process, of another
+    // target, and files of any other naming stay.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string folder = Path("");
+    const std::string stale = Write(TemporaryName("", "target.ini", child, "Ab12Cd"), "stale");
+    const std::string live = Write(TemporaryName("", "target.ini", ::getppid(), "Ab12Cd"), "live");
+    const std::string other = Write(TemporaryName("", "other.ini", child, "Ab12Cd"), "other");
+    const std::string unlike = Write(TemporaryName("", "target.ini", child, "Ab12Cd.keep"), "unlike");
+    const std::string old = Write("target.ini.Xy12Zw", "old naming");
+    ASSERT_TRUE(WriteFileAtomic(folder + "target.ini", "new"));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    for (const std::string& kept : {live, other, unlike, old})
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+    EXPECT_EQ(Read(folder + "target.ini"), "new");
 }
 
 // ---------------------------------------------------------------- direct functions

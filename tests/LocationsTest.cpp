@@ -109,6 +109,56 @@ TEST_F(LocationsTest, GarbageValuesReadAsTheirDefaults) {
     }
 }
 
+TEST_F(LocationsTest, PlacesOffTheEarthAreToldByNameAndNeverUsed) {
+    const struct {
+        const char* label;
+        const char* coordinates;
+    } offTheEarth[] = {
+        {"Far East", "long=1e20\nlat=51\n"}, {"North", "long=0\nlat=91\n"},
+        {"South", "long=0\nlat=-90.5\n"},    {"Dateline", "long=180.01\nlat=0\n"},
+        {"Huge", "long=1e11\nlat=1e11\n"},
+    };
+    std::string contents = "[default]\nlocations=6\ncurrent=1\n";
+    int n = 0;
+    for (const auto& place : offTheEarth)
+        contents += "[location " + std::to_string(++n) + "]\nlabel=" + place.label + "\n" + place.coordinates;
+    contents += "[location 6]\nlabel=Edge\nlong=-180\nlat=-90\n";
+    Load(contents);
+    ASSERT_EQ(model.Locations.size(), 6u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(offTheEarth[i].label);
+        EXPECT_FALSE(model.Locations[i].Usable);
+        EXPECT_FALSE(model.Locations[i].Selected);
+        EXPECT_EQ(model.Locations[i].Longitude, 0);
+        ASSERT_GT(messages.size(), i);
+        EXPECT_NE(messages[i].find(std::string("\"") + offTheEarth[i].label + "\""), std::string::npos)
+            << messages[i];
+    }
+    EXPECT_EQ(messages.size(), 5u);
+    EXPECT_TRUE(model.Locations[5].Usable);
+    // The current place is off the earth: the first usable one stands in for it.
+    EXPECT_EQ(model.CurrentNumber, 6);
+    EXPECT_EQ(model.Longitude, -180);
+    EXPECT_EQ(model.Latitude, -90);
+    // Chosen all the same, such a place gives no coordinates.
+    model.SelectLocation(1);
+    EXPECT_EQ(model.Longitude, 0);
+    EXPECT_EQ(messages.size(), 5u); // told once
+}
+
+TEST_F(LocationsTest, LabelsAreUtf8WhateverTheFileHolds) {
+    Load("[default]\nlocations=2\ncurrent=1\n[location 1]\nlabel=Z\xfcrich \x80\n"
+         "[location 2]\nlabel=Z\xc3\xbcrich\n");
+    EXPECT_EQ(model.Locations[0].Label, "Z\xc3\xbcrich \xe2\x82\xac"); // Windows-1252
+    EXPECT_EQ(model.Locations[1].Label, "Z\xc3\xbcrich");              // UTF-8 as it is
+    EXPECT_EQ(model.CurrentLabel, "Z\xc3\xbcrich \xe2\x82\xac");
+    // Cut to 50 characters, not bytes.
+    Load("[default]\nlocations=1\n[location 1]\nlabel=" + std::string(60, '\xe9') + "\n");
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) fifty += "\xc3\xa9";
+    EXPECT_EQ(model.Locations[0].Label, fifty);
+}
+
 TEST_F(LocationsTest, SelectLocationReadsThePlaceFromTheFileAndRaisesTheEvent) {
     Load(ThreePlaces);
     TstLocationModel* raised = nullptr;

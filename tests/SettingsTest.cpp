@@ -258,9 +258,29 @@ TEST_F(DataDirTest, ARecordedDirectoryIsUsedAsItStands) {
 
     RegistryKey key;
     ASSERT_TRUE(key.OpenKey("software\\Qor\\vantor", false));
-    key.WriteString("directory", "/srv/vantor");
+    fs::create_directories(Path("elsewhere"));
+    key.WriteString("directory", Path("elsewhere"));
     FindDataDir("vantor", shipped);
-    EXPECT_EQ(DataDir, "/srv/vantor/");
+    EXPECT_EQ(DataDir, Path("elsewhere/"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DataDirTest, AMissingRecordedDirectoryIsToldOnceAndReplacedAsOnAFirstStart) {
+    {
+        RegistryKey key;
+        ASSERT_TRUE(key.OpenKey("software\\Qor\\vantor", true));
+        key.WriteString("directory", "/nonexistent/vantor/");
+    }
+    for (int start = 0; start < 2; ++start) {
+        FindDataDir("vantor", shipped);
+        ReleaseDataDirKey();
+        EXPECT_EQ(DataDir, UserFolder());
+        EXPECT_EQ(Recorded(), UserFolder());
+        EXPECT_TRUE(fs::exists(UserFolder() + "timezone.ini"));
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("/nonexistent/vantor/"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(UserFolder()), std::string::npos) << messages[0];
 }
 
 TEST_F(DataDirTest, WithoutAUserFolderTheShippedFolderIsUsedAndNothingIsRecorded) {

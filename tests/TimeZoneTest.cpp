@@ -6,6 +6,7 @@
 
 #include "app/TimeCommand.h"
 
+#include "foundation/Environment.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
@@ -94,10 +95,15 @@ const std::string Rules =
     "[general]\ntime=4\n\n"
     "[LONGKEY123]\nname=A display name that is longer than forty characters\ntime=7\n";
 
+// The cache file's header before its records.
+constexpr std::size_t CacheHeader = 32;
+
 class TimeZoneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        SetAppMessageHandler(
+            [this](const std::string& text, const std::string&) { messages.push_back(text); });
         root = dir.path().toStdString() + "/";
         ruleFile = root + "timezone.ini";
         cacheFile = root + "timezone.dat";
@@ -106,12 +112,14 @@ protected:
         LoadLanguage(ShippedData + "languages/UK English.ini");
     }
     void TearDown() override {
+        SetAppMessageHandler(nullptr);
         SetZoneCacheFolder("");
         ReleaseDictionary();
     }
 
     QTemporaryDir dir;
     std::string root, ruleFile, cacheFile;
+    std::vector<std::string> messages;
 };
 
 TEST_F(TimeZoneTest, RecordLayoutIsTheCacheFormat) {
@@ -134,7 +142,7 @@ TEST_F(TimeZoneTest, TableFollowsTheRuleFile) {
                                            "FIXED", "ODD",  "NAMED", "general", "LONGKEY1"};
     EXPECT_EQ(zones.Keys, keys); // "General" is no zone, "general" is
     ASSERT_EQ(zones.Zones.size(), keys.size());
-    EXPECT_EQ(fs::file_size(cacheFile), keys.size() * 76);
+    EXPECT_EQ(fs::file_size(cacheFile), CacheHeader + keys.size() * 76);
 
     const ZoneRule& cet = zones.Zones[3];
     EXPECT_EQ(cet.Name.Text(), "Central Europe");
@@ -314,41 +322,84 @@ TEST_F(TimeZoneTest, SelectZoneAndStateName) {
     EXPECT_EQ(zones.StandardName, "Standard time");
 }
 
-TEST_F(TimeZoneTest, CacheIsRebuiltOnlyWhenTheRuleFileIsNewerOrTheCacheIsGone) {
+TEST_F(TimeZoneTest, CacheIsRebuiltWhenItWasNotMadeFromTheRuleFileAsItStands) {
     WriteBytes(ruleFile, "[AAA]\ntime=1\n");
     EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"AAA"});
-    ASSERT_TRUE(fs::exists(cacheFile));
+    ASSERT_EQ(fs::file_size(cacheFile), CacheHeader + 76);
 
-    // A changed rule file that is older than the cache does not reach the table.
+    // An unchanged rule file: the cache is read, not written again.
+    const auto cacheTime = fs::last_write_time(cacheFile) - std::chrono::seconds(30);
+    fs::last_write_time(cacheFile, cacheTime);
+    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"AAA"});
+    EXPECT_EQ(fs::last_write_time(cacheFile), cacheTime);
+
+    // A changed rule file reaches the table whatever its time, older than the cache included.
     WriteBytes(ruleFile, "[BBB]\ntime=2\n");
     SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(-10));
-    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"AAA"});
-    // The same time counts as up to date.
-    SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(0));
-    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"AAA"});
-    // Touched: newer than the cache.
-    SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(2));
+    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"BBB"});
+    // Touched only: its time differs from the one the cache recorded.
+    SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(-20));
+    WriteBytes(cacheFile, ReadBytes(cacheFile)); // the cache's own time does not matter
     EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"BBB"});
 
     // Deleted cache: rebuilt.
-    WriteBytes(ruleFile, "[CCC]\ntime=3\n");
-    SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(-10));
     fs::remove(cacheFile);
-    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"CCC"});
-    EXPECT_EQ(fs::file_size(cacheFile), 76u);
+    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"BBB"});
+    EXPECT_EQ(fs::file_size(cacheFile), CacheHeader + 76);
 
     // A cache without its rule file is used.
     fs::remove(ruleFile);
-    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"CCC"});
-    // No rule file and no cache: an empty table, and no empty cache is left to hide a rule file copied in
-    // later.
+    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"BBB"});
+    // No rule file and no cache: an empty table, and no cache is left to hide a rule file copied in later.
     fs::remove(cacheFile);
     EXPECT_TRUE(TtimeZone(ruleFile).Zones.empty());
     EXPECT_FALSE(fs::exists(cacheFile));
-    // An empty rule file gives an empty table.
-    WriteBytes(ruleFile, "");
-    EXPECT_TRUE(TtimeZone(ruleFile).Zones.empty());
-    EXPECT_EQ(fs::file_size(cacheFile), 0u);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TimeZoneTest, RuleFileWithoutZonesGivesTheShippedRulesAndSaysSo) {
+    const std::size_t shippedZones = TtimeZone(ShippedData + "timezone.ini").Zones.size();
+    ASSERT_GT(shippedZones, 40u);
+    // Empty, sections without zones, or only zones that are refused: the same fallback.
+    int n = 0;
+    for (const std::string& rules :
+         {std::string(), std::string("[General]\nsource=x\n"), std::string("[BAD]\ntime=1e20\n")}) {
+        SCOPED_TRACE(rules);
+        messages.clear();
+        const std::string folder = root + "case " + std::to_string(++n) + "/";
+        fs::create_directories(folder);
+        const std::string ruleFile = folder + "timezone.ini", cacheFile = folder + "timezone.dat";
+        WriteBytes(ruleFile, rules);
+        TtimeZone zones(ruleFile);
+        EXPECT_EQ(zones.Zones.size(), shippedZones);
+        EXPECT_GE(zones.IndexOf("UK"), 0);
+        EXPECT_FALSE(fs::exists(cacheFile)); // nothing stands for the empty rules
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages.back().find(ruleFile), std::string::npos) << messages.back();
+    }
+    // Told once per rule file, however often the table is built.
+    const std::size_t told = messages.size();
+    { const TtimeZone again(root + "case 1/timezone.ini"); }
+    EXPECT_EQ(messages.size(), told);
+}
+
+TEST_F(TimeZoneTest, HoursOutsideADayAreRefusedNamingTheZone) {
+    WriteBytes(ruleFile, "[BIG]\ntime=1e20\n\n[HUGE]\ntime=-25\n\n"
+                         "[BIAS]\ntime=1\nDaylight=yes\ndaylight bias=100\n\n"
+                         "[EDGE]\ntime=-24\nDaylight=yes\ndaylight bias=24\n\n[GOOD]\ntime=5.5\n");
+    TtimeZone zones(ruleFile);
+    EXPECT_EQ(zones.Keys, (std::vector<std::string>{"EDGE", "GOOD"}));
+    const std::string told = [&] {
+        std::string all;
+        for (const std::string& m : messages) all += m + "\n";
+        return all;
+    }();
+    for (const char* section : {"[BIG]", "[HUGE]", "[BIAS]"})
+        EXPECT_NE(told.find(section), std::string::npos) << told;
+    // The refused zone is unknown; no loop runs on its hours.
+    zones.SetUniversalTime(UtcTime(2026, 6, 1, 12));
+    EXPECT_EQ(zones.LocalTime("BIG"), 0.0);
+    EXPECT_EQ(zones.OffsetOnDate("BIG", 1, 2026, 6), 0.0);
 }
 
 TEST_F(TimeZoneTest, CacheIsReadAsWritten) {
@@ -357,51 +408,63 @@ TEST_F(TimeZoneTest, CacheIsReadAsWritten) {
     const TtimeZone cached(ruleFile); // from the cache this time
     ASSERT_EQ(cached.Zones.size(), built.Zones.size());
     EXPECT_EQ(cached.Keys, built.Keys);
-    const std::string bytes = ReadBytes(cacheFile);
+    const std::string bytes = ReadBytes(cacheFile).substr(CacheHeader);
+    ASSERT_EQ(bytes.size(), built.Zones.size() * 76);
     EXPECT_EQ(0, std::memcmp(bytes.data(), built.Zones.data(), bytes.size()));
     for (std::size_t i = 0; i < bytes.size(); i += 76) EXPECT_EQ(bytes[i + 75], 0); // InDaylight
 }
 
-TEST_F(TimeZoneTest, DamagedCacheGivesWholeRecordsWithinTheirFields) {
+TEST_F(TimeZoneTest, DamagedCacheIsRebuiltFromTheRules) {
     WriteBytes(ruleFile, Rules);
-    { const TtimeZone built(ruleFile); }
-    std::string bytes = ReadBytes(cacheFile);
-    ASSERT_EQ(bytes.size(), 11u * 76);
+    const std::vector<std::string> keys = TtimeZone(ruleFile).Keys;
+    const std::string good = ReadBytes(cacheFile);
+    ASSERT_EQ(good.size(), CacheHeader + 11u * 76);
 
-    // Cut short inside the fourth record: three whole records remain.
-    WriteBytes(cacheFile, bytes.substr(0, 3 * 76 + 40));
-    SetTimeAfter(cacheFile, ruleFile, std::chrono::seconds(5));
-    TtimeZone shortCache(ruleFile);
-    EXPECT_EQ(shortCache.Keys, (std::vector<std::string>{"ONE", "MIN5", "IND"}));
-
-    // Length bytes beyond their fields, and rule values no rule file holds.
-    std::string damaged = bytes.substr(0, 2 * 76);
-    damaged[0] = static_cast<char>(255); // Key length
-    damaged[9] = static_cast<char>(200); // Name length
     ZoneRule wild;
     wild.Key.Assign("WILD");
     wild.Offset = 1e300;
-    wild.DaylightBias = std::numeric_limits<double>::quiet_NaN();
-    wild.Mode = 9;
-    wild.StartMonth = 200;
-    wild.StartDayOfWeek = 77;
-    wild.StartOccurrence = 0;
-    wild.EndMonth = 0;
-    wild.EndOccurrence = 255;
-    wild.EndDayOfWeek = 255;
-    damaged.append(reinterpret_cast<const char*>(&wild), 76);
-    WriteBytes(cacheFile, damaged);
-    SetTimeAfter(cacheFile, ruleFile, std::chrono::seconds(5));
-    TtimeZone zones(ruleFile);
-    ASSERT_EQ(zones.Zones.size(), 3u);
-    EXPECT_EQ(zones.Keys[0].size(), 8u);
-    EXPECT_EQ(zones.Zones[0].Name.Text().size(), 40u);
-    zones.SetUniversalTime(UtcTime(2026, 12, 31, 23, 59, 59));
-    const double hours = zones.LocalTime("WILD");
-    EXPECT_GE(hours, 0.0);
-    EXPECT_LT(hours, 24.0);
-    EXPECT_LT(zones.Local.wHour, 24);
-    zones.OffsetOnDate("WILD", 31, 2026, 12);
+    std::string random(4096, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const auto patched = [&](std::size_t at, char byte) {
+        std::string bytes = good;
+        bytes[at] = byte;
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"header only", good.substr(0, CacheHeader)},
+        {"cut inside a record", good.substr(0, CacheHeader + 3 * 76 + 40)},
+        {"one byte more", good + "x"},
+        {"random bytes", random},
+        {"records without a header", good.substr(CacheHeader)},
+        {"another magic", patched(0, 'X')},
+        {"another version", patched(4, 9)},
+        {"count too high", patched(8, 12)},
+        {"a record byte changed", patched(CacheHeader + 76 + 20, '#')},
+        {"another rule file size", patched(16, 1)},
+        {"hours outside a day, checksum right",
+         [&] {
+             std::string bytes = good;
+             std::memcpy(bytes.data() + CacheHeader, &wild, 76);
+             std::uint32_t hash = 2166136261u;
+             for (std::size_t i = CacheHeader; i < bytes.size(); ++i) {
+                 hash ^= static_cast<unsigned char>(bytes[i]);
+                 hash *= 16777619u;
+             }
+             std::memcpy(bytes.data() + 12, &hash, 4);
+             return bytes;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(cacheFile, c.bytes);
+        EXPECT_EQ(TtimeZone(ruleFile).Keys, keys);
+        EXPECT_EQ(ReadBytes(cacheFile), good); // written again, whole
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(TimeZoneTest, CacheNeverGoesIntoTheShippedDataFolder) {

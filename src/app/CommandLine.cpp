@@ -196,7 +196,9 @@ std::string JsonNumber(double value) {
     return buffer;
 }
 
-std::string JsonString(const std::string& text) {
+std::string JsonString(const std::string& raw) {
+    // JSON is UTF-8: bytes that are not (a Windows-1252 text from a user's file) are read as Windows-1252.
+    const std::string text = LanguageTextToUtf8(raw);
     std::string json = "\"";
     for (const unsigned char c : text) {
         if (c == '"' || c == '\\') {

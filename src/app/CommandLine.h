@@ -80,5 +80,6 @@ SYSTEMTIME UniversalNow();
 std::string IsoLocalText(const SYSTEMTIME& time);
 // A double that reads back to the same value; JSON has no NaN or infinity, so those become null.
 std::string JsonNumber(double value);
-// A JSON string: quotes, backslashes and control characters escaped; UTF-8 passes as it is.
+// A JSON string: quotes, backslashes and control characters escaped; UTF-8 passes as it is, any other
+// text is read as Windows-1252 (as the language files are), so the result is always UTF-8.
 std::string JsonString(const std::string& text);

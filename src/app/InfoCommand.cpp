@@ -15,11 +15,13 @@
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -68,14 +70,14 @@ InfoResult ComputeInfo(double latitude, double longitude, double zoneHours, cons
     // The local civil date and hours of the universal instant.
     int day = universal.wDay, month = universal.wMonth, year = universal.wYear;
     double hours = universal.wHour + universal.wMinute / 60.0 + universal.wSecond / 3600.0 + zoneHours;
-    while (hours >= 24) {
-        hours -= 24;
-        AddDays(1, day, month, year);
-    }
-    while (hours < 0) {
-        hours += 24;
-        AddDays(-1, day, month, year);
-    }
+    // The zone hours lie within two days either way (offset and daylight bias each within a day); the
+    // step count is bounded all the same, so that no value can keep this going.
+    const double days = std::isfinite(hours) ? std::clamp(std::floor(hours / 24), -3.0, 3.0) : 0;
+    hours -= days * 24;
+    for (int step = 0; step < std::abs(static_cast<int>(days)); ++step)
+        AddDays(days > 0 ? 1 : -1, day, month, year);
+    if (!(hours >= 0 && hours < 24))
+        hours = std::isfinite(hours) ? std::fmod(std::fmod(hours, 24) + 24, 24) : 0;
     r.LocalYear = year;
     r.LocalMonth = month;
     r.LocalDay = day;
@@ -192,16 +194,9 @@ std::string Format(const char* format, auto... values) {
 
 // Decimal hours as hh:mm (rounded to the minute); outside one day with the number of days it lies off.
 std::string ClockText(double hours) {
-    long long minutes = std::llround(hours * 60.0);
-    long long dayOffset = 0;
-    while (minutes < 0) {
-        minutes += 1440;
-        --dayOffset;
-    }
-    while (minutes >= 1440) {
-        minutes -= 1440;
-        ++dayOffset;
-    }
+    long long minutes = std::isfinite(hours) ? std::llround(std::clamp(hours, -1e9, 1e9) * 60.0) : 0;
+    long long dayOffset = minutes / 1440 - (minutes % 1440 < 0 ? 1 : 0);
+    minutes -= dayOffset * 1440;
     std::string text = Format("%02lld:%02lld", minutes / 60, minutes % 60);
     if (dayOffset != 0) text += Format(" (%+lld d)", dayOffset);
     return text;
@@ -321,6 +316,10 @@ bool ComputePlace(const std::string& place, const std::optional<std::string>& la
                   std::to_string(list.Locations.size()) + " places)";
         return false;
     }
+    if (!list.Locations[static_cast<std::size_t>(number) - 1].Usable) {
+        message = "place \"" + place + "\" of " + list.LocationsFile + " has coordinates off the earth";
+        return false;
+    }
     // The instant given is the instant shown: the user's clock advance is left out.
     AdvanceTime = false;
     setup.SetClock(universal);
@@ -328,7 +327,7 @@ bool ComputePlace(const std::string& place, const std::optional<std::string>& la
 
     TtimeZone& zones = *setup.Zones;
     info.Label = list.CurrentLabel;
-    info.Zone = zones.CurrentKey;
+    info.Zone = LanguageTextToUtf8(zones.CurrentKey);
     info.LatitudeDegrees = list.Latitude;
     info.LongitudeDegrees = list.Longitude;
     info.DateLine = setup.DateLineText();

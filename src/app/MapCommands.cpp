@@ -112,6 +112,7 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
     p.setX(std::clamp(p.x(), 0, 3599));
     p.setY(std::clamp(p.y(), 0, 1799));
     const std::string key = hitTest.ZoneAt(p.x(), p.y());
+    const std::string shownKey = LanguageTextToUtf8(key);
 
     std::string name, local;
     if (!key.empty() && key != "SEA" && key != "ANT") {
@@ -123,10 +124,11 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
         local = IsoLocalText(zones.Local);
     }
     if (json) {
-        out << "{\n  \"key\": " << JsonString(key) << ",\n  \"name\": " << JsonString(name)
+        out << "{\n  \"key\": " << JsonString(shownKey) << ",\n  \"name\": " << JsonString(name)
             << ",\n  \"local\": " << JsonString(local) << "\n}\n";
     } else {
-        out << "Zone         " << (key.empty() ? "(none)" : key) << (name.empty() ? "" : "  " + name) << "\n";
+        out << "Zone         " << (key.empty() ? "(none)" : shownKey) << (name.empty() ? "" : "  " + name)
+            << "\n";
         if (!local.empty()) out << "Local time   " << local << "\n";
     }
     return 0;

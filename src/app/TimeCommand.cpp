@@ -65,7 +65,7 @@ bool ParseOptions(CommandLine& line, const std::vector<std::string>& args, bool 
 ZoneReport ReportOf(TtimeZone& zones, std::size_t index) {
     const std::string key = zones.Keys[index];
     ZoneReport r;
-    r.Key = key;
+    r.Key = LanguageTextToUtf8(key);
     r.Name = LanguageTextToUtf8(zones.Zones[index].Name.Text());
     zones.SelectZone(key);
     r.Hours = zones.LocalTime(key);

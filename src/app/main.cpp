@@ -4,11 +4,13 @@
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
 #include "app/TimeCommand.h"
+#include "foundation/IniStore.h"
 
 #include <QGuiApplication>
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +63,15 @@ int main(int argc, char** argv) {
                     qputenv("QT_QPA_PLATFORM", "offscreen");
                 qInstallMessageHandler(QuietRuntimeDirWarning);
                 QGuiApplication app(argc, argv);
-                return command.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+                try {
+                    const IniReadOnce readOnce; // each file once per command
+                    return command.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+                } catch (const std::bad_alloc&) {
+                    // Whatever was asked for did not fit in memory: no output is claimed to be whole.
+                    std::cout.flush();
+                    std::cerr << "vantor " << command.name << ": not enough memory to finish the command\n";
+                    return 1;
+                }
             }
         const bool help = name == "--help" || name == "-h" || name == "help";
         std::ostream& out = help ? std::cout : std::cerr;

@@ -51,7 +51,7 @@ int DaysBeforeMonth(int year, int month) {
 void NormaliseMonth(int& month, int& year) {
     const long long zeroBased = static_cast<long long>(month) - 1;
     const long long years = zeroBased / 12 - (zeroBased % 12 < 0 ? 1 : 0);
-    year += static_cast<int>(years);
+    year = static_cast<int>(year + years);
     month = static_cast<int>(zeroBased - 12 * years + 1);
 }
 
@@ -289,8 +289,13 @@ double NormHours(double x) {
 }
 
 void WrapRadians(double& x) {
-    while (x > TwoPi) x -= TwoPi;
-    while (x < 0) x += TwoPi;
+    if (x >= 0 && x <= TwoPi) return;
+    if (!std::isfinite(x)) {
+        x = 0;
+        return;
+    }
+    x = std::fmod(x, TwoPi);
+    if (x < 0) x += TwoPi;
 }
 
 double Atan2Safe(double x, double y) {

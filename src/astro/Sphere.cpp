@@ -8,6 +8,19 @@
 
 TProjectionState ProjectionState;
 
+namespace {
+
+// The same longitude within -180 to 180 degrees, in one step whatever its size.
+double WrapLongitude(double degrees) {
+    if (degrees >= -180 && degrees <= 180) return degrees;
+    if (!std::isfinite(degrees)) return 0;
+    double wrapped = std::fmod(degrees + 180, 360);
+    if (wrapped < 0) wrapped += 360;
+    return wrapped - 180;
+}
+
+} // namespace
+
 void SetProjection(double radius, double centreLatitudeDegrees, double centreLongitudeDegrees) {
     ProjectionState.Radius = radius;
     ProjectionState.CentreLatitude = centreLatitudeDegrees;
@@ -59,12 +72,7 @@ void UnprojectOrtho(double north, double east, double& longitudeDegrees, double&
     latitudeDegrees = lat * 180.0 / Pi;
     double lon = ArcSinRatio(std::cos(lat) * r, east) * 180.0 / Pi;
     if (std::fabs(t) > Pi / 2) lon = lon > 0 ? 180.0 - lon : -180.0 - lon;
-    lon += ps.CentreLongitude;
-    if (lon > 180)
-        lon -= 360;
-    else if (lon < -180)
-        lon += 360;
-    longitudeDegrees = lon;
+    longitudeDegrees = WrapLongitude(lon + ps.CentreLongitude);
 }
 
 void RimPoint(double directionDegrees, double& longitudeDegrees, double& latitudeDegrees) {
@@ -74,10 +82,8 @@ void RimPoint(double directionDegrees, double& longitudeDegrees, double& latitud
 }
 
 double GreatCircleBearing(double latitude1, double longitude1, double latitude2, double longitude2) {
-    while (longitude1 > 180) longitude1 -= 360;
-    while (longitude1 < -180) longitude1 += 360;
-    while (longitude2 > 180) longitude2 -= 360;
-    while (longitude2 < -180) longitude2 += 360;
+    longitude1 = WrapLongitude(longitude1);
+    longitude2 = WrapLongitude(longitude2);
     if (latitude1 < -90 || latitude1 > 90 || latitude2 < -90 || latitude2 > 90) return 0;
     SetProjection(100, latitude2, longitude2);
     double east = 0, north = 0;

@@ -49,20 +49,27 @@ void FindDataDir(const std::string& programName, const std::string& shippedFolde
     dataDirKey = std::make_unique<RegistryKey>();
     const bool open = dataDirKey->OpenKey("software\\Qor\\" + programName, true);
     const std::string recorded = open ? dataDirKey->ReadString("directory") : std::string();
-    if (!recorded.empty()) {
+    if (!recorded.empty() && FolderExists(recorded)) {
         DataDir = WithTrailingSlash(recorded);
         return;
     }
+    // A recorded folder that is gone (deleted, or on a drive that is not there) is told once and replaced
+    // as on a first start.
+    static bool toldMissing = false;
+    const bool missing = !recorded.empty();
     // First start: the user's own copy of the shipped data.
     const std::string shipped = WithTrailingSlash(shippedFolder);
     const std::string appData = GetSpecialFolder(26);
     const std::string userFolder = appData.empty() ? std::string() : appData + "Qor/" + programName + "/";
     if (userFolder.empty() || userFolder == shipped || !CopyMissingFiles(shipped, userFolder)) {
         DataDir = shipped;
-        return;
+    } else {
+        if (open) dataDirKey->WriteString("directory", userFolder);
+        DataDir = userFolder;
     }
-    if (open) dataDirKey->WriteString("directory", userFolder);
-    DataDir = userFolder;
+    if (missing && !toldMissing)
+        ShowAppMessage("The data folder " + recorded + " does not exist; the data folder now is " + DataDir);
+    toldMissing = toldMissing || missing;
 }
 
 void ReleaseDataDirKey() {

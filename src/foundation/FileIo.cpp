@@ -3,7 +3,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,9 +47,55 @@ std::string ResolvedTarget(const std::string& fileName) {
     return fileName;
 }
 
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The start of the temporary names of one target: "." + a mark of the target's own name + ".".
+std::string TemporaryPrefix(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const unsigned char c : name) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    char mark[16];
+    std::snprintf(mark, sizeof mark, ".%08x.", static_cast<unsigned>(hash));
+    return mark;
+}
+
+// Removes the temporaries of the target that a process which no longer runs left behind (it was
+// killed between creating and renaming). A temporary of a running process is left alone.
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string folder = FolderPart(target);
+    const std::string prefix = TemporaryPrefix(target);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+        // The rest is "<process>.vt" + six letters.
+        char* end = nullptr;
+        const long pid = std::strtol(name + prefix.size(), &end, 10);
+        if (end == name + prefix.size() || pid <= 0 || std::strncmp(end, ".vt", 3) != 0 ||
+            std::strlen(end) != 9)
+            continue;
+        if (pid == self || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid())
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 // Opens a new temporary file beside the target; gives its descriptor and name, or -1.
 int CreateBeside(const std::string& target, std::string& tempName) {
-    tempName = target + ".XXXXXX";
+    RemoveStaleTemporaries(target);
+    tempName = FolderPart(target) + TemporaryPrefix(target) + std::to_string(::getpid()) + ".vtXXXXXX";
     std::vector<char> pattern(tempName.begin(), tempName.end());
     pattern.push_back('\0');
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -65,15 +115,62 @@ bool CommitBeside(int fd, const std::string& tempName, const std::string& target
 
 } // namespace
 
-bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines, std::size_t maxLineLength) {
-    lines.clear();
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+int OpenRegularFile(const std::string& fileName, FileCheck& check, std::uint64_t maxBytes,
+                    std::uint64_t* size) {
+    check = FileCheck::Missing;
+    // Without O_NONBLOCK opening a pipe waits for a writer; the type is known only after the open.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        struct stat info {};
+        if (::stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) check = FileCheck::NotRegular;
+        return -1;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        check = FileCheck::NotRegular;
         ::close(fd);
-        return false;
+        return -1;
     }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        check = FileCheck::TooLarge;
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
+    check = FileCheck::Ok;
+    return fd;
+}
+
+bool ReadWholeFile(const std::string& fileName, std::string& contents, std::uint64_t maxBytes,
+                   FileCheck* check) {
+    contents.clear();
+    FileCheck result = FileCheck::Ok;
+    std::uint64_t size = 0;
+    const int fd = OpenRegularFile(fileName, result, maxBytes, &size);
+    if (check != nullptr) *check = result;
+    if (fd < 0) return false;
+    contents.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    // A file that grows while it is read is read up to its size at the start.
+    while (done < contents.size()) {
+        const ssize_t count = ::read(fd, contents.data() + done, contents.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    contents.resize(done);
+    ::close(fd);
+    return true;
+}
+
+bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines, std::size_t maxLineLength,
+                   std::uint64_t maxFileBytes, FileCheck* check) {
+    lines.clear();
+    FileCheck result = FileCheck::Ok;
+    const int fd = OpenRegularFile(fileName, result, maxFileBytes);
+    if (check != nullptr) *check = result;
+    if (fd < 0) return false;
     std::string line;
     bool lineOpen = false; // some byte of the current line was seen
     bool afterCr = false;  // the previous byte ended a line with CR
@@ -130,10 +227,11 @@ bool WriteFileAtomic(const std::string& fileName, std::string_view contents) {
 
 bool CopyFileAtomic(const std::string& source, const std::string& target) {
     if (source.empty() || target.empty()) return false;
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    FileCheck check = FileCheck::Ok;
+    const int in = OpenRegularFile(source, check);
     if (in < 0) return false;
     struct stat info {};
-    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(in, &info) != 0) {
         ::close(in);
         return false;
     }

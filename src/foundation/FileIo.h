@@ -2,21 +2,48 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// Why a file was not read.
+enum class FileCheck {
+    Ok,
+    Missing,    // absent or not readable
+    NotRegular, // a folder, pipe, device or socket: never opened for reading
+    TooLarge,   // larger than the caller's limit
+};
+
+// The settings, rule, language and registry files are small; one larger than this is refused.
+inline constexpr std::uint64_t MaxIniFileBytes = 16u * 1024 * 1024;
+
+// Opens a regular file for reading without waiting: a named pipe or a device is refused before
+// anyone could block on it. Gives the descriptor (and the file's size), or -1 with the reason.
+int OpenRegularFile(const std::string& fileName, FileCheck& check,
+                    std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max(),
+                    std::uint64_t* size = nullptr);
+
 // Reads the lines of a regular file. A line ends at LF, CR or CR LF; the last line needs no ending.
 // Each line keeps at most maxLineLength bytes (the rest of a longer line is skipped while reading,
 // so a huge line costs no memory). Any byte value is kept as it is. Gives false, with an empty
-// list, when the name is not a readable regular file.
+// list, when the name is not a readable regular file of at most maxFileBytes (check tells why).
 bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines,
-                   std::size_t maxLineLength = std::string::npos);
+                   std::size_t maxLineLength = std::string::npos,
+                   std::uint64_t maxFileBytes = std::numeric_limits<std::uint64_t>::max(),
+                   FileCheck* check = nullptr);
+
+// Reads a whole regular file of at most maxBytes; false (and empty contents) otherwise.
+bool ReadWholeFile(const std::string& fileName, std::string& contents, std::uint64_t maxBytes,
+                   FileCheck* check = nullptr);
 
 // Writes the whole contents to a temporary file in the target's folder and renames it over the
-// target, so the target holds either its old or its new contents, never a part. An existing
-// target keeps its permissions (a symbolic link is written through to the file it names).
-// Gives false, leaving the target untouched, when any step fails.
+// target. The temporary file has a short hidden name (".<mark>.<process>.vt<6 letters>", the mark
+// standing for the target's name), so a target name of any allowed length works; temporaries of the
+// same target left by a process that no longer runs are removed. The target holds either its old
+// or its new contents, never a part. An existing target keeps its permissions (a symbolic link is written
+// through to the file it names). Gives false, leaving the target untouched, when any step fails.
 bool WriteFileAtomic(const std::string& fileName, std::string_view contents);
 
 // Copies a regular file the same way (beside, then rename); the copy keeps the source's

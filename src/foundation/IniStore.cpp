@@ -1,8 +1,17 @@
 // INI files: the in-memory store TmyIniFile and the direct one-value functions (IniReadString and family).
 #include "foundation/IniStore.h"
 
+#include "foundation/Environment.h"
 #include "foundation/FileIo.h"
 #include "foundation/Utilities.h"
+
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unordered_map>
 
 std::string IniKeyPrefix;
 bool IniExclamationComments = false;
@@ -44,19 +53,152 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The name of a section header line ("[name]", blanks round the name left out); false for any other line.
+bool HeaderLineName(const std::string& rawLine, std::string& name) {
+    const std::string line = TrimControl(rawLine);
+    if (line.empty() || line.front() != '[') return false;
+    const std::size_t closing = line.find(']');
+    name = TrimControl(line.substr(1, closing == std::string::npos ? std::string::npos : closing - 1));
+    return true;
+}
+
+// The lines of a file as read, with an index of its section headers built on first use, so that a file
+// of many sections is searched in constant time.
+struct IniLines {
+    std::vector<std::string> lines;
+
+    // The index of the first header line of the section (name in lower case), or npos.
+    std::size_t FindHeader(const std::string& lowerName) const {
+        std::call_once(indexed, [this] {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                std::string name;
+                if (HeaderLineName(lines[i], name))
+                    headers.emplace(LowerCase(name), i); // the first one stays
+            }
+        });
+        const auto it = headers.find(lowerName);
+        return it == headers.end() ? std::string::npos : it->second;
+    }
+
+private:
+    mutable std::once_flag indexed;
+    mutable std::unordered_map<std::string, std::size_t> headers;
+};
+
+using SharedLines = std::shared_ptr<const IniLines>;
+
+// Lives of IniReadOnce.
+std::atomic<int> readOnceScopes{0};
+
+// The lines of the INI files read in this process. A file is read again only when it changed on disk
+// (another identity, size or modification time), so the many one-value reads of a command read each
+// file once. Outside IniReadOnce a file modified in the last seconds before it was read is not kept: the
+// file system's clock is coarse, and a change in the same tick would keep the same time.
+class LineCache {
+public:
+    // The file's lines, or null when it cannot be read (a refused file is reported once). A file that is
+    // there but refused (a pipe, a device, too large) sets refused: it must not be written over either.
+    SharedLines Read(const std::string& fileName, bool* refused = nullptr) {
+        if (refused != nullptr) *refused = false;
+        struct stat info {};
+        if (::stat(fileName.c_str(), &info) != 0) {
+            const std::lock_guard lock(mutex);
+            entries.erase(fileName);
+            return nullptr;
+        }
+        {
+            const std::lock_guard lock(mutex);
+            const auto it = entries.find(fileName);
+            if (it != entries.end() && Same(it->second, info)) return it->second.lines;
+        }
+        auto lines = std::make_shared<IniLines>();
+        FileCheck check = FileCheck::Ok;
+        if (!ReadFileLines(fileName, lines->lines, std::string::npos, MaxIniFileBytes, &check)) {
+            if (refused != nullptr) *refused = check == FileCheck::NotRegular || check == FileCheck::TooLarge;
+            Report(fileName, check);
+            return nullptr;
+        }
+        if (readOnceScopes > 0 || std::time(nullptr) - info.st_mtim.tv_sec > 2) Store(fileName, info, lines);
+        return lines;
+    }
+
+    // The lines just written to the file (as long as they read back as the same lines).
+    void Written(const std::string& fileName, SharedLines lines) {
+        for (const std::string& line : lines->lines) {
+            if (line.find_first_of("\r\n") != std::string::npos) {
+                const std::lock_guard lock(mutex);
+                entries.erase(fileName);
+                return;
+            }
+        }
+        struct stat info {};
+        if (::stat(fileName.c_str(), &info) == 0) Store(fileName, info, std::move(lines));
+    }
+
+private:
+    struct Entry {
+        struct stat info;
+        SharedLines lines;
+    };
+
+    static bool Same(const Entry& entry, const struct stat& info) {
+        const struct stat& a = entry.info;
+        return a.st_dev == info.st_dev && a.st_ino == info.st_ino && a.st_size == info.st_size &&
+               a.st_mtim.tv_sec == info.st_mtim.tv_sec && a.st_mtim.tv_nsec == info.st_mtim.tv_nsec;
+    }
+
+    void Store(const std::string& fileName, const struct stat& info, SharedLines lines) {
+        const std::lock_guard lock(mutex);
+        if (entries.size() >= 32) entries.clear(); // a handful of files are in use at a time
+        entries[fileName] = Entry{info, std::move(lines)};
+    }
+
+    void Report(const std::string& fileName, FileCheck check) {
+        if (check != FileCheck::NotRegular && check != FileCheck::TooLarge) return;
+        {
+            const std::lock_guard lock(mutex);
+            if (!reported.insert(fileName).second) return;
+        }
+        if (check == FileCheck::NotRegular)
+            ShowAppMessage(fileName + " is not a regular file; it is not read");
+        else
+            ShowAppMessage(fileName + " is larger than " + std::to_string(MaxIniFileBytes >> 20) +
+                           " MB; it is not read");
+    }
+
+    std::mutex mutex;
+    std::unordered_map<std::string, Entry> entries;
+    std::set<std::string> reported;
+};
+
+LineCache& Cache() {
+    static LineCache cache;
+    return cache;
+}
+
 } // namespace
+
+IniReadOnce::IniReadOnce() {
+    ++readOnceScopes;
+}
+
+IniReadOnce::~IniReadOnce() {
+    --readOnceScopes;
+}
 
 // ---------------------------------------------------------------- TmyIniFile
 
 TmyIniFile::TmyIniFile(const std::string& fileName) : TmyIniFile(fileName, MaxStoreLine) {}
 
 TmyIniFile::TmyIniFile(const std::string& fileName, std::size_t maxLineLength) : fileName(fileName) {
-    ReadFileLines(fileName, rawLines, maxLineLength);
-    for (const std::string& rawLine : rawLines) {
-        const std::string line = TrimControl(rawLine);
+    const SharedLines lines = Cache().Read(fileName, &refused);
+    if (!lines) return;
+    for (const std::string& rawLine : lines->lines) {
+        const std::string line = TrimControl(rawLine.substr(0, maxLineLength));
         if (line.empty() || line.front() == ';' || line.front() == '!') continue;
         if (line.front() == '[') {
             sections.push_back({line.size() >= 2 ? line.substr(1, line.size() - 2) : "", {}, {}});
+            IndexSection(sections.size() - 1);
             continue;
         }
         const std::size_t equals = line.find('=');
@@ -70,10 +212,13 @@ TmyIniFile::~TmyIniFile() {
     if (modified) SaveTo(fileName);
 }
 
+void TmyIniFile::IndexSection(std::size_t at) {
+    sectionIndex.emplace(LowerCase(sections[at].name), at);
+}
+
 const TmyIniFile::Section* TmyIniFile::FindSection(const std::string& section) const {
-    for (const Section& s : sections)
-        if (SameText(s.name, section)) return &s;
-    return nullptr;
+    const auto it = sectionIndex.find(LowerCase(section));
+    return it == sectionIndex.end() ? nullptr : &sections[it->second];
 }
 
 TmyIniFile::Section* TmyIniFile::FindSection(const std::string& section) {
@@ -117,6 +262,7 @@ void TmyIniFile::WriteString(const std::string& section, const std::string& key,
     Section* s = FindSection(section);
     if (s == nullptr) {
         sections.push_back({section, {}, {}});
+        IndexSection(sections.size() - 1);
         s = &sections.back();
     }
     for (std::size_t i = 0; i < s->keys.size(); ++i) {
@@ -147,6 +293,8 @@ void TmyIniFile::EraseSection(const std::string& section) {
     for (auto it = sections.begin(); it != sections.end(); ++it) {
         if (SameText(it->name, section)) {
             sections.erase(it);
+            sectionIndex.clear();
+            for (std::size_t i = 0; i < sections.size(); ++i) IndexSection(i);
             return;
         }
     }
@@ -160,7 +308,16 @@ bool TmyIniFile::TrySaveTo(const std::string& name) {
         rawLines.emplace_back();
     }
     bool written = true;
-    if (!sections.empty()) written = WriteFileAtomic(name, JoinLines(rawLines));
+    if (name == fileName && refused) {
+        written = false; // never written over a file that was not read
+    } else if (!sections.empty()) {
+        written = WriteFileAtomic(name, JoinLines(rawLines));
+        if (written) {
+            auto lines = std::make_shared<IniLines>();
+            lines->lines = rawLines;
+            Cache().Written(name, std::move(lines));
+        }
+    }
     if (name == fileName) modified = false;
     return written;
 }
@@ -179,15 +336,18 @@ namespace {
 class ProfileFile {
 public:
     explicit ProfileFile(const std::string& fileName) : fileName(fileName) {
-        existed = ReadFileLines(fileName, lines);
+        shared = Cache().Read(fileName, &refused);
+        existed = shared != nullptr;
+        if (!shared) shared = std::make_shared<const IniLines>();
     }
 
     // Index of the first header line of the section, or npos.
     std::size_t FindSection(const std::string& section) const {
         const std::string wanted = TrimControl(section);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!owned) return shared->FindHeader(LowerCase(wanted)); // the lines as read: indexed
+        for (std::size_t i = 0; i < lines().size(); ++i) {
             std::string name;
-            if (HeaderName(lines[i], name) && SameText(name, wanted)) return i;
+            if (HeaderName(lines()[i], name) && SameText(name, wanted)) return i;
         }
         return npos;
     }
@@ -196,7 +356,7 @@ public:
     std::size_t SectionEnd(std::size_t header) const {
         std::size_t i = header + 1;
         std::string name;
-        while (i < lines.size() && !HeaderName(lines[i], name)) ++i;
+        while (i < lines().size() && !HeaderName(lines()[i], name)) ++i;
         return i;
     }
 
@@ -206,7 +366,7 @@ public:
         const std::size_t end = SectionEnd(header);
         for (std::size_t i = header + 1; i < end; ++i) {
             std::string k, v;
-            if (Entry(lines[i], k, v) && SameText(k, wanted)) return i;
+            if (Entry(lines()[i], k, v) && SameText(k, wanted)) return i;
         }
         return npos;
     }
@@ -217,7 +377,7 @@ public:
         const std::size_t at = FindKey(header, key);
         if (at == npos) return false;
         std::string k;
-        Entry(lines[at], k, value);
+        Entry(lines()[at], k, value);
         if (value.size() > MaxDirectValue) value.resize(MaxDirectValue);
         return true;
     }
@@ -229,7 +389,7 @@ public:
         if (header == npos) return body;
         const std::size_t end = SectionEnd(header);
         for (std::size_t i = header + 1; i < end; ++i) {
-            const std::string line = TrimControl(lines[i]);
+            const std::string line = TrimControl(lines()[i]);
             if (!line.empty() && line.front() != ';') body.push_back(line);
         }
         return body;
@@ -246,11 +406,11 @@ public:
         const std::size_t at = FindKey(header, key);
         if (at != npos) {
             std::string k, old;
-            if (Entry(lines[at], k, old) && old == value) return false;
-            lines[at] = line;
+            if (Entry(lines()[at], k, old) && old == value) return false;
+            Edit()[at] = line;
             return true;
         }
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(LastContentLine(header) + 1), line);
+        Edit().insert(Edit().begin() + static_cast<std::ptrdiff_t>(LastContentLine(header) + 1), line);
         return true;
     }
 
@@ -262,41 +422,54 @@ public:
             return;
         }
         const std::size_t end = SectionEnd(header);
-        const bool blankBeforeNext = end < lines.size();
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header + 1),
-                    lines.begin() + static_cast<std::ptrdiff_t>(end));
+        const bool blankBeforeNext = end < lines().size();
+        std::vector<std::string>& edit = Edit();
+        edit.erase(edit.begin() + static_cast<std::ptrdiff_t>(header + 1),
+                   edit.begin() + static_cast<std::ptrdiff_t>(end));
         std::vector<std::string> replacement = body;
         if (blankBeforeNext) replacement.emplace_back();
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(header + 1), replacement.begin(),
-                     replacement.end());
+        edit.insert(edit.begin() + static_cast<std::ptrdiff_t>(header + 1), replacement.begin(),
+                    replacement.end());
     }
 
     bool DeleteKey(const std::string& section, const std::string& key) {
         const std::size_t header = FindSection(section);
         if (header == npos) return false;
         if (key.empty()) {
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header),
-                        lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
+            const std::size_t end = SectionEnd(header);
+            Edit().erase(Edit().begin() + static_cast<std::ptrdiff_t>(header),
+                         Edit().begin() + static_cast<std::ptrdiff_t>(end));
             return true;
         }
         const std::size_t at = FindKey(header, key);
         if (at == npos) return false;
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+        Edit().erase(Edit().begin() + static_cast<std::ptrdiff_t>(at));
         return true;
     }
 
-    bool Save() const { return WriteFileAtomic(fileName, JoinLines(lines)); }
+    bool Save() const {
+        if (refused || !WriteFileAtomic(fileName, JoinLines(lines()))) return false;
+        Cache().Written(fileName, shared);
+        return true;
+    }
     bool Existed() const { return existed; }
 
 private:
     static constexpr std::size_t npos = std::string::npos;
 
+    const std::vector<std::string>& lines() const { return shared->lines; }
+    // The lines for a change: a copy of its own when the cache shares them.
+    std::vector<std::string>& Edit() {
+        if (!owned) {
+            owned = std::make_shared<IniLines>();
+            owned->lines = shared->lines;
+            shared = owned;
+        }
+        return owned->lines;
+    }
+
     static bool HeaderName(const std::string& rawLine, std::string& name) {
-        const std::string line = TrimControl(rawLine);
-        if (line.empty() || line.front() != '[') return false;
-        const std::size_t closing = line.find(']');
-        name = TrimControl(line.substr(1, closing == npos ? npos : closing - 1));
-        return true;
+        return HeaderLineName(rawLine, name);
     }
 
     static bool Entry(const std::string& rawLine, std::string& key, std::string& value) {
@@ -314,22 +487,25 @@ private:
         std::size_t last = header;
         const std::size_t end = SectionEnd(header);
         for (std::size_t i = header + 1; i < end; ++i)
-            if (!TrimControl(lines[i]).empty()) last = i;
+            if (!TrimControl(lines()[i]).empty()) last = i;
         return last;
     }
 
     void AppendSection(const std::string& section, const std::vector<std::string>& body) {
-        if (!lines.empty() && !TrimControl(lines.back()).empty()) lines.emplace_back();
+        std::vector<std::string>& edit = Edit();
+        if (!edit.empty() && !TrimControl(edit.back()).empty()) edit.emplace_back();
         std::string header(1, '[');
         header += TrimControl(section);
         header += ']';
-        lines.push_back(std::move(header));
-        lines.insert(lines.end(), body.begin(), body.end());
+        edit.push_back(std::move(header));
+        edit.insert(edit.end(), body.begin(), body.end());
     }
 
     std::string fileName;
-    std::vector<std::string> lines;
+    SharedLines shared;              // the lines as read (or as changed)
+    std::shared_ptr<IniLines> owned; // set once the lines were changed here (no longer indexed)
     bool existed = false;
+    bool refused = false; // there, but not read: never written
 };
 
 std::string ProfileRead(const std::string& file, const std::string& section, const std::string& key,

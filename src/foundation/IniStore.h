@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // An INI file loaded whole into memory; writes are collected and the file is written back
@@ -44,11 +45,14 @@ private:
     };
     const Section* FindSection(const std::string& section) const;
     Section* FindSection(const std::string& section);
+    void IndexSection(std::size_t at); // records the section in sectionIndex unless its name is there
 
     bool modified = false;
+    bool refused = false; // the file is there but was not read (a pipe, a device, too large): never written
     std::string fileName;
     std::vector<std::string> rawLines;
     std::vector<Section> sections;
+    std::unordered_map<std::string, std::size_t> sectionIndex; // lower-case name -> its first section
 };
 
 // Direct functions: each call reads or writes one value of the named file.
@@ -70,6 +74,17 @@ void IniWriteBool(const std::string& file, const std::string& section, const std
 void IniDeleteKey(const std::string& file, const std::string& section, const std::string& key);
 void IniCopySection(const std::string& sourceFile, const std::string& sourceSection,
                     const std::string& targetFile, const std::string& targetSection);
+
+// While one of these lives (a command of the command line), each INI file is read once as long as it stays
+// unchanged on disk, however recently it was written. Elsewhere a file written in the last seconds is read
+// afresh each time, since the file system's clock may not tell two writes in the same tick apart.
+class IniReadOnce {
+public:
+    IniReadOnce();
+    ~IniReadOnce();
+    IniReadOnce(const IniReadOnce&) = delete;
+    IniReadOnce& operator=(const IniReadOnce&) = delete;
+};
 
 // Process-wide switches of the direct readers (both off/empty at start).
 extern std::string IniKeyPrefix;

@@ -3,15 +3,18 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
 
-// Halves away from zero, as the platform's multiply-divide does.
+// Halves away from zero, as the platform's multiply-divide does; a result beyond int is held at its ends
+// (one less than the smallest, so that it can be negated).
 int MulDiv(int a, int b, int c) {
     if (c == 0) return -1;
     double v = double(a) * double(b) / double(c);
-    return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+    v = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+    return int(std::clamp(v, double(-INT_MAX), double(INT_MAX)));
 }
 
 // A rectangle far larger than any device: the whole plane for clip arithmetic.
@@ -146,7 +149,7 @@ void Canvas::SetFontSize(int points) {
 }
 
 int Canvas::FontSize() const {
-    return -MulDiv(state.font.height, 72, FontPixelsPerInch());
+    return -MulDiv(std::max(state.font.height, -INT_MAX), 72, FontPixelsPerInch());
 }
 
 // ---- mapping ------------------------------------------------------------------------------------------
@@ -402,7 +405,8 @@ QPainterPath Canvas::DeviceRect(int left, int top, int right, int bottom) const 
 
 QPainterPath Canvas::DeviceEllipse(int left, int top, int right, int bottom) const {
     QPainterPath logical;
-    logical.addEllipse(QRectF(left, top, right - left, bottom - top));
+    // Edges far apart (a damaged file) overflow int: the box is measured in double.
+    logical.addEllipse(QRectF(left, top, double(right) - left, double(bottom) - top));
     return LogicalToDevice().map(logical);
 }
 

@@ -14,6 +14,8 @@
 #include <QSize>
 #include <QString>
 #include <QTransform>
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -270,15 +272,17 @@ enum RasterOp : std::uint32_t {
     WHITENESS = 0x00FF0062,
 };
 
+// An edge of INT_MIN (a damaged file) stays INT_MIN rather than overflowing.
 inline QRect RectFromEdges(int left, int top, int right, int bottom) {
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    return QRect(QPoint(left, top),
+                 QPoint(right == INT_MIN ? right : right - 1, bottom == INT_MIN ? bottom : bottom - 1));
 }
-// The exclusive right and bottom edges of a QRect built by RectFromEdges.
+// The exclusive right and bottom edges of a QRect built by RectFromEdges (held within int).
 inline int RightEdge(const QRect& r) {
-    return r.left() + r.width();
+    return int(std::clamp<long long>((long long)r.right() + 1, INT_MIN, INT_MAX));
 }
 inline int BottomEdge(const QRect& r) {
-    return r.top() + r.height();
+    return int(std::clamp<long long>((long long)r.bottom() + 1, INT_MIN, INT_MAX));
 }
 
 // The colour value as a Qt colour (opaque).

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -658,8 +659,8 @@ void EmfCanvas::FillRect(int left, int top, int right, int bottom) {
     WriteBoundsOf(corners);
     writer.I32(left);
     writer.I32(top);
-    writer.I32(right - left);
-    writer.I32(bottom - top);
+    writer.I32(int(std::clamp<std::int64_t>(std::int64_t(right) - left, INT_MIN, INT_MAX)));
+    writer.I32(int(std::clamp<std::int64_t>(std::int64_t(bottom) - top, INT_MIN, INT_MAX)));
     writer.U32(PATCOPY);
     writer.I32(0); // no source: position, transform, background colour, usage, bitmap offsets and sizes
     writer.I32(0);
@@ -688,21 +689,22 @@ void EmfCanvas::ExtTextOut(int x, int y, std::uint32_t options, const QRect& rec
             last = edge;
         }
     }
+    // Wide sums: the advances of a damaged file may add up past int; positions are held within it.
+    std::int64_t width = 0;
+    for (int a : advances) width += a;
+    const auto held = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
     if (!text.isEmpty() && !pathOpen) {
-        int width = 0;
-        for (int a : advances) width += a;
         const int height = TextExtent(QStringLiteral("X")).height();
         const QPoint p = (state.textAlign & TA_UPDATECP) ? state.position : QPoint(x, y);
         // A generous box round the reference point: the exact box depends on the alignment and angle.
-        TouchRect(p.x() - width, p.y() - height, p.x() + width, p.y() + height, false);
+        TouchRect(held(p.x() - width), held(std::int64_t(p.y()) - height), held(p.x() + width),
+                  held(std::int64_t(p.y()) + height), false);
     }
     if (state.textAlign & TA_UPDATECP) {
-        int width = 0;
-        for (int a : advances) width += a;
         if ((state.textAlign & TA_HORIZONTAL_MASK) == TA_RIGHT)
-            state.position.rx() -= width;
+            state.position.setX(held(state.position.x() - width));
         else if ((state.textAlign & TA_HORIZONTAL_MASK) == TA_LEFT)
-            state.position.rx() += width;
+            state.position.setX(held(state.position.x() + width));
     }
     const QPolygonF around = DevicePoints({{x, y}});
     const std::uint32_t chars = std::uint32_t(text.size());

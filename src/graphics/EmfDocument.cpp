@@ -4,15 +4,22 @@
 #include "graphics/EmfDecode.h"
 #include "graphics/EmfRecords.h"
 
-#include <QFile>
+#include "foundation/FileIo.h"
+
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <limits>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::uint32_t HeaderType = 1;
 constexpr std::uint32_t EofType = 14;
 constexpr std::size_t MinimumHeaderSize = 88;
+// The largest document read: far beyond any real picture, well within memory.
+constexpr std::uint64_t MaxDocumentBytes = 256u << 20;
 
 std::uint32_t ReadU32(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
     return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
@@ -71,21 +78,49 @@ EmfRecordView EmfDocument::Record(std::size_t index) const {
 
 bool EmfDocument::LoadFromFile(const std::string& fileName, std::string& error) {
     Clear();
-    QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = fileName + ": cannot open the file (" + file.errorString().toStdString() + ")";
+    FileCheck check = FileCheck::Ok;
+    std::uint64_t size = 0;
+    const int fd = OpenRegularFile(fileName, check, std::numeric_limits<std::uint64_t>::max(), &size);
+    if (fd < 0) {
+        error = fileName + (check == FileCheck::NotRegular
+                                ? ": not a regular file"
+                                : ": cannot open the file (" + std::string(std::strerror(errno)) + ")");
         return false;
     }
-    // EMF offsets are 32-bit: a longer file cannot be a valid document.
-    if (file.size() > 0xFFFFFFFFll) {
-        error = fileName + ": the file is longer than an EMF document can be";
+    const auto readAt = [&](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd, into + done, count - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done == count;
+    };
+    const auto fail = [&](const std::string& what) {
+        ::close(fd);
+        error = fileName + ": " + what;
         return false;
+    };
+    // Only what the header states is worth reading: a file far longer than that is refused before
+    // anything is read, and so is a header that states more than a picture can sensibly hold.
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min<std::uint64_t>(size, 52)));
+    if (!readAt(data.data(), data.size(), 0)) return fail("cannot read the file");
+    std::uint64_t wanted = size;
+    if (data.size() == 52 && ReadU32(data, 0) == HeaderType) {
+        const std::uint64_t stated = ReadU32(data, 48);
+        if (stated > MaxDocumentBytes)
+            return fail("the header states " + std::to_string(stated) + " bytes, more than the " +
+                        std::to_string(MaxDocumentBytes >> 20) + " MB a picture may have");
+        if (size > stated + std::max<std::uint64_t>(stated, 1 << 20))
+            return fail("the file holds " + std::to_string(size) + " bytes, far more than the " +
+                        std::to_string(stated) + " its header states");
+    } else {
+        wanted = data.size(); // no header: what was read tells so, however long the file is
     }
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(file.size()));
-    if (!data.empty() && file.read(reinterpret_cast<char*>(data.data()), file.size()) != file.size()) {
-        error = fileName + ": cannot read the file (" + file.errorString().toStdString() + ")";
-        return false;
-    }
+    data.resize(static_cast<std::size_t>(wanted));
+    if (wanted > 52 && !readAt(data.data() + 52, data.size() - 52, 52)) return fail("cannot read the file");
+    ::close(fd);
     return LoadFromBytes(std::move(data), fileName, error);
 }
 

@@ -409,7 +409,12 @@ void EmfPlayer::DeleteObject(std::uint32_t index) {
 
 // ---- state --------------------------------------------------------------------------------------------
 
+// Real documents nest a few saves; a save beyond this depth is ignored like a failed one, so that a file
+// of millions of saves cannot hold millions of states.
+constexpr std::size_t MaxSaveDepth = 10000;
+
 void EmfPlayer::SaveDC() {
+    if (savedMappings.size() >= MaxSaveDepth) return;
     canvas.SaveDC();
     savedMappings.push_back(mapping);
 }

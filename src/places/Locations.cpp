@@ -9,7 +9,11 @@
 #include "language/Words.h"
 #include "places/TimeZone.h"
 
+#include "foundation/Environment.h"
+
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 namespace {
 
@@ -20,6 +24,30 @@ constexpr int MaxLocations = 10000;
 
 std::string SectionOf(int number) {
     return "location " + std::to_string(number);
+}
+
+bool OnTheEarth(double latitude, double longitude) {
+    return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 &&
+           std::fabs(longitude) <= 180;
+}
+
+// A label as UTF-8 (the file's text may be Windows-1252), cut to at most count characters.
+std::string LabelText(const std::string& raw, std::size_t count) {
+    const std::string text = LanguageTextToUtf8(raw);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue; // inside a character
+        if (++characters > count) return text.substr(0, i);
+    }
+    return text;
+}
+
+// Tells once per place of a file that its coordinates are off the earth.
+void ReportOffTheEarth(const std::string& file, int number, const std::string& label) {
+    static std::set<std::string> reported;
+    if (!reported.insert(file + "\n" + std::to_string(number)).second) return;
+    ShowAppMessage(file + ": place \"" + label + "\" (" + SectionOf(number) +
+                   ") lies outside -90 to 90 degrees latitude or -180 to 180 longitude; it is skipped");
 }
 
 } // namespace
@@ -44,14 +72,28 @@ int TstLocationModel::ReadLocations(const std::string& fileName) {
         for (int n = 1; n <= count; ++n) {
             const std::string section = SectionOf(n);
             Location& place = Locations[static_cast<std::size_t>(n) - 1];
-            place.Label = file.ReadString(section, "label", "").substr(0, MaxLocationLabel);
+            place.Label = LabelText(file.ReadString(section, "label", ""), MaxLocationLabel);
             place.Zone = file.ReadString(section, "zone", "").substr(0, MaxLocationZone);
             place.Longitude = file.ReadFloat(section, "long", 0);
             place.Latitude = file.ReadFloat(section, "lat", 0);
             place.Justify = file.ReadInteger(section, "justify", 0);
             place.Selected = file.ReadString(section, "selected", "yes") == "yes";
+            if (!OnTheEarth(place.Latitude, place.Longitude)) {
+                ReportOffTheEarth(fileName, n, place.Label);
+                place.Usable = false;
+                place.Selected = false;
+                place.Latitude = place.Longitude = 0;
+            }
         }
         current = file.ReadInteger(Default, "current", 1);
+    }
+    // A current place off the earth gives way to the first usable one.
+    if (const Location* place = LocationOf(current); place != nullptr && !place->Usable) {
+        for (std::size_t i = 0; i < Locations.size(); ++i)
+            if (Locations[i].Usable) {
+                current = static_cast<int>(i) + 1;
+                break;
+            }
     }
     return current;
 }
@@ -66,8 +108,12 @@ void TstLocationModel::ShowLocation(int number) {
     CurrentSection = SectionOf(number);
     Latitude = IniReadReal(LocationsFile, CurrentSection, "lat");
     Longitude = IniReadReal(LocationsFile, CurrentSection, "long");
+    CurrentLabel = LanguageTextToUtf8(IniReadString(LocationsFile, CurrentSection, "label", ""));
+    if (!OnTheEarth(Latitude, Longitude)) {
+        ReportOffTheEarth(LocationsFile, number, CurrentLabel);
+        Latitude = Longitude = 0;
+    }
     SetObserver(0, 0, Longitude, Latitude);
-    CurrentLabel = IniReadString(LocationsFile, CurrentSection, "label", "");
     CurrentJustify = IniReadInteger(LocationsFile, CurrentSection, "justify", 0);
     if (ZoneTable != nullptr)
         ZoneTable->SelectZone(IniReadString(LocationsFile, CurrentSection, "zone", "UNK"));

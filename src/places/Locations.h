@@ -19,6 +19,9 @@ struct Location {
     double Latitude = 0;  // degrees, north positive, -90 to 90
     int Justify = 0; // label placement code: tens digit 1 = above the dot, units 0 centred, 1 right, 2 left
     bool Selected = false; // shown on the location map
+    // The coordinates lie within -90 to 90 and -180 to 180. A place of the file outside them is reported,
+    // kept in its place in the list (the numbers stay), never shown and never made current.
+    bool Usable = true;
 };
 
 inline constexpr std::size_t MaxLocationLabel = 50;

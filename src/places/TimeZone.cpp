@@ -3,6 +3,7 @@
 #include "places/TimeZone.h"
 
 #include "foundation/DataFolder.h"
+#include "foundation/Environment.h"
 #include "foundation/FileIo.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
@@ -18,7 +19,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <set>
+#include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -30,6 +32,61 @@ namespace {
 
 constexpr std::size_t RecordSize = sizeof(ZoneRule);
 constexpr std::size_t MaxNameLength = 255;
+
+// The cache file: a header, then the records.
+//   0 magic "VZC1", 4 version, 8 record count, 12 checksum (FNV-1a of the records),
+//   16 the rule file's size, 24 the rule file's modification time in nanoseconds (all little-endian).
+// A cache whose header does not hold, whose length or checksum differs, or that was made from a rule file
+// of another size or time is rebuilt from the rules.
+constexpr char CacheMagic[4] = {'V', 'Z', 'C', '1'};
+constexpr std::uint32_t CacheVersion = 1;
+constexpr std::size_t CacheHeaderSize = 32;
+// Far more zones than any rule file holds; a count above it is damage.
+constexpr std::size_t MaxZones = 100000;
+// Offsets and daylight biases of a zone lie within a day either way.
+constexpr double MaxZoneHours = 24;
+
+// What the cache records of its rule file.
+struct RuleStamp {
+    std::uint64_t Size = 0;
+    std::int64_t TimeNs = 0;
+    bool operator==(const RuleStamp&) const = default;
+};
+
+bool StampOf(const std::string& ruleFile, RuleStamp& stamp) {
+    struct stat info {};
+    if (::stat(ruleFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    stamp.Size = static_cast<std::uint64_t>(info.st_size);
+    stamp.TimeNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+std::uint32_t Checksum(const char* data, std::size_t size) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(data[i]);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+template <class T> void PutLittle(std::string& bytes, T value) {
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes += static_cast<char>(static_cast<std::uint64_t>(value) >> (8 * i) & 0xFF);
+}
+
+template <class T> T GetLittle(const std::string& bytes, std::size_t offset) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+    return static_cast<T>(value);
+}
+
+// Whether a rule's hours are usable: finite and within a day.
+bool HoursInRange(const ZoneRule& rule) {
+    return std::isfinite(rule.Offset) && std::fabs(rule.Offset) <= MaxZoneHours &&
+           std::isfinite(rule.DaylightBias) && std::fabs(rule.DaylightBias) <= MaxZoneHours;
+}
 
 std::string zoneCacheFolder; // empty: the user's cache folder + "vantor/"
 
@@ -157,46 +214,75 @@ ZoneRule RuleOfSection(const TmyIniFile& ini, const std::string& section) {
     return rule;
 }
 
-// The cache file's contents for a rule file: one record per section except "General", in file order.
-std::string CacheOfRuleFile(const std::string& zoneFile) {
+// The zones of a rule file: one record per section except "General", in file order. A section whose offset
+// or daylight bias lies outside a day is reported (naming it) and left out.
+std::vector<ZoneRule> RulesOfFile(const std::string& zoneFile) {
     const TmyIniFile ini(zoneFile);
     std::vector<std::string> sections;
     ini.ReadSections(sections);
-    std::string bytes;
-    bytes.reserve(sections.size() * RecordSize);
+    std::vector<ZoneRule> rules;
+    rules.reserve(std::min(sections.size(), MaxZones));
     for (const std::string& section : sections) {
         if (section == "General") continue;
+        if (rules.size() >= MaxZones) {
+            ShowAppMessage(zoneFile + ": more than " + std::to_string(MaxZones) +
+                           " zones; the rest are left out");
+            break;
+        }
         const ZoneRule rule = RuleOfSection(ini, section);
-        bytes.append(reinterpret_cast<const char*>(&rule), RecordSize);
+        if (!HoursInRange(rule)) {
+            ShowAppMessage(zoneFile + ": zone [" + LanguageTextToUtf8(section) +
+                           "] has an offset or daylight bias outside -24 to 24 hours; it is left out");
+            continue;
+        }
+        rules.push_back(rule);
     }
+    return rules;
+}
+
+// The cache file's contents: header and records.
+std::string CacheImage(const std::vector<ZoneRule>& rules, const RuleStamp& stamp) {
+    const char* records = reinterpret_cast<const char*>(rules.data());
+    const std::size_t size = rules.size() * RecordSize;
+    std::string bytes(CacheMagic, sizeof CacheMagic);
+    PutLittle<std::uint32_t>(bytes, CacheVersion);
+    PutLittle<std::uint32_t>(bytes, static_cast<std::uint32_t>(rules.size()));
+    PutLittle<std::uint32_t>(bytes, Checksum(records, size));
+    PutLittle<std::uint64_t>(bytes, stamp.Size);
+    PutLittle<std::int64_t>(bytes, stamp.TimeNs);
+    bytes.append(records, size);
     return bytes;
 }
 
-// The whole records of a cache image; a remainder is ignored.
-std::vector<ZoneRule> RecordsOf(const std::string& bytes) {
-    std::vector<ZoneRule> records(bytes.size() / RecordSize);
-    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * RecordSize);
-    return records;
-}
-
-// Reads the whole records of a cache file; false (and no records) when it cannot be read.
-bool ReadCache(const std::string& cacheName, std::vector<ZoneRule>& records) {
+// Reads a cache file that holds, made from a rule file with the stamp (any rule file when stamp is null);
+// false (and no records) for any other file.
+bool ReadCache(const std::string& cacheName, const RuleStamp* stamp, std::vector<ZoneRule>& records) {
     records.clear();
-    std::ifstream file(cacheName, std::ios::binary);
-    if (!file) return false;
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(cacheName, error);
-    if (error) return false;
-    const std::size_t count = static_cast<std::size_t>(size / RecordSize);
-    records.resize(count);
-    if (count == 0) return true;
-    const auto wanted = static_cast<std::streamsize>(count * RecordSize);
-    file.read(reinterpret_cast<char*>(records.data()), wanted);
-    if (file.gcount() != wanted) {
-        records.clear();
+    std::string bytes;
+    if (!ReadWholeFile(cacheName, bytes, CacheHeaderSize + MaxZones * RecordSize)) return false;
+    if (bytes.size() < CacheHeaderSize || bytes.compare(0, 4, CacheMagic, 4) != 0 ||
+        GetLittle<std::uint32_t>(bytes, 4) != CacheVersion)
         return false;
+    const std::size_t count = GetLittle<std::uint32_t>(bytes, 8);
+    if (count > MaxZones || bytes.size() != CacheHeaderSize + count * RecordSize) return false;
+    const char* data = bytes.data() + CacheHeaderSize;
+    if (GetLittle<std::uint32_t>(bytes, 12) != Checksum(data, count * RecordSize)) return false;
+    const RuleStamp made{GetLittle<std::uint64_t>(bytes, 16), GetLittle<std::int64_t>(bytes, 24)};
+    if (stamp != nullptr && !(made == *stamp)) return false;
+    records.resize(count);
+    if (count > 0) std::memcpy(records.data(), data, count * RecordSize);
+    for (const ZoneRule& rule : records) {
+        if (!HoursInRange(rule)) {
+            records.clear();
+            return false;
+        }
     }
     return true;
+}
+
+// The shipped rule file, which serves when the user's holds no zone.
+std::string ShippedRuleFile() {
+    return ShippedDataDir() + "timezone.ini";
 }
 
 // The computer's local clock reading.
@@ -238,31 +324,36 @@ TtimeZone::TtimeZone(const std::string& zoneFile) : ZoneFile(zoneFile) {
 
 void TtimeZone::BuildTable() {
     const std::string cacheName = ZoneCacheFileName(ZoneFile);
+    RuleSource = ZoneFile;
+    RuleStamp stamp;
+    const bool ruleExists = StampOf(ZoneFile, stamp);
     std::error_code error;
-    const bool ruleExists = fs::is_regular_file(ZoneFile, error);
-    const bool cacheExists = fs::is_regular_file(cacheName, error);
-    bool useCache = cacheExists && !ruleExists;
-    if (cacheExists && ruleExists) {
-        const auto cacheTime = fs::last_write_time(cacheName, error);
-        const bool cacheTimeKnown = !error;
-        const auto ruleTime = fs::last_write_time(ZoneFile, error);
-        useCache = cacheTimeKnown && !error && !(cacheTime < ruleTime);
-    }
-    if (!useCache && ruleExists) {
-        const std::string bytes = CacheOfRuleFile(ZoneFile);
+    if (!ruleExists && fs::exists(ZoneFile, error)) {
+        // A pipe or a device in place of the rule file: not read, and no cache stands for it.
+        ShowAppMessage(ZoneFile + " is not a regular file; it is not read");
+    } else if (!ReadCache(cacheName, ruleExists ? &stamp : nullptr, Zones) && ruleExists) {
+        Zones = RulesOfFile(ZoneFile);
         fs::create_directories(FolderOf(cacheName).empty() ? "." : FolderOf(cacheName), error);
-        if (!WriteFileAtomic(cacheName, bytes)) {
-            // The cache cannot be written: the table just built serves this run.
-            Zones = RecordsOf(bytes);
-            Keys.clear();
-            for (const ZoneRule& rule : Zones) Keys.push_back(rule.Key.Text());
-            return;
-        }
+        // When the cache cannot be written, the table just built serves this run.
+        if (!Zones.empty()) WriteFileAtomic(cacheName, CacheImage(Zones, stamp));
     }
-    ReadCache(cacheName, Zones);
+    const std::string shipped = ShippedRuleFile();
+    if (Zones.empty() && (ruleExists || fs::exists(ZoneFile, error)) &&
+        NormalFolder(FolderOf(ZoneFile)) != NormalFolder(FolderOf(shipped))) {
+        static std::set<std::string> reported;
+        if (reported.insert(ZoneFile).second)
+            ShowAppMessage(ZoneFile + " holds no usable zone; the shipped rules " + shipped + " are used");
+        Zones = RulesOfFile(shipped);
+        RuleSource = shipped;
+    }
     Keys.clear();
     Keys.reserve(Zones.size());
-    for (const ZoneRule& rule : Zones) Keys.push_back(rule.Key.Text());
+    keyIndex.clear();
+    for (const ZoneRule& rule : Zones) {
+        Keys.push_back(rule.Key.Text());
+        keyIndex.emplace(LowerCase(Keys.back()), static_cast<int>(Keys.size()) - 1); // the first one answers
+    }
+    indexedKeys = Keys.size();
 }
 
 void TtimeZone::SetUniversalTime(const SYSTEMTIME& universal) {
@@ -272,12 +363,16 @@ void TtimeZone::SetUniversalTime(const SYSTEMTIME& universal) {
 
 void TtimeZone::SelectZone(const std::string& key) {
     CurrentKey = key;
-    StandardName = CutText(IniReadString(ZoneFile, key, "Standard name", "Standard time"), MaxNameLength);
+    StandardName = CutText(IniReadString(RuleSource, key, "Standard name", "Standard time"), MaxNameLength);
     DaylightName =
-        CutText(IniReadString(ZoneFile, key, "Daylight name", "Daylight saving time"), MaxNameLength);
+        CutText(IniReadString(RuleSource, key, "Daylight name", "Daylight saving time"), MaxNameLength);
 }
 
 int TtimeZone::IndexOf(const std::string& key) const {
+    if (indexedKeys == Keys.size()) {
+        const auto it = keyIndex.find(LowerCase(key));
+        return it == keyIndex.end() ? -1 : it->second;
+    }
     for (std::size_t i = 0; i < Keys.size(); ++i)
         if (SameText(Keys[i], key)) return static_cast<int>(i);
     return -1;

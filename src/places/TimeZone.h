@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // How a zone keeps daylight saving.
@@ -27,7 +28,7 @@ template <std::size_t N> struct ShortText {
 };
 
 #pragma pack(push, 1)
-// One zone's rule. The same 76 bytes in memory and in the cache file (little-endian, no padding).
+// One zone's rule. The same 76 bytes in memory and in the cache file's records (little-endian, no padding).
 struct ZoneRule {
     ShortText<8> Key;        // zone key: the section name, cut to 8 characters
     ShortText<40> Name;      // display name
@@ -92,8 +93,16 @@ public:
     double UniversalHours = 0;     // hours of the day of Universal
     bool Use24Hour = false;        // the user's choice of a 24-hour clock
 
+    // The rule file the table came from: ZoneFile, or the shipped one put in the place of a file without
+    // zones.
+    const std::string& RulesFrom() const { return RuleSource; }
+
 private:
     void BuildTable();
+
+    std::string RuleSource; // the rule file the table came from: ZoneFile, or the shipped one in its place
+    std::unordered_map<std::string, int> keyIndex; // lower-case key -> its first entry, for Keys as built
+    std::size_t indexedKeys = 0;                   // the size of Keys when keyIndex was built
 };
 
 // The day of the year (1 = 1 January) on which one end of a zone's daylight period falls in that year.

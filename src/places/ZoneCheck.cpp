@@ -89,6 +89,8 @@ std::vector<std::string> IanaZones(const TmyIniFile& ini, const std::string& sec
 ZoneCheckResult CheckZoneRules(const std::string& ruleFile, QDate from, int days) {
     ZoneCheckResult result;
     TtimeZone table(ruleFile);
+    // A file without zones of its own is checked as one, not through the shipped rules put in its place.
+    if (table.RulesFrom() != table.ZoneFile) return result;
     const TmyIniFile ini(ruleFile);
     result.Keys = static_cast<int>(table.Keys.size());
     for (std::size_t index = 0; index < table.Keys.size(); ++index) {
