@@ -231,7 +231,26 @@ def cases():
         ("output into a missing folder", None, ["render", "map", "--size", "60", "-o", "no/such/x.png"], "fail",
          None, None),
         ("json twice", None, ["zones", "--json", "--json"], None, None, None),
+        # Pictures larger than the memory the process may have: an error, never a crash or an empty file.
+        ("picture beyond memory, png at 300 MB", None, ["render", "map", "--size", "10000", "-o", "big.png"], "fail",
+         "not enough memory for a 10000", None),
+        ("picture beyond memory, png at 250 MB", None, ["render", "map", "--size", "10000", "-o", "big.png"], "fail",
+         "not enough memory for a 10000", None),
+        ("picture beyond memory, svg at 350 MB", None, ["render", "map", "--size", "10000", "-o", "big.svg"], "fail",
+         "not enough memory for a 10000", None),
+        ("picture beyond memory, pdf at 350 MB", None, ["render", "map", "--size", "10000", "-o", "big.pdf"], "fail",
+         "not enough memory for a 10000", None),
     ]
+
+
+# Address-space limits of the cases that need one (bytes).
+MEMORY = {
+    "five million saves": 2 << 30,
+    "picture beyond memory, png at 300 MB": 300_000 << 10,
+    "picture beyond memory, png at 250 MB": 250_000 << 10,
+    "picture beyond memory, svg at 350 MB": 350_000 << 10,
+    "picture beyond memory, pdf at 350 MB": 350_000 << 10,
+}
 
 
 def output_files(args, home):
@@ -248,7 +267,7 @@ def check(program, name, prepare, args, expect, says, extra, first_start):
         write(registry(home), recorded.replace(first_start.encode(), home.encode()))
         if prepare:
             prepare(home, data_folder(home))
-        memory = 2 << 30 if name == "five million saves" else None
+        memory = MEMORY.get(name)
         done, took = run(program, home, args, memory)
         faults = []
         if done is None:
