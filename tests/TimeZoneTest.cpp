@@ -158,13 +158,13 @@ TEST_F(TimeZoneTest, TableFollowsTheRuleFile) {
     EXPECT_EQ(cet.Mode, DaylightWeekday);
     EXPECT_EQ(cet.StartMonth, 3);
     EXPECT_EQ(cet.EndMonth, 10);
-    EXPECT_EQ(cet.DaylightBias, 1.0);              // the default bias
+    EXPECT_EQ(double(cet.DaylightBias), 1.0);      // the default bias
     EXPECT_EQ(zones.Zones[5].Mode, DaylightFixed); // "Fixed Date"
-    EXPECT_EQ(zones.Zones[6].DaylightBias, 0.5);
+    EXPECT_EQ(double(zones.Zones[6].DaylightBias), 0.5);
     const ZoneRule& odd = zones.Zones[7]; // an unknown "Daylight" word is "no": its other keys are not read
     EXPECT_EQ(odd.Mode, DaylightNone);
     EXPECT_EQ(odd.StartMonth, 0);
-    EXPECT_EQ(odd.DaylightBias, 0.0);
+    EXPECT_EQ(double(odd.DaylightBias), 0.0);
     EXPECT_EQ(zones.Zones[10].Name.Text(), "A display name that is longer than forty");
     EXPECT_EQ(zones.IndexOf("longkey1"), 10);
     EXPECT_EQ(zones.IndexOf("LONGKEY123"), -1); // the full key of a cut section name is unknown
