@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -108,7 +109,8 @@ TEST(CanvasPainter, EdgesAtTheEndsOfIntDoNotOverflow) {
                 }
             }
         }
-        EXPECT_EQ(RightEdge(RectFromEdges(box.l, box.t, box.r, box.b)), box.r == lo ? lo + 1 : box.r);
+        EXPECT_EQ(RightEdge(RectFromEdges(box.l, box.t, box.r, box.b)),
+                  std::clamp(box.r, -MaxRectEdge, MaxRectEdge));
     }
 }
 

@@ -149,9 +149,9 @@ TEST_F(TimeZoneTest, TableFollowsTheRuleFile) {
     EXPECT_EQ(cet.Mode, DaylightWeekday);
     EXPECT_EQ(cet.StartMonth, 3);
     EXPECT_EQ(cet.EndMonth, 10);
-    EXPECT_EQ(double(cet.DaylightBias), 1.0);            // the default bias
-    EXPECT_EQ(zones.Zones[5].Mode, DaylightFixed);       // "Fixed Date"
-    EXPECT_EQ(double(zones.Zones[6].DaylightBias), 0.5); // packed: read through a copy
+    EXPECT_EQ(double(cet.DaylightBias), 1.0);      // the default bias
+    EXPECT_EQ(zones.Zones[5].Mode, DaylightFixed); // "Fixed Date"
+    EXPECT_EQ(double(zones.Zones[6].DaylightBias), 0.5);
     const ZoneRule& odd = zones.Zones[7]; // an unknown "Daylight" word is "no": its other keys are not read
     EXPECT_EQ(odd.Mode, DaylightNone);
     EXPECT_EQ(odd.StartMonth, 0);

@@ -272,10 +272,12 @@ enum RasterOp : std::uint32_t {
     WHITENESS = 0x00FF0062,
 };
 
-// An edge of INT_MIN (a damaged file) stays INT_MIN rather than overflowing.
+// The edges of a rectangle are held within +-(2^30 - 1): edges of a damaged file at the ends of int would
+// overflow QRect's own arithmetic (its width, its test for a null rectangle).
+inline constexpr int MaxRectEdge = (1 << 30) - 1;
 inline QRect RectFromEdges(int left, int top, int right, int bottom) {
-    return QRect(QPoint(left, top),
-                 QPoint(right == INT_MIN ? right : right - 1, bottom == INT_MIN ? bottom : bottom - 1));
+    const auto held = [](int edge) { return std::clamp(edge, -MaxRectEdge, MaxRectEdge); };
+    return QRect(QPoint(held(left), held(top)), QPoint(held(right) - 1, held(bottom) - 1));
 }
 // The exclusive right and bottom edges of a QRect built by RectFromEdges (held within int).
 inline int RightEdge(const QRect& r) {
