@@ -2,7 +2,10 @@
 #include "views/ViewTable.h"
 
 #include "views/MapPicture.h"
+#include "views/TitleStrip.h"
 #include "views/ZoneMap.h"
+
+#include "graphics/MetafileRecorder.h"
 
 namespace {
 
@@ -17,6 +20,24 @@ std::shared_ptr<const ViewPicture> MakeWorldMap(const std::set<std::string>& swi
     return std::make_shared<MapPictureView>(std::move(zoneMap), options);
 }
 
+// The title strip of the holder's place and instant, with its numbers.
+class TitleView : public NumberedPicture {
+public:
+    TitleView(TitleValues values, QSize proportions) : picture(std::move(values), proportions) {}
+    QSize SizeFor(int width) const override { return picture.SizeFor(width); }
+    void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override {
+        picture.Draw(canvas, rect, context);
+    }
+    QString Title() const override { return picture.Title(); }
+    std::string Json(QSize size) const override {
+        Temf recorder;
+        return TitleJson(RecordTitle(recorder, picture.Values(), size));
+    }
+
+private:
+    TitlePicture picture;
+};
+
 } // namespace
 
 const std::vector<ViewEntry>& ViewTable() {
@@ -28,7 +49,19 @@ const std::vector<ViewEntry>& ViewTable() {
           {"--no-moon", "without the moon's shade and mark"},
           {"--no-strip", "without the hour strip"},
           {"--white-sea", "the sea white"}},
-         MakeWorldMap},
+         MakeWorldMap,
+         nullptr,
+         {}},
+        {"title",
+         "the title strip: the place, its time and date, its coordinates, rise and set times, the maker line",
+         1000,
+         {},
+         nullptr,
+         [](Tsetup& holder, const PanelRequest& request,
+            std::string&) -> std::shared_ptr<const NumberedPicture> {
+             return std::make_shared<TitleView>(TitleValuesOf(holder, request.Screen), QSize(1000, 250));
+         },
+         QSize(1000, 250)},
     };
     return table;
 }
