@@ -22,12 +22,17 @@ void FillFrame(QFrame* frame, QWidget* child) {
     layout->addWidget(child);
 }
 
-// An image of the widget's size in device pixels, or a null image for an empty widget.
-QImage DeviceImage(const QWidget* widget) {
+// The recorded page stretched over an image of the widget's size in device pixels on the background
+// colour; a null image for an empty widget.
+QImage ComposePage(const QWidget* widget, Temf& recorder, Colour background) {
     const double ratio = widget->devicePixelRatioF();
     const QSize size(int(std::lround(widget->width() * ratio)), int(std::lround(widget->height() * ratio)));
     if (size.isEmpty()) return {};
     QImage image = NewImage(size, QImage::Format_RGB32);
+    {
+        PainterCanvas canvas(&image);
+        DrawRecordedPage(canvas, QRect(QPoint(0, 0), size), recorder, background);
+    }
     image.setDevicePixelRatio(ratio);
     return image;
 }
@@ -76,15 +81,8 @@ void TTitle::Redraw() {
     values = TitleValuesOf(*setup, screen);
     layout = RecordTitle(Recorder, values, view->size());
     ++redraws;
-    Compose();
+    Picture = ComposePage(view, Recorder, values.Background);
     view->update();
-}
-
-void TTitle::Compose() {
-    Picture = DeviceImage(view);
-    if (Picture.isNull()) return;
-    PainterCanvas canvas(&Picture);
-    DrawRecordedPage(canvas, QRect(QPoint(0, 0), Picture.size()), Recorder, values.Background);
 }
 
 void TTitle::viewPaint(QPainter& painter) {
@@ -110,5 +108,53 @@ void TTitle::viewClick() {
 }
 
 void TTitle::viewMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+    if (OnViewMouseMove) OnViewMouseMove(this, shift, x, y);
+}
+
+// ---- TSunMoon -----------------------------------------------------------------------------------------
+
+TSunMoon::TSunMoon(QWidget* owner, Tsetup* setup, const PanelScreen& screen)
+    : QFrame(owner), view(new PaintBox(this)), setup(setup), screen(screen) {
+    FillFrame(this, view);
+    view->OnPaint = [this](QPainter& painter) { viewPaint(painter); };
+    view->OnClick = [this] { viewClick(); };
+    view->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { viewMouseMove(shift, x, y); };
+    view->OnResize = [this] { FrameResize(); };
+}
+
+void TSunMoon::Redraw() {
+    if (!Ready || !setup) return;
+    values = SunMoonValuesOf(*setup, screen);
+    TextColour = ContrastColour(values.Background);
+    layout = RecordSunMoon(Recorder, values, view->size());
+    drawnSize = view->size();
+    ++redraws;
+    Picture = ComposePage(view, Recorder, values.Background);
+    view->update();
+}
+
+void TSunMoon::RedrawIfChanged() {
+    if (!Ready || !setup) return;
+    if (redraws > 0 && drawnSize == view->size() && SunMoonValuesOf(*setup, screen) == values) return;
+    Redraw();
+}
+
+void TSunMoon::viewPaint(QPainter& painter) {
+    if (Picture.isNull()) {
+        painter.fillRect(view->rect(), ToQColor(BackgroundColour));
+        return;
+    }
+    painter.drawImage(QPoint(0, 0), Picture);
+}
+
+void TSunMoon::FrameResize() {
+    Redraw();
+}
+
+void TSunMoon::viewClick() {
+    if (OnViewClick) OnViewClick(this);
+}
+
+void TSunMoon::viewMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     if (OnViewMouseMove) OnViewMouseMove(this, shift, x, y);
 }

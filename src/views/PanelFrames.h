@@ -5,6 +5,7 @@
 
 #include "graphics/MetafileRecorder.h"
 #include "views/PanelShared.h"
+#include "views/SunMoon.h"
 #include "views/TitleStrip.h"
 
 #include <QFrame>
@@ -65,11 +66,44 @@ public:
     int RedrawCount() const { return redraws; }
 
 private:
-    void Compose();
-
     Tsetup* setup;
     PanelScreen screen;
     TitleValues values;
     TitleLayout layout;
+    int redraws = 0;
+};
+
+// The sun and moon panel of the holder's last computation.
+class TSunMoon : public QFrame {
+public:
+    explicit TSunMoon(QWidget* owner, Tsetup* setup, const PanelScreen& screen = PanelScreen::Primary());
+
+    PaintBox* view;
+    Temf Recorder;
+    QImage Picture; // the panel as last composed, device pixels of the view
+    Colour TextColour = Colours::White;
+    ViewClickEvent OnViewClick;
+    ViewMouseMoveEvent OnViewMouseMove;
+    std::uint8_t Ready = 0;
+
+    // Records the panel anew and shows it; nothing until Ready.
+    void Redraw();
+    // Redraw when a value the panel shows has changed since the last one (or its size has).
+    void RedrawIfChanged();
+    void viewPaint(QPainter& painter);
+    void FrameResize();
+    void viewClick();
+    void viewMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+
+    const SunMoonLayout& Layout() const { return layout; }
+    const SunMoonValues& Values() const { return values; }
+    int RedrawCount() const { return redraws; }
+
+private:
+    Tsetup* setup;
+    PanelScreen screen;
+    SunMoonValues values;
+    SunMoonLayout layout;
+    QSize drawnSize;
     int redraws = 0;
 };

@@ -16,6 +16,8 @@ struct PanelScreen {
     int Height = 1080;
     double PixelAspect = 1;
 
+    bool operator==(const PanelScreen&) const = default;
+
     // The primary screen (1920 x 1080 with square pixels without one).
     static PanelScreen Primary();
 };

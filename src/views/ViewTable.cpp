@@ -2,6 +2,7 @@
 #include "views/ViewTable.h"
 
 #include "views/MapPicture.h"
+#include "views/SunMoon.h"
 #include "views/TitleStrip.h"
 #include "views/ZoneMap.h"
 
@@ -38,6 +39,34 @@ private:
     TitlePicture picture;
 };
 
+// The sun and moon panel of the holder's place and instant, with its numbers.
+class SunMoonView : public NumberedPicture {
+public:
+    SunMoonView(SunMoonValues values, QSize proportions) : picture(std::move(values), proportions) {}
+    QSize SizeFor(int width) const override { return picture.SizeFor(width); }
+    void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override {
+        picture.Draw(canvas, rect, context);
+    }
+    QString Title() const override { return picture.Title(); }
+    std::string Json(QSize size) const override {
+        Temf recorder;
+        return SunMoonJson(picture.Values(), RecordSunMoon(recorder, picture.Values(), size));
+    }
+
+private:
+    SunMoonPicture picture;
+};
+
+// The holder's sun and moon; the limb angle and the lit percentage as asked, else as the clock face's moon
+// picture finds them.
+SunMoonValues RequestedSunMoon(Tsetup& holder, const PanelRequest& request) {
+    SunMoonValues values = SunMoonValuesOf(holder, request.Screen);
+    values.LimbAngle = request.LimbAngle.value_or(
+        LimbAngleOf(values.SunAltitude, values.SunAzimuth, values.MoonAltitude, values.MoonAzimuth));
+    if (request.Illumination) values.MoonIllumination = *request.Illumination;
+    return values;
+}
+
 } // namespace
 
 const std::vector<ViewEntry>& ViewTable() {
@@ -62,6 +91,16 @@ const std::vector<ViewEntry>& ViewTable() {
              return std::make_shared<TitleView>(TitleValuesOf(holder, request.Screen), QSize(1000, 250));
          },
          QSize(1000, 250)},
+        {"sunmoon",
+         "the sun and moon panel: both bodies as through a telescope, the sky, the grid, the earth's shadow",
+         650,
+         {},
+         nullptr,
+         [](Tsetup& holder, const PanelRequest& request,
+            std::string&) -> std::shared_ptr<const NumberedPicture> {
+             return std::make_shared<SunMoonView>(RequestedSunMoon(holder, request), QSize(650, 300));
+         },
+         QSize(650, 300)},
     };
     return table;
 }
