@@ -1,8 +1,11 @@
 // The frames of the bottom panel.
 #include "views/PanelFrames.h"
 
+#include "foundation/DataFolder.h"
+#include "foundation/Environment.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
+#include "places/TimeZone.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 
@@ -156,5 +159,118 @@ void TSunMoon::viewClick() {
 }
 
 void TSunMoon::viewMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+    if (OnViewMouseMove) OnViewMouseMove(this, shift, x, y);
+}
+
+// ---- TclockFace ---------------------------------------------------------------------------------------
+
+TclockFace::TclockFace(QWidget* owner, bool roman, TtimeZone* zones, Tsetup* setup, const PanelScreen& screen,
+                       bool writeDial)
+    : QFrame(owner), face(new PaintBox(this)), ZoneTable(zones), Background(BackgroundColour), setup(setup),
+      screen(screen), writeDial(writeDial) {
+    FillFrame(this, face);
+    face->OnPaint = [this](QPainter& painter) { facePaint(painter); };
+    face->OnClick = [this] { faceClick(); };
+    face->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { faceMouseMove(shift, x, y); };
+    face->OnResize = [this] { FrameResize(); };
+    BuildDial(roman);
+}
+
+void TclockFace::BuildDial(bool roman) {
+    RomanNumerals = roman ? 1 : 0;
+    RecordDial(DialPicture, roman, FontName);
+    dialRaster = QImage();
+    ++dialBuilds;
+    if (!writeDial || DataDir.empty()) return;
+    // Only the program's own dial file: a "clock face" setting naming any other file is never touched.
+    const std::string name = DataDir + "clock.emf";
+    std::string error;
+    if (!DialPicture.SaveToFile(name, error)) ShowAppMessage("Write file failed: " + name);
+}
+
+void TclockFace::BuildMoonPicture() {
+    if (setup)
+        MoonLimbAngle =
+            LimbAngleOf(setup->SunAltitude, setup->SunAzimuth, setup->MoonAltitude, setup->MoonAzimuth);
+    RecordMoonPicture(MoonRecorder, MoonLimbAngle, setup ? setup->MoonIllumination : MoonIlluminatedPercent);
+}
+
+QRect TclockFace::MoonRectangle(const QRect& dial) const {
+    return ::MoonRectangle(dial.left(), dial.top(), RightEdge(dial), BottomEdge(dial), screen.PixelAspect);
+}
+
+ClockValues TclockFace::Values() {
+    ClockValues values;
+    if (setup && ZoneTable) values = ClockValuesOf(*setup, *ZoneTable, screen);
+    values.Roman = RomanNumerals != 0;
+    values.Background = BackgroundColour;
+    return values;
+}
+
+void TclockFace::DrawHands(Canvas& canvas, const QRect& rect) {
+    ::DrawHands(canvas, rect, Values());
+}
+
+void TclockFace::ComposeClockPicture(int side) {
+    if (side < 1) {
+        ClockPicture = QImage();
+        return;
+    }
+    Background = BackgroundColour;
+    if (dialRaster.width() != side || dialRasterBackground != Background) {
+        dialRaster = NewImage(QSize(side, side), QImage::Format_RGB32);
+        PainterCanvas canvas(&dialRaster);
+        canvas.SetPen(Pen::Null());
+        canvas.SetBrush(Brush::Solid(Background));
+        canvas.FillRect(0, 0, side, side);
+        DialPicture.Draw(canvas, RectFromEdges(0, 0, side, side));
+        dialRasterBackground = Background;
+    }
+    QImage picture = dialRaster.copy();
+    {
+        PainterCanvas canvas(&picture);
+        const QRect square = RectFromEdges(0, 0, side, side);
+        const QRect moon = MoonRectangle(square);
+        if (moon.width() > 0 && moon.height() > 0) MoonRecorder.Draw(canvas, moon);
+        DrawHands(canvas, square);
+    }
+    ClockPicture = std::move(picture);
+    face->update();
+}
+
+void TclockFace::facePaint(QPainter& painter) {
+    const int w = face->width(), h = face->height();
+    if (w < 1 || h < 1) return;
+    if (Picture.size() != face->size()) Picture = NewImage(face->size(), QImage::Format_RGB32);
+    {
+        PainterCanvas canvas(&Picture);
+        canvas.SetPen(Pen::Null());
+        canvas.SetBrush(Brush::Solid(Background));
+        canvas.FillRect(0, 0, w, h);
+        canvas.BeginPath();
+        canvas.Polygon(ArchPolygon(w, h));
+        canvas.EndPath();
+        canvas.SelectClipPath(ClipMode::And);
+        if (!ClockPicture.isNull()) {
+            const int side = ClockPicture.height();
+            canvas.SetStretchMode(StretchMode::Halftone);
+            canvas.SetBrushOrigin(QPoint(0, 0));
+            canvas.StretchBitmap(RectFromEdges(0, 0, w, h), ClockPicture, QRect(0, 0, side, side));
+        }
+        canvas.RemoveClip();
+    }
+    painter.drawImage(QPoint(0, 0), Picture);
+}
+
+void TclockFace::FrameResize() {
+    Picture = QImage();
+    face->update();
+}
+
+void TclockFace::faceClick() {
+    if (OnViewClick) OnViewClick(this);
+}
+
+void TclockFace::faceMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     if (OnViewMouseMove) OnViewMouseMove(this, shift, x, y);
 }

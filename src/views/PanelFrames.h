@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/MetafileRecorder.h"
+#include "views/ClockFace.h"
 #include "views/PanelShared.h"
 #include "views/SunMoon.h"
 #include "views/TitleStrip.h"
@@ -16,6 +17,7 @@
 #include <string>
 
 class Tsetup;
+class TtimeZone;
 
 // A box that paints what its owner gives and reports clicks, moves and size changes.
 class PaintBox : public QWidget {
@@ -106,4 +108,52 @@ private:
     SunMoonLayout layout;
     QSize drawnSize;
     int redraws = 0;
+};
+
+// The analogue clock of the zone table's current zone, seen through an arch.
+class TclockFace : public QFrame {
+public:
+    // writeDial: BuildDial also writes the dial to the data folder's "clock.emf" (the window); off for
+    // pictures that must write nothing.
+    TclockFace(QWidget* owner, bool roman, TtimeZone* zones, Tsetup* setup,
+               const PanelScreen& screen = PanelScreen::Primary(), bool writeDial = true);
+
+    PaintBox* face;
+    std::uint8_t RomanNumerals = 0;
+    ViewClickEvent OnViewClick;
+    ViewMouseMoveEvent OnViewMouseMove;
+    Temf DialPicture;  // the dial as last built
+    Temf MoonRecorder; // the moon's phase picture
+    TtimeZone* ZoneTable;
+    QImage ClockPicture; // the composed clock, from the main window; none at start
+    QImage Picture;      // the face as last painted
+    Colour Background;
+
+    // Records the dial anew and writes it to the data folder's "clock.emf" (whole, replacing only that
+    // file); a failed write is reported and the dial still shows.
+    void BuildDial(bool roman);
+    // Sets MoonLimbAngle from the holder's sun and moon and records the moon's phase picture.
+    void BuildMoonPicture();
+    QRect MoonRectangle(const QRect& dial) const;
+    // The hands of the zone table's current zone into the square rectangle.
+    void DrawHands(Canvas& canvas, const QRect& rect);
+    // The clock square of this side into ClockPicture: the background, the dial (its raster kept per
+    // size), the moon's picture and the hands.
+    void ComposeClockPicture(int side);
+    void facePaint(QPainter& painter);
+    void FrameResize();
+    void faceClick();
+    void faceMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+
+    int DialBuilds() const { return dialBuilds; }
+
+private:
+    ClockValues Values();
+
+    Tsetup* setup;
+    PanelScreen screen;
+    bool writeDial;
+    QImage dialRaster; // the dial on the background at the last composed size
+    Colour dialRasterBackground = -1;
+    int dialBuilds = 0;
 };

@@ -1,12 +1,14 @@
 // The table of views: every picture the program can render by name (the render command, export, print).
 #include "views/ViewTable.h"
 
+#include "views/ClockFace.h"
 #include "views/MapPicture.h"
 #include "views/SunMoon.h"
 #include "views/TitleStrip.h"
 #include "views/ZoneMap.h"
 
 #include "graphics/MetafileRecorder.h"
+#include "settings/Setup.h"
 
 namespace {
 
@@ -67,6 +69,44 @@ SunMoonValues RequestedSunMoon(Tsetup& holder, const PanelRequest& request) {
     return values;
 }
 
+// The clock face of the holder's place and instant, with its numbers; the dial stays in memory.
+class ClockView : public NumberedPicture {
+public:
+    explicit ClockView(ClockValues values) : picture(std::move(values)) {}
+    QSize SizeFor(int width) const override { return picture.SizeFor(width); }
+    void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override {
+        picture.Draw(canvas, rect, context);
+    }
+    QString Title() const override { return picture.Title(); }
+    std::string Json(QSize size) const override { return picture.Json(size); }
+
+private:
+    ClockPicture picture;
+};
+
+// The moon's phase picture, with its shadow's corners.
+class MoonView : public NumberedPicture {
+public:
+    MoonView(double limbAngle, double illumination) : picture(limbAngle, illumination) {}
+    QSize SizeFor(int width) const override { return picture.SizeFor(width); }
+    void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override {
+        picture.Draw(canvas, rect, context);
+    }
+    QString Title() const override { return picture.Title(); }
+    std::string Json(QSize) const override { return picture.Json(); }
+
+private:
+    MoonPhasePicture picture;
+};
+
+ClockValues RequestedClock(Tsetup& holder, const PanelRequest& request) {
+    const SunMoonValues sky = RequestedSunMoon(holder, request);
+    ClockValues values = ClockValuesOf(holder, *holder.Zones, request.Screen);
+    values.LimbAngle = sky.LimbAngle;
+    values.Illumination = sky.MoonIllumination;
+    return values;
+}
+
 } // namespace
 
 const std::vector<ViewEntry>& ViewTable() {
@@ -101,6 +141,27 @@ const std::vector<ViewEntry>& ViewTable() {
              return std::make_shared<SunMoonView>(RequestedSunMoon(holder, request), QSize(650, 300));
          },
          QSize(650, 300)},
+        {"clock",
+         "the clock face: the dial, the moon's phase, the hands and the state's name through the arch",
+         300,
+         {},
+         nullptr,
+         [](Tsetup& holder, const PanelRequest& request,
+            std::string&) -> std::shared_ptr<const NumberedPicture> {
+             return std::make_shared<ClockView>(RequestedClock(holder, request));
+         },
+         QSize(300, 300)},
+        {"moon",
+         "the moon's phase as the clock face shows it",
+         200,
+         {},
+         nullptr,
+         [](Tsetup& holder, const PanelRequest& request,
+            std::string&) -> std::shared_ptr<const NumberedPicture> {
+             const SunMoonValues sky = RequestedSunMoon(holder, request);
+             return std::make_shared<MoonView>(sky.LimbAngle, sky.MoonIllumination);
+         },
+         QSize(200, 200)},
     };
     return table;
 }
