@@ -1,6 +1,7 @@
 // The main window: the hour strip and the world map, live on a one-second clock, the zone under the pointer
 // in the status bar, and the menus that export the picture.
 #include "app/MainWindow.h"
+#include "app/BottomPanel.h"
 #include "app/CommandLine.h"
 
 #include "foundation/AppMessageBox.h"
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <chrono>
 
 namespace {
@@ -55,7 +57,21 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     map = new MapView(this);
     map->SetZoneMap(zoneMap);
     map->SetZones(setup->Zones.get());
-    setCentralWidget(map);
+    // The bottom panel below the map: about 30 % of the client height, at least 120 pixels; it draws
+    // once the holder and the location list exist (Start), on every tick, and after a language change.
+    bottom = new BottomPanel(this, *setup);
+    bottom->OnStatus = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
+    setup->OnLanguageChange = [this] {
+        Relabel();
+        bottom->LanguageChanged();
+    };
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(map, 7);
+    column->addWidget(bottom, 3);
+    setCentralWidget(central);
     status = new QLabel(this);
     statusBar()->addWidget(status, 1);
     map->OnZoneHovered = [this](const QString& key) {
@@ -71,6 +87,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     connect(&clock, &QTimer::timeout, this, [this] { ClockTick(); });
     clock.start();
     ClockTick();
+    bottom->Start();
 }
 
 MainWindow::~MainWindow() = default;
@@ -88,6 +105,7 @@ void MainWindow::ClockTick() {
     setup->SetClock(UniversalClock());
     if (!setup->Zones) return;
     map->Show(setup->Zones->Universal, PictureOptions());
+    if (bottom) bottom->Tick();
     if (!hoveredKey.isEmpty()) ShowStatus(); // the zone's clock moves on
 }
 

@@ -13,6 +13,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class BottomPanel;
 class MapView;
 class Tsetup;
 class ZoneMapPicture;
@@ -26,6 +27,7 @@ public:
 
     Tsetup& Setup() { return *setup; }
     MapView* Map() { return map; }
+    BottomPanel* Bottom() { return bottom; }
     QTimer& Clock() { return clock; }
     // The options of the picture from the settings.
     MapPictureOptions PictureOptions() const;
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<Tsetup> setup;
     std::shared_ptr<ZoneMapPicture> zoneMap;
     MapView* map = nullptr;
+    BottomPanel* bottom = nullptr; // the clock face, the title strip and the sun and moon panel
     QLabel* status = nullptr;
     QTimer clock;
     QString hoveredKey;

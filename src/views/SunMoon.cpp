@@ -320,6 +320,12 @@ std::string SunMoonJson(const SunMoonValues& v, const SunMoonLayout& layout) {
     return out;
 }
 
+int SunMoonNaturalWidth(int height, const PanelScreen& screen) {
+    const double h = PanelPageHeightMm(screen);
+    const double w = 2 * (h - 40) + 110;
+    return std::max(1, int(std::lround(w / h * height / screen.PixelAspect)));
+}
+
 QSize SunMoonPicture::SizeFor(int width) const {
     if (proportions.width() <= 0) return QSize(width, 0);
     return QSize(width, int(std::lround(double(width) * proportions.height() / proportions.width())));

@@ -89,6 +89,10 @@ struct SunMoonLayout {
 SunMoonLayout RecordSunMoon(Temf& recorder, const SunMoonValues& values, QSize view);
 std::string SunMoonJson(const SunMoonValues& values, const SunMoonLayout& layout);
 
+// The panel's natural width for a height (pixels): the width at which both sky boxes take the whole height
+// of the page.
+int SunMoonNaturalWidth(int height, const PanelScreen& screen);
+
 class SunMoonPicture : public ViewPicture {
 public:
     SunMoonPicture(SunMoonValues values, QSize proportions)

@@ -10,6 +10,8 @@
 #include "graphics/MetafileRecorder.h"
 #include "settings/Setup.h"
 
+#include <cstdio>
+
 namespace {
 
 std::shared_ptr<const ViewPicture> MakeWorldMap(const std::set<std::string>& switches, std::string& error) {
@@ -107,6 +109,54 @@ ClockValues RequestedClock(Tsetup& holder, const PanelRequest& request) {
     return values;
 }
 
+// The whole bottom panel: the clock face (square), the title strip and the sun and moon panel at its
+// natural width, side by side.
+class BottomView : public NumberedPicture {
+public:
+    BottomView(TitleValues title, SunMoonValues sky, ClockValues clock)
+        : title(std::move(title), QSize(1, 1)), sky(std::move(sky), QSize(1, 1)), clock(std::move(clock)) {}
+    QSize SizeFor(int width) const override { return QSize(width, int(std::lround(width * 250.0 / 1200))); }
+    QString Title() const override { return QStringLiteral("Bottom panel"); }
+    void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override {
+        const Parts parts = Divide(rect);
+        if (!parts.clock.isEmpty()) clock.Draw(canvas, parts.clock, context);
+        if (!parts.title.isEmpty()) title.Draw(canvas, parts.title, context);
+        if (!parts.sky.isEmpty()) sky.Draw(canvas, parts.sky, context);
+    }
+    std::string Json(QSize size) const override {
+        const Parts parts = Divide(QRect(QPoint(0, 0), size));
+        const auto box = [](const QRect& r) {
+            char text[64];
+            std::snprintf(text, sizeof text, "[%d,%d,%d,%d]", r.left(), r.top(), r.width(), r.height());
+            return std::string(text);
+        };
+        Temf recorder;
+        return "{\n\"clock_box\": " + box(parts.clock) + ",\n\"title_box\": " + box(parts.title) +
+               ",\n\"sunmoon_box\": " + box(parts.sky) + ",\n\"clock\": " + clock.Json(parts.clock.size()) +
+               ",\"title\": " + TitleJson(RecordTitle(recorder, title.Values(), parts.title.size())) +
+               ",\"sunmoon\": " +
+               SunMoonJson(sky.Values(), RecordSunMoon(recorder, sky.Values(), parts.sky.size())) + "}\n";
+    }
+
+private:
+    struct Parts {
+        QRect clock, title, sky;
+    };
+    Parts Divide(const QRect& r) const {
+        const int h = r.height();
+        const int side = std::min(h, r.width());
+        const int panel =
+            std::min(SunMoonNaturalWidth(h, sky.Values().Screen), std::max(0, r.width() - side));
+        return {QRect(r.left(), r.top(), side, h),
+                QRect(r.left() + side, r.top(), r.width() - side - panel, h),
+                QRect(r.left() + r.width() - panel, r.top(), panel, h)};
+    }
+
+    TitlePicture title;
+    SunMoonPicture sky;
+    ClockPicture clock;
+};
+
 } // namespace
 
 const std::vector<ViewEntry>& ViewTable() {
@@ -162,6 +212,20 @@ const std::vector<ViewEntry>& ViewTable() {
              return std::make_shared<MoonView>(sky.LimbAngle, sky.MoonIllumination);
          },
          QSize(200, 200)},
+        {"bottom",
+         "the whole bottom panel: the clock face, the title strip and the sun and moon panel side by side",
+         1200,
+         {},
+         nullptr,
+         [](Tsetup& holder, const PanelRequest& request,
+            std::string&) -> std::shared_ptr<const NumberedPicture> {
+             // The moon picture first: it sets the limb angle the panel shows.
+             ClockValues clock = RequestedClock(holder, request);
+             SunMoonValues sky = RequestedSunMoon(holder, request);
+             return std::make_shared<BottomView>(TitleValuesOf(holder, request.Screen), std::move(sky),
+                                                 std::move(clock));
+         },
+         QSize(1200, 250)},
     };
     return table;
 }
