@@ -19,6 +19,7 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -171,4 +172,27 @@ TEST_F(BottomPanelTest, RenderBottomPlacesTheThreePictures) {
     ASSERT_EQ(RunRenderCommand({"bottom", "--at", "2026-01-26T12:00Z", "-o", Path("bottom.png")}, out, err),
               0);
     EXPECT_EQ(QImage(QString::fromStdString(Path("bottom.png"))).size(), QSize(1200, 250));
+}
+
+TEST_F(BottomPanelTest, ExportsEachPartAtItsShownSize) {
+    BottomPanel& bottom = Make("");
+    struct Case {
+        BottomPart part;
+        std::string file;
+        QSize size;
+    };
+    const int title = 1200 - 250 - SunMoonNaturalWidth(250, PanelScreen{});
+    for (const Case& c :
+         {Case{BottomPart::Title, "title.png", QSize(int(std::lround(315.0 * title / 250)), 315)},
+          Case{BottomPart::Clock, "clock.png", QSize(250, 250)},
+          Case{BottomPart::SunMoon, "sky.png", QSize(SunMoonNaturalWidth(250, PanelScreen{}), 250)},
+          Case{BottomPart::Whole, "bottom.png", QSize(1200, 250)}}) {
+        QString error;
+        ASSERT_TRUE(bottom.ExportPicture(c.part, QString::fromStdString(Path(c.file)), error))
+            << error.toStdString();
+        EXPECT_EQ(QImage(QString::fromStdString(Path(c.file))).size(), c.size) << c.file;
+    }
+    QString error;
+    EXPECT_FALSE(bottom.ExportPicture(BottomPart::Clock, QString::fromStdString(Path("clock.gif")), error));
+    EXPECT_FALSE(error.isEmpty());
 }

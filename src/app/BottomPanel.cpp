@@ -5,6 +5,7 @@
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "graphics/PainterCanvas.h"
+#include "graphics/PictureFile.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 
@@ -205,4 +206,50 @@ void BottomPanel::Arrange() {
 void BottomPanel::resizeEvent(QResizeEvent*) {
     Arrange();
     clock->ComposeClockPicture(std::max(1, int(std::lround(clock->height() * devicePixelRatioF()))));
+}
+
+bool BottomPanel::ExportPicture(BottomPart part, const QString& fileName, QString& error) {
+    const TitlePicture titlePicture(TitleValuesOf(setup, screen), QSize(1, 1));
+    SunMoonValues sky = SunMoonValuesOf(setup, screen);
+    const SunMoonPicture skyPicture(sky, QSize(1, 1));
+    ClockValues clockValues = ClockValuesOf(setup, *setup.Zones, screen);
+    clockValues.Roman = clock->RomanNumerals != 0;
+    const ClockPicture clockPicture(clockValues);
+    const ViewContext context;
+    const auto sizeOf = [](const QWidget* widget) {
+        return QSize(std::max(1, widget->width()), std::max(1, widget->height()));
+    };
+    QSize size;
+    DrawPictureFunction draw;
+    QString name;
+    switch (part) {
+    case BottomPart::Title:
+        size = title->ExportPicture.isNull() ? sizeOf(title) : title->ExportPicture.size();
+        draw = [&](Canvas& canvas) { titlePicture.Draw(canvas, QRect(QPoint(0, 0), size), context); };
+        name = titlePicture.Title();
+        break;
+    case BottomPart::Clock:
+        size = QSize(std::max(1, clock->height()), std::max(1, clock->height()));
+        draw = [&](Canvas& canvas) { clockPicture.Draw(canvas, QRect(QPoint(0, 0), size), context); };
+        name = clockPicture.Title();
+        break;
+    case BottomPart::SunMoon:
+        size = sizeOf(sunMoon);
+        draw = [&](Canvas& canvas) { skyPicture.Draw(canvas, QRect(QPoint(0, 0), size), context); };
+        name = skyPicture.Title();
+        break;
+    case BottomPart::Whole:
+        size = sizeOf(this);
+        draw = [&](Canvas& canvas) {
+            clockPicture.Draw(canvas, clock->geometry(), context);
+            if (title->width() > 0) titlePicture.Draw(canvas, title->geometry(), context);
+            if (sunMoon->width() > 0) skyPicture.Draw(canvas, sunMoon->geometry(), context);
+        };
+        name = QStringLiteral("Bottom panel");
+        break;
+    }
+    std::string message;
+    const bool saved = SavePicture(fileName.toStdString(), size, draw, message, name);
+    error = QString::fromStdString(message);
+    return saved;
 }

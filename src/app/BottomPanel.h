@@ -14,6 +14,9 @@ class QTextBrowser;
 class QPlainTextEdit;
 class Tsetup;
 
+// The parts of the bottom panel File > Export offers.
+enum class BottomPart { Title, Clock, SunMoon, Whole };
+
 class BottomPanel : public QWidget {
 public:
     BottomPanel(QWidget* parent, Tsetup& setup, const PanelScreen& screen = PanelScreen::Primary());
@@ -43,6 +46,10 @@ public:
     const QImage& BottomImage() const { return image; }
     QTextBrowser* Browser() { return browser; }
     QPlainTextEdit* TextView() { return text; }
+
+    // Writes the part as shown (its size on screen; the title at the page's nominal height) to a file whose
+    // extension chooses the format. False with a message when it cannot be written.
+    bool ExportPicture(BottomPart part, const QString& fileName, QString& error);
 
     // Raised with the reason when the bottom picture cannot be shown.
     std::function<void(const QString&)> OnStatus;

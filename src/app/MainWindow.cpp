@@ -162,12 +162,32 @@ void MainWindow::ExportAs(const QString& suffix) {
         QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PictureNotSaved).arg(error));
 }
 
+void MainWindow::ExportBottomPart(int part) {
+    QString fileName = QFileDialog::getSaveFileName(
+        this, General(GeneralText::ExportPicture), QStringLiteral("vantor.png"),
+        QStringLiteral("%1 (*.png);;%2 (*.svg);;%3 (*.pdf);;%4 (*.emf)")
+            .arg(General(GeneralText::PngFiles), General(GeneralText::SvgFiles),
+                 General(GeneralText::PdfFiles), General(GeneralText::EmfFiles)));
+    if (fileName.isEmpty()) return;
+    QString error;
+    if (bottom->ExportPicture(static_cast<BottomPart>(part), fileName, error))
+        statusBar()->showMessage(General(GeneralText::PictureSaved).arg(fileName), 5000);
+    else
+        QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PictureNotSaved).arg(error));
+}
+
 void MainWindow::BuildMenus() {
     fileMenu = menuBar()->addMenu(QString());
     exportPng = fileMenu->addAction(QString(), this, [this] { ExportAs("png"); });
     exportSvg = fileMenu->addAction(QString(), this, [this] { ExportAs("svg"); });
     exportPdf = fileMenu->addAction(QString(), this, [this] { ExportAs("pdf"); });
     exportEmf = fileMenu->addAction(QString(), this, [this] { ExportAs("emf"); });
+    exportBottom = fileMenu->addMenu(QString());
+    for (const char* text :
+         {"Title strip...", "Clock...", "Sun and moon panel...", "Whole bottom panel..."}) {
+        const int part = int(exportBottom->actions().size());
+        exportBottom->addAction(QString(), this, [this, part] { ExportBottomPart(part); })->setData(text);
+    }
     fileMenu->addSeparator();
     quit = fileMenu->addAction(QString(), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -192,6 +212,9 @@ void MainWindow::Relabel() {
     exportSvg->setText(General(GeneralText::ExportSvg));
     exportPdf->setText(General(GeneralText::ExportPdf));
     exportEmf->setText(General(GeneralText::ExportEmf));
+    exportBottom->setTitle(General("Export part of the bottom panel"));
+    for (QAction* action : exportBottom->actions())
+        action->setText(General(action->data().toString().toUtf8().constData()));
     quit->setText(General(GeneralText::Quit));
     viewMenu->setTitle(General(GeneralText::View));
     fullScreen->setText(General(isFullScreen() ? GeneralText::ExitFullScreen : GeneralText::FullScreen));

@@ -45,6 +45,8 @@ private:
     void BuildMenus();
     void Relabel();
     void ExportAs(const QString& suffix);
+    // A part of the bottom panel (BottomPart) to a file of any of the picture formats.
+    void ExportBottomPart(int part);
     void ShowStatus();
 
     std::unique_ptr<Tsetup> setup;
@@ -61,6 +63,7 @@ private:
     QAction* exportSvg = nullptr;
     QAction* exportPdf = nullptr;
     QAction* exportEmf = nullptr;
+    QMenu* exportBottom = nullptr;
     QAction* quit = nullptr;
     QAction* fullScreen = nullptr;
     QAction* about = nullptr;
