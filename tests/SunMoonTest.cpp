@@ -178,6 +178,27 @@ TEST(SunMoon, TitlesAndTheBelowTheHorizonText) {
     }
 }
 
+TEST(SunMoon, PanelIsRedrawnOnlyWhenWhatItShowsChanges) {
+    struct Case {
+        double SunMoonValues::*field;
+        double change;
+        bool same;
+    };
+    for (const Case& c :
+         {Case{&SunMoonValues::SunAltitude, 0.01, true}, Case{&SunMoonValues::SunAltitude, 0.1, false},
+          Case{&SunMoonValues::MoonAzimuth, 0.02, true}, Case{&SunMoonValues::MoonAzimuth, 0.2, false},
+          Case{&SunMoonValues::MoonIllumination, 0.2, true}, Case{&SunMoonValues::MoonIllumination, 1, false},
+          Case{&SunMoonValues::LimbAngle, 0.001, true}, Case{&SunMoonValues::LimbAngle, 0.02, false}}) {
+        const SunMoonValues a = SampleSky();
+        SunMoonValues b = a;
+        b.*c.field += c.change;
+        EXPECT_EQ(SameShownSky(a, b), c.same) << c.change;
+    }
+    SunMoonValues words = SampleSky();
+    words.SunWord = "Sonne";
+    EXPECT_FALSE(SameShownSky(SampleSky(), words));
+}
+
 TEST(SunMoon, SmallViewsNeitherHangNorDrawBoxes) {
     Temf recorder;
     for (const QSize size : {QSize(1, 400), QSize(100, 300), QSize(0, 10), QSize(10, 0)})

@@ -138,7 +138,8 @@ void TSunMoon::Redraw() {
 
 void TSunMoon::RedrawIfChanged() {
     if (!Ready || !setup) return;
-    if (redraws > 0 && drawnSize == view->size() && SunMoonValuesOf(*setup, screen) == values) return;
+    if (redraws > 0 && drawnSize == view->size() && SameShownSky(SunMoonValuesOf(*setup, screen), values))
+        return;
     Redraw();
 }
 

@@ -90,7 +90,7 @@ public:
 
     // Records the panel anew and shows it; nothing until Ready.
     void Redraw();
-    // Redraw when a value the panel shows has changed since the last one (or its size has).
+    // Redraw when what the panel shows has changed since the last one (SameShownSky), or its size has.
     void RedrawIfChanged();
     void viewPaint(QPainter& painter);
     void FrameResize();

@@ -238,6 +238,21 @@ SunMoonValues SunMoonValuesOf(const Tsetup& setup, const PanelScreen& screen) {
     return v;
 }
 
+bool SameShownSky(const SunMoonValues& a, const SunMoonValues& b) {
+    const auto same = [](double x, double y, double step) {
+        return std::lround(x / step) == std::lround(y / step);
+    };
+    return same(a.SunAltitude, b.SunAltitude, 0.1) && same(a.SunAzimuth, b.SunAzimuth, 0.1) &&
+           same(a.MoonAltitude, b.MoonAltitude, 0.1) && same(a.MoonAzimuth, b.MoonAzimuth, 0.1) &&
+           same(a.MoonGeoAltitude, b.MoonGeoAltitude, 0.1) && same(a.MoonGeoAzimuth, b.MoonGeoAzimuth, 0.1) &&
+           same(a.SunDiameter, b.SunDiameter, 1e-5) && same(a.MoonDiameter, b.MoonDiameter, 1e-5) &&
+           same(a.MoonParallax, b.MoonParallax, 1e-5) && same(a.MoonIllumination, b.MoonIllumination, 1) &&
+           a.MoonWaxing == b.MoonWaxing && same(a.LimbAngle, b.LimbAngle, 0.01) &&
+           a.PanelScale == b.PanelScale && a.Background == b.Background && a.SkyColour == b.SkyColour &&
+           a.FontName == b.FontName && a.Screen == b.Screen && a.SunWord == b.SunWord &&
+           a.WaxingWord == b.WaxingWord && a.WaningWord == b.WaningWord && a.BelowWord == b.BelowWord;
+}
+
 Colour SkyShade(double h, Colour sky) {
     if (h < -10) return Colours::Black;
     if (h > 5) return sky;

@@ -56,6 +56,10 @@ struct SunMoonValues {
     bool operator==(const SunMoonValues&) const = default;
 };
 
+// Whether two ticks show the same panel: the same numbers as the texts give them (tenths of a degree, whole
+// per cent), the same limb angle to a hundredth of a radian, the same sizes, colours, words and screen.
+bool SameShownSky(const SunMoonValues& a, const SunMoonValues& b);
+
 // The holder's tick. The limb angle is MoonLimbAngle as the clock face's moon picture set it.
 SunMoonValues SunMoonValuesOf(const Tsetup& setup, const PanelScreen& screen);
 
