@@ -1,6 +1,6 @@
-// The bottom panel: the title's redraw and paint at 1000 x 250, the sun and moon panel's at 650 x 300, the
-// clock's composition at 300 pixels from its cached dial, the dial's building and writing, and a
-// 24-megapixel JPEG read and shown in the panel's box.
+// The bottom panel: the title's redraw and paint at 1000 x 250 (and its recording alone), the sun and moon
+// panel's at 650 x 300, the clock's composition at 300 pixels from its cached dial, the dial's building and
+// writing, and a 24-megapixel JPEG read and shown in the panel's box.
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
 #include "views/ClockFace.h"
@@ -64,6 +64,15 @@ void TitleRedrawAndPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(TitleRedrawAndPaint)->Unit(benchmark::kMillisecond);
+
+// The recording alone (most of the redraw: the recorder places every letter by measuring).
+void TitleRecordOnly(benchmark::State& state) {
+    EnsureApplication();
+    const TitleValues values = Title();
+    Temf recorder;
+    for (auto _ : state) RecordTitle(recorder, values, QSize(1000, 250));
+}
+BENCHMARK(TitleRecordOnly)->Unit(benchmark::kMillisecond);
 
 void SunMoonRedrawAndPaint(benchmark::State& state) {
     EnsureApplication();
