@@ -1,6 +1,7 @@
 // The main window: the hour strip and the world map, live on a one-second clock, the zone under the pointer
 // in the status bar, and the menus that export the picture.
 #include "app/MainWindow.h"
+#include "app/BottomPanel.h"
 #include "app/CommandLine.h"
 
 #include "foundation/AppMessageBox.h"
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <chrono>
 
 namespace {
@@ -56,7 +58,21 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     map = new MapView(this);
     map->SetZoneMap(zoneMap);
     map->SetZones(setup->Zones.get());
-    setCentralWidget(map);
+    // The bottom panel below the map: about 30 % of the client height, at least 120 pixels; it draws
+    // once the holder and the location list exist (Start), on every tick, and after a language change.
+    bottom = new BottomPanel(this, *setup);
+    bottom->OnStatus = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
+    setup->OnLanguageChange = [this] {
+        Relabel();
+        bottom->LanguageChanged();
+    };
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(map, 7);
+    column->addWidget(bottom, 3);
+    setCentralWidget(central);
     status = new QLabel(this);
     statusBar()->addWidget(status, 1);
     if (const std::string note = ZoneRulesStaleNote(DataDir + ZoneFileName); !note.empty())
@@ -74,6 +90,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     connect(&clock, &QTimer::timeout, this, [this] { ClockTick(); });
     clock.start();
     ClockTick();
+    bottom->Start();
 }
 
 MainWindow::~MainWindow() = default;
@@ -91,6 +108,7 @@ void MainWindow::ClockTick() {
     setup->SetClock(UniversalClock());
     if (!setup->Zones) return;
     map->Show(setup->Zones->Universal, PictureOptions());
+    if (bottom) bottom->Tick();
     if (!hoveredKey.isEmpty()) ShowStatus(); // the zone's clock moves on
 }
 
@@ -147,12 +165,32 @@ void MainWindow::ExportAs(const QString& suffix) {
         QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PictureNotSaved).arg(error));
 }
 
+void MainWindow::ExportBottomPart(int part) {
+    QString fileName = QFileDialog::getSaveFileName(
+        this, General(GeneralText::ExportPicture), QStringLiteral("vantor.png"),
+        QStringLiteral("%1 (*.png);;%2 (*.svg);;%3 (*.pdf);;%4 (*.emf)")
+            .arg(General(GeneralText::PngFiles), General(GeneralText::SvgFiles),
+                 General(GeneralText::PdfFiles), General(GeneralText::EmfFiles)));
+    if (fileName.isEmpty()) return;
+    QString error;
+    if (bottom->ExportPicture(static_cast<BottomPart>(part), fileName, error))
+        statusBar()->showMessage(General(GeneralText::PictureSaved).arg(fileName), 5000);
+    else
+        QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PictureNotSaved).arg(error));
+}
+
 void MainWindow::BuildMenus() {
     fileMenu = menuBar()->addMenu(QString());
     exportPng = fileMenu->addAction(QString(), this, [this] { ExportAs("png"); });
     exportSvg = fileMenu->addAction(QString(), this, [this] { ExportAs("svg"); });
     exportPdf = fileMenu->addAction(QString(), this, [this] { ExportAs("pdf"); });
     exportEmf = fileMenu->addAction(QString(), this, [this] { ExportAs("emf"); });
+    exportBottom = fileMenu->addMenu(QString());
+    for (const char* text :
+         {"Title strip...", "Clock...", "Sun and moon panel...", "Whole bottom panel..."}) {
+        const int part = int(exportBottom->actions().size());
+        exportBottom->addAction(QString(), this, [this, part] { ExportBottomPart(part); })->setData(text);
+    }
     fileMenu->addSeparator();
     quit = fileMenu->addAction(QString(), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -177,6 +215,9 @@ void MainWindow::Relabel() {
     exportSvg->setText(General(GeneralText::ExportSvg));
     exportPdf->setText(General(GeneralText::ExportPdf));
     exportEmf->setText(General(GeneralText::ExportEmf));
+    exportBottom->setTitle(General("Export part of the bottom panel"));
+    for (QAction* action : exportBottom->actions())
+        action->setText(General(action->data().toString().toUtf8().constData()));
     quit->setText(General(GeneralText::Quit));
     viewMenu->setTitle(General(GeneralText::View));
     fullScreen->setText(General(isFullScreen() ? GeneralText::ExitFullScreen : GeneralText::FullScreen));

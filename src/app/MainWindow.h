@@ -13,6 +13,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class BottomPanel;
 class MapView;
 class Tsetup;
 class ZoneMapPicture;
@@ -26,6 +27,7 @@ public:
 
     Tsetup& Setup() { return *setup; }
     MapView* Map() { return map; }
+    BottomPanel* Bottom() { return bottom; }
     QTimer& Clock() { return clock; }
     // The options of the picture from the settings.
     MapPictureOptions PictureOptions() const;
@@ -43,11 +45,14 @@ private:
     void BuildMenus();
     void Relabel();
     void ExportAs(const QString& suffix);
+    // A part of the bottom panel (BottomPart) to a file of any of the picture formats.
+    void ExportBottomPart(int part);
     void ShowStatus();
 
     std::unique_ptr<Tsetup> setup;
     std::shared_ptr<ZoneMapPicture> zoneMap;
     MapView* map = nullptr;
+    BottomPanel* bottom = nullptr; // the clock face, the title strip and the sun and moon panel
     QLabel* status = nullptr;
     QTimer clock;
     QString hoveredKey;
@@ -58,6 +63,7 @@ private:
     QAction* exportSvg = nullptr;
     QAction* exportPdf = nullptr;
     QAction* exportEmf = nullptr;
+    QMenu* exportBottom = nullptr;
     QAction* quit = nullptr;
     QAction* fullScreen = nullptr;
     QAction* about = nullptr;

@@ -1,6 +1,7 @@
 // The "vantor render" and "vantor zone" commands: any view's picture to a file, the zone at a point.
 #include "app/MapCommands.h"
 #include "app/CommandLine.h"
+#include "app/PanelRender.h"
 
 #include "astro/Calendar.h"
 #include "graphics/Canvas.h"
@@ -26,6 +27,10 @@ std::string RenderCommandUsage() {
     std::string usage;
     for (const ViewEntry& view : ViewTable()) {
         usage += usage.empty() ? "usage: " : "\n       ";
+        if (view.MakeFromHolder) {
+            usage += PanelRenderUsage(view);
+            continue;
+        }
         usage += "vantor render " + view.Name + " [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size W]";
         for (const ViewSwitch& option : view.Switches) usage += " [" + option.Name + "]";
         usage += " -o FILE.png|svg|pdf|emf";
@@ -44,6 +49,8 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
         view = FindView(args[0]);
         if (!view) return line.Fail("unknown view \"" + args[0] + "\" (vantor render --list names them)");
+        if (view->MakeFromHolder)
+            return RunPanelRender(*view, std::vector<std::string>(args.begin() + 1, args.end()), out, err);
         line.Option("--at").Option("--size").Option("-o");
         for (const ViewSwitch& option : view->Switches) line.Flag(option.Name);
     }

@@ -31,6 +31,14 @@ bool ReadFlag(const std::string& file, const char* key, bool defaultValue) {
     return IniReadBool(file, DefaultSection, key, defaultValue);
 }
 
+// 0 without the day of the year; 1 counted in universal time, 2 in local time, each 2 more when the day is
+// shown as a whole number.
+int ReadDayOfYearMode(const std::string& file) {
+    if (!ReadFlag(file, "show day of year", false)) return 0;
+    const int mode = ReadFlag(file, "show day as GMT", true) ? 1 : 2;
+    return ReadFlag(file, "show day as whole number", false) ? mode + 2 : mode;
+}
+
 // The first file of the folder whose name ends in ".vcf" (any letter case), in name order; empty when
 // there is none.
 std::string FirstVcfFile(const std::string& folder) {
@@ -91,8 +99,7 @@ void TsettingsRecord::LoadSettingsValues() {
     // 7. The calendar tables' version switch.
     Version6 = IniReadInteger(s, DefaultSection, "version", 0) == 6;
     // 8. The day of the year in the title strip.
-    DayOfYearMode = 0;
-    if (ReadFlag(s, "show day of year", false)) DayOfYearMode = ReadFlag(s, "show day as GMT", true) ? 1 : 2;
+    DayOfYearMode = ReadDayOfYearMode(s);
     // 9. The clock's size.
     ClockRadius = IniReadColour(s, DefaultSection, "clock radius");
     if (ClockRadius <= 0) {
@@ -125,9 +132,7 @@ void TsettingsRecord::LoadSettingsValues() {
 
 void TsettingsRecord::ReloadDisplayFlags() {
     ReadDisplayFlags();
-    DayOfYearMode = 0;
-    if (ReadFlag(SettingsFile, "show day of year", false))
-        DayOfYearMode = ReadFlag(SettingsFile, "show day as GMT", true) ? 1 : 2;
+    DayOfYearMode = ReadDayOfYearMode(SettingsFile);
 }
 
 std::string TsettingsRecord::ClockFaceFile() const {

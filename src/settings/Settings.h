@@ -51,7 +51,7 @@ public:
     bool ShowMecca = false;
     bool ShowSeaBed = false;
     bool ShowMoonShadow = false;
-    int DayOfYearMode = 0; // 0 not shown, 1 counted in universal time, 2 counted in local time
+    int DayOfYearMode = 0; // 0 not shown, 1 counted in universal time, 2 in local time; 3, 4 as whole days
     double PanelScale = 4; // size factor of the sun and moon panel
 
     // All the reads of a start, in order: LoadSettingsFiles, then the language, the locations and the

@@ -172,6 +172,20 @@ void Tsetup::ComputePositions() {
         MoonAltitude = AstroState.Altitude;
         MoonAzimuth = AstroState.Azimuth;
         MoonIlluminatedPercent = AstroState.MoonIllumination;
+        const TAstroState& s = AstroState;
+        SunDiameter = s.SunDiameter;
+        MoonDiameter = s.MoonDiameter;
+        MoonParallax = s.MoonParallax;
+        MoonIllumination = s.MoonIllumination;
+        MoonWaxing = s.MoonWaxing;
+        // The conversion leaves the body fields as the moon's own computation set them.
+        const TAstroState kept = s;
+        const double ra = EclipticToRA(s.MoonGeoLatitude, s.MoonGeoLongitude);
+        const double dec = EclipticToDec(s.MoonGeoLatitude, s.MoonGeoLongitude);
+        const HorizonPosition geocentric = HorizonCoordinates(dec, ra, s.Hours);
+        AstroState = kept;
+        MoonGeoAltitude = geocentric.Altitude * 180.0 / Pi;
+        MoonGeoAzimuth = geocentric.Azimuth * 180.0 / Pi;
     });
 }
 

@@ -46,6 +46,12 @@ public:
     Event OnError;         // raised after an error report
     std::uint16_t LocalDay = 0, LocalMonth = 0, LocalYear = 0; // local date of the last date line
     double SunAltitude = 0, SunAzimuth = 0, MoonAltitude = 0, MoonAzimuth = 0; // degrees
+    // The tick's own sun and moon, kept from ComputePositions so that no later computation (a rise and
+    // set search) changes what the views show: diameters and parallax in radians, illumination in per
+    // cent, and the moon's geocentric altitude and azimuth (degrees).
+    double SunDiameter = 0, MoonDiameter = 0, MoonParallax = 0, MoonIllumination = 0;
+    bool MoonWaxing = false;
+    double MoonGeoAltitude = 0, MoonGeoAzimuth = 0;
     Event ClockTimer; // stops the main window's clock timer
 
     // The rule file: creates Zones with it. Called before Start.

@@ -1,13 +1,31 @@
 // The table of views: every picture the program can render by name (the render command, export, print).
 #pragma once
 
+#include "views/PanelShared.h"
 #include "views/View.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+class Tsetup;
+
+// A picture that also gives the numbers it is drawn from, as JSON, for a size.
+class NumberedPicture : public ViewPicture {
+public:
+    virtual std::string Json(QSize size) const = 0;
+};
+
+// What a view of the bottom panel is made for besides the holder's place and instant: the screen the
+// pages are measured against, the moon's illuminated percentage and bright-limb angle when given.
+struct PanelRequest {
+    PanelScreen Screen;
+    std::optional<double> Illumination; // per cent
+    std::optional<double> LimbAngle;    // radians, clockwise from the top
+};
 
 // A switch of a view's picture on the command line ("--no-moon").
 struct ViewSwitch {
@@ -25,6 +43,12 @@ struct ViewEntry {
     std::function<std::shared_ptr<const ViewPicture>(const std::set<std::string>& switches,
                                                      std::string& error)>
         Make;
+    // Views of the bottom panel are made instead from the settings holder at its current place and instant
+    // (Make is then empty).
+    std::function<std::shared_ptr<const NumberedPicture>(Tsetup& holder, const PanelRequest& request,
+                                                         std::string& error)>
+        MakeFromHolder;
+    QSize DefaultSize; // the panel views' size without --size
 };
 
 // Every view, in the order the list shows them.

@@ -1,0 +1,277 @@
+// The frames of the bottom panel.
+#include "views/PanelFrames.h"
+
+#include "foundation/DataFolder.h"
+#include "foundation/Environment.h"
+#include "graphics/PainterCanvas.h"
+#include "graphics/PictureMemory.h"
+#include "places/TimeZone.h"
+#include "settings/Settings.h"
+#include "settings/Setup.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// A child that fills its frame.
+void FillFrame(QFrame* frame, QWidget* child) {
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(child);
+}
+
+// The recorded page stretched over an image of the widget's size in device pixels on the background
+// colour; a null image for an empty widget.
+QImage ComposePage(const QWidget* widget, Temf& recorder, Colour background) {
+    const double ratio = widget->devicePixelRatioF();
+    const QSize size(int(std::lround(widget->width() * ratio)), int(std::lround(widget->height() * ratio)));
+    if (size.isEmpty()) return {};
+    QImage image = NewImage(size, QImage::Format_RGB32);
+    {
+        PainterCanvas canvas(&image);
+        DrawRecordedPage(canvas, QRect(QPoint(0, 0), size), recorder, background);
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+} // namespace
+
+// ---- PaintBox -----------------------------------------------------------------------------------------
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void PaintBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (OnPaint) OnPaint(painter);
+}
+
+void PaintBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && OnClick) OnClick();
+}
+
+void PaintBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (OnMouseMove) OnMouseMove(event->modifiers(), p.x(), p.y());
+}
+
+void PaintBox::resizeEvent(QResizeEvent*) {
+    if (OnResize) OnResize();
+}
+
+// ---- TTitle -------------------------------------------------------------------------------------------
+
+TTitle::TTitle(QWidget* owner, Tsetup* setup, const PanelScreen& screen)
+    : QFrame(owner), view(new PaintBox(this)), setup(setup), screen(screen) {
+    FillFrame(this, view);
+    view->OnPaint = [this](QPainter& painter) { viewPaint(painter); };
+    view->OnClick = [this] { viewClick(); };
+    view->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { viewMouseMove(shift, x, y); };
+    view->OnResize = [this] { FrameResize(); };
+}
+
+void TTitle::Redraw() {
+    if (!Ready || !setup) return;
+    TextColour = ContrastColour(BackgroundColour);
+    values = TitleValuesOf(*setup, screen);
+    layout = RecordTitle(Recorder, values, view->size());
+    ++redraws;
+    Picture = ComposePage(view, Recorder, values.Background);
+    view->update();
+}
+
+void TTitle::viewPaint(QPainter& painter) {
+    if (Picture.isNull()) {
+        painter.fillRect(view->rect(), ToQColor(BackgroundColour));
+        return;
+    }
+    painter.drawImage(QPoint(0, 0), Picture);
+}
+
+void TTitle::FrameResize() {
+    const int t = PanelPageHeightPx(screen);
+    if (view->width() >= 1 && view->height() >= 1) {
+        const int width = int(std::lround(double(t) * view->width() / view->height()));
+        ExportPicture = NewImage(QSize(std::max(1, width), t), QImage::Format_RGB32);
+        ExportPicture.fill(Qt::white);
+    }
+    Redraw();
+}
+
+void TTitle::viewClick() {
+    if (OnViewClick) OnViewClick(this);
+}
+
+void TTitle::viewMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+    if (OnViewMouseMove) OnViewMouseMove(this, shift, x, y);
+}
+
+// ---- TSunMoon -----------------------------------------------------------------------------------------
+
+TSunMoon::TSunMoon(QWidget* owner, Tsetup* setup, const PanelScreen& screen)
+    : QFrame(owner), view(new PaintBox(this)), setup(setup), screen(screen) {
+    FillFrame(this, view);
+    view->OnPaint = [this](QPainter& painter) { viewPaint(painter); };
+    view->OnClick = [this] { viewClick(); };
+    view->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { viewMouseMove(shift, x, y); };
+    view->OnResize = [this] { FrameResize(); };
+}
+
+void TSunMoon::Redraw() {
+    if (!Ready || !setup) return;
+    values = SunMoonValuesOf(*setup, screen);
+    TextColour = ContrastColour(values.Background);
+    layout = RecordSunMoon(Recorder, values, view->size());
+    drawnSize = view->size();
+    ++redraws;
+    Picture = ComposePage(view, Recorder, values.Background);
+    view->update();
+}
+
+void TSunMoon::RedrawIfChanged() {
+    if (!Ready || !setup) return;
+    if (redraws > 0 && drawnSize == view->size() && SameShownSky(SunMoonValuesOf(*setup, screen), values))
+        return;
+    Redraw();
+}
+
+void TSunMoon::viewPaint(QPainter& painter) {
+    if (Picture.isNull()) {
+        painter.fillRect(view->rect(), ToQColor(BackgroundColour));
+        return;
+    }
+    painter.drawImage(QPoint(0, 0), Picture);
+}
+
+void TSunMoon::FrameResize() {
+    Redraw();
+}
+
+void TSunMoon::viewClick() {
+    if (OnViewClick) OnViewClick(this);
+}
+
+void TSunMoon::viewMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+    if (OnViewMouseMove) OnViewMouseMove(this, shift, x, y);
+}
+
+// ---- TclockFace ---------------------------------------------------------------------------------------
+
+TclockFace::TclockFace(QWidget* owner, bool roman, TtimeZone* zones, Tsetup* setup, const PanelScreen& screen,
+                       bool writeDial)
+    : QFrame(owner), face(new PaintBox(this)), ZoneTable(zones), Background(BackgroundColour), setup(setup),
+      screen(screen), writeDial(writeDial) {
+    FillFrame(this, face);
+    face->OnPaint = [this](QPainter& painter) { facePaint(painter); };
+    face->OnClick = [this] { faceClick(); };
+    face->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { faceMouseMove(shift, x, y); };
+    face->OnResize = [this] { FrameResize(); };
+    BuildDial(roman);
+}
+
+void TclockFace::BuildDial(bool roman) {
+    RomanNumerals = roman ? 1 : 0;
+    RecordDial(DialPicture, roman, FontName);
+    dialRaster = QImage();
+    ++dialBuilds;
+    if (!writeDial || DataDir.empty()) return;
+    // Only the program's own dial file: a "clock face" setting naming any other file is never touched.
+    const std::string name = DataDir + "clock.emf";
+    std::string error;
+    if (!DialPicture.SaveToFile(name, error)) ShowAppMessage("Write file failed: " + name);
+}
+
+void TclockFace::BuildMoonPicture() {
+    if (setup)
+        MoonLimbAngle =
+            LimbAngleOf(setup->SunAltitude, setup->SunAzimuth, setup->MoonAltitude, setup->MoonAzimuth);
+    RecordMoonPicture(MoonRecorder, MoonLimbAngle, setup ? setup->MoonIllumination : MoonIlluminatedPercent);
+}
+
+QRect TclockFace::MoonRectangle(const QRect& dial) const {
+    return ::MoonRectangle(dial.left(), dial.top(), RightEdge(dial), BottomEdge(dial), screen.PixelAspect);
+}
+
+ClockValues TclockFace::Values() {
+    ClockValues values;
+    if (setup && ZoneTable) values = ClockValuesOf(*setup, *ZoneTable, screen);
+    values.Roman = RomanNumerals != 0;
+    values.Background = BackgroundColour;
+    return values;
+}
+
+void TclockFace::DrawHands(Canvas& canvas, const QRect& rect) {
+    ::DrawHands(canvas, rect, Values());
+}
+
+void TclockFace::ComposeClockPicture(int side) {
+    if (side < 1) {
+        ClockPicture = QImage();
+        return;
+    }
+    Background = BackgroundColour;
+    if (dialRaster.width() != side || dialRasterBackground != Background) {
+        dialRaster = NewImage(QSize(side, side), QImage::Format_RGB32);
+        PainterCanvas canvas(&dialRaster);
+        canvas.SetPen(Pen::Null());
+        canvas.SetBrush(Brush::Solid(Background));
+        canvas.FillRect(0, 0, side, side);
+        DialPicture.Draw(canvas, RectFromEdges(0, 0, side, side));
+        dialRasterBackground = Background;
+    }
+    QImage picture = dialRaster.copy();
+    {
+        PainterCanvas canvas(&picture);
+        const QRect square = RectFromEdges(0, 0, side, side);
+        const QRect moon = MoonRectangle(square);
+        if (moon.width() > 0 && moon.height() > 0) MoonRecorder.Draw(canvas, moon);
+        DrawHands(canvas, square);
+    }
+    ClockPicture = std::move(picture);
+    face->update();
+}
+
+void TclockFace::facePaint(QPainter& painter) {
+    const int w = face->width(), h = face->height();
+    if (w < 1 || h < 1) return;
+    if (Picture.size() != face->size()) Picture = NewImage(face->size(), QImage::Format_RGB32);
+    {
+        PainterCanvas canvas(&Picture);
+        canvas.SetPen(Pen::Null());
+        canvas.SetBrush(Brush::Solid(Background));
+        canvas.FillRect(0, 0, w, h);
+        canvas.BeginPath();
+        canvas.Polygon(ArchPolygon(w, h));
+        canvas.EndPath();
+        canvas.SelectClipPath(ClipMode::And);
+        if (!ClockPicture.isNull()) {
+            const int side = ClockPicture.height();
+            canvas.SetStretchMode(StretchMode::Halftone);
+            canvas.SetBrushOrigin(QPoint(0, 0));
+            canvas.StretchBitmap(RectFromEdges(0, 0, w, h), ClockPicture, QRect(0, 0, side, side));
+        }
+        canvas.RemoveClip();
+    }
+    painter.drawImage(QPoint(0, 0), Picture);
+}
+
+void TclockFace::FrameResize() {
+    Picture = QImage();
+    face->update();
+}
+
+void TclockFace::faceClick() {
+    if (OnViewClick) OnViewClick(this);
+}
+
+void TclockFace::faceMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+    if (OnViewMouseMove) OnViewMouseMove(this, shift, x, y);
+}

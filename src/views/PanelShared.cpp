@@ -1,0 +1,104 @@
+// What the three pictures of the bottom panel share.
+#include "views/PanelShared.h"
+
+#include "foundation/Utilities.h"
+#include "graphics/MetafileRecorder.h"
+#include "settings/Setup.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+PanelScreen PanelScreen::Primary() {
+    PanelScreen screen;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+        if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+            const QSize size = primary->geometry().size();
+            if (size.width() > 0 && size.height() > 0)
+                screen.Width = size.width(), screen.Height = size.height();
+        }
+    screen.PixelAspect = ScreenPixelAspect();
+    return screen;
+}
+
+int PanelPageHeightPx(const PanelScreen& screen) {
+    const int lower = Tsetup::LowerPanelHeight(screen.Width, screen.Height);
+    return std::max(lower, int(RoundHalfEven(175.0 * screen.Height / 600.0)));
+}
+
+int PanelPageHeightMm(const PanelScreen& screen) {
+    if (screen.Height <= 0) return 175;
+    return int(RoundHalfEven(PanelPageHeightPx(screen) * 600.0 / screen.Height));
+}
+
+int ScreenFontSize(int points, int screenWidth) {
+    return screenWidth == 800 ? points : int(RoundHalfEven(points * 0.85));
+}
+
+Colour MixColour(Colour c1, Colour c2, double percent) {
+    return BlendColour(c1, c2, percent);
+}
+
+Colour ContrastColour(Colour background) {
+    const int mean = (RedOf(background) + GreenOf(background) + BlueOf(background)) / 3;
+    return mean >= 128 ? Colours::Black : Colours::White;
+}
+
+namespace panel_json {
+
+std::string Number(double value) {
+    if (!std::isfinite(value)) return "null";
+    if (value == std::floor(value) && std::abs(value) < 1e15) return std::to_string((long long)value);
+    char text[40];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+std::string Text(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string ColourArray(Colour colour) {
+    char text[24];
+    std::snprintf(text, sizeof text, "[%d,%d,%d]", RedOf(colour), GreenOf(colour), BlueOf(colour));
+    return text;
+}
+
+std::string Point(double x, double y) {
+    std::string text = "[";
+    text += Number(x);
+    text += ',';
+    text += Number(y);
+    text += ']';
+    return text;
+}
+
+} // namespace panel_json
