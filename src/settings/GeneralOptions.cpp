@@ -405,21 +405,21 @@ void TGeneral::CheckBox9Click() {
                   {Edit4, "day", &AdvanceDays},
                   {Edit5, "hour", &AdvanceHours},
                   {Edit6, "minute", &AdvanceMinutes}};
-    // The advance in years, all five values together.
-    auto totalYears = [](int y, int mo, int d, int h, int mi) {
-        return y + mo / 12.0 + (d + h / 24.0 + mi / 1440.0) / 365.2425;
-    };
     for (const auto& f : fields) {
         int typed = 0;
         if (ParseDecimalInt(f.edit->text().toStdString(), typed)) {
             const int saved = *f.value;
             *f.value = typed;
-            if (std::abs(totalYears(AdvanceYears, AdvanceMonths, AdvanceDays, AdvanceHours, AdvanceMinutes)) >
-                MaxAdvanceYears)
+            if (std::abs(AdvanceInYears(AdvanceYears, AdvanceMonths, AdvanceDays, AdvanceHours,
+                                        AdvanceMinutes)) > MaxAdvanceYears)
                 *f.value = saved;
         }
         Write(std::string("advance ") + f.name, std::to_string(*f.value));
     }
+}
+
+double TGeneral::AdvanceInYears(int years, int months, int days, int hours, int minutes) {
+    return years + months / 12.0 + (days + hours / 24.0 + minutes / 1440.0) / 365.2425;
 }
 
 void TGeneral::Edit6Change() {

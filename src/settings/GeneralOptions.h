@@ -93,6 +93,8 @@ public:
 
     // The advance may reach at most this far in either direction, all five values together.
     static constexpr double MaxAdvanceYears = 1000;
+    // The five advance values together, in years.
+    static double AdvanceInYears(int years, int months, int days, int hours, int minutes);
 
 public slots:
     void Button1Click();
