@@ -2,6 +2,7 @@
 // file untouched by a refused value, the list and the about facts as JSON.
 #include "app/SettingsCommand.h"
 #include "SettingsFixture.h"
+#include "app/InfoCommand.h"
 #include "foundation/DataFolder.h"
 #include "settings/Setup.h"
 
@@ -94,6 +95,31 @@ TEST_F(SettingsCommandTest, ListAndAboutAsJson) {
     about = About({"--json"});
     EXPECT_NE(about.out.find("\"url\": \"example.org/a//b\""), std::string::npos);
     EXPECT_NE(about.out.find("\"url_link\": \"http://example.org/a//b\""), std::string::npos);
+}
+
+TEST_F(SettingsCommandTest, InfoAppliesTheSettingsAdvanceWhenAsked) {
+    SettingsFile();
+    const struct {
+        std::vector<std::string> settings; // set KEY VALUE, in order
+        bool advance;
+        const char* universal;
+    } cases[] = {
+        {{"advance time", "yes", "advance day", "1"}, false, "2026-03-15T12:00:00Z"}, // not asked
+        {{}, true, "2026-03-16T12:00:00Z"},
+        {{"advance day", "0", "advance month", "11"}, true, "2027-02-15T12:00:00Z"},
+        {{"advance time", "no"}, true, "2026-03-15T12:00:00Z"}, // the advance switched off
+    };
+    for (const auto& c : cases) {
+        for (std::size_t i = 0; i + 1 < c.settings.size(); i += 2)
+            ASSERT_EQ(Settings({"set", c.settings[i], c.settings[i + 1]}).status, 0);
+        std::vector<std::string> args = {"--lat", "10", "--lon", "20", "--at", "2026-03-15T12:00Z", "--json"};
+        if (c.advance) args.push_back("--advance");
+        std::ostringstream out, err;
+        ASSERT_EQ(RunInfoCommand(args, out, err), 0) << err.str();
+        EXPECT_NE(out.str().find(std::string("\"universal\": \"") + c.universal + "\""), std::string::npos)
+            << c.universal << "\n"
+            << out.str().substr(0, 80);
+    }
 }
 
 } // namespace
