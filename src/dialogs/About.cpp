@@ -105,6 +105,7 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Button1, 0, Qt::AlignRight);
     connect(Button1, &QPushButton::clicked, this, &TAbout::Button1Click);
     ScaleControlTree(this);
+    adjustSize(); // the rows at their scaled fonts, no taller
 }
 
 void TAbout::Button1Click() {

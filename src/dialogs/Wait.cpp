@@ -152,8 +152,8 @@ TpWait::TpWait(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName("TpWait");
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    // The design at the reference size; ScaleControlTree scales it.
-    resize(400, 160);
+    // The design at the reference size, tall enough for the logo beside the rows; ScaleControlTree scales it.
+    resize(400, 240);
     Title = new QLabel(this);
     Title->setObjectName("Title");
     Title->setGeometry(8, 8, 240, 20);

@@ -70,7 +70,8 @@ TDlgFont3::TDlgFont3(QWidget* parent) : TframeBase(parent) {
     Label1->setObjectName("Label1");
     FontList = new FontCombo(this);
     FontList->setObjectName("FontList");
-    FontList->setProperty("itemHeight", 24);
+    // Room for the 14-point samples at the interface scale.
+    FontList->setProperty("itemHeight", static_cast<int>(RoundHalfEven(24 * UiScale)));
     FontList->setItemDelegate(new FontItemDelegate(this, FontList));
     FontList->addItems(QFontDatabase::families());
     FontList->setCurrentIndex(0);
