@@ -105,6 +105,9 @@ TEST_F(ReadOnlyCommandsTest, NoCommandThatOnlyReadsWritesTheUsersFiles) {
         {"render", "map", "--size", "240", "-o", QString::fromStdString(emf)},
         {"emf", "dump", QString::fromStdString(emf)},
         {"emf", "dump", QString::fromStdString(data + "zonemap.emf")},
+        {"settings", "list", "--json"},
+        {"settings", "get", "font"},
+        {"about", "--json"},
     };
     for (const QStringList& args : commands) {
         const std::string line = args.join(' ').toStdString();

@@ -149,6 +149,7 @@ void WriteJson(const InfoResult& r, const PlaceInfo* place, std::ostream& out) {
         out << "    \"" << key << "\": " << JsonNumber(v) << (last ? "\n" : ",\n");
     };
     out << "{\n";
+    out << "  \"universal\": " << JsonString(IsoLocalText(r.Universal) + "Z") << ",\n";
     if (place != nullptr) WritePlaceJson(*place, out);
     out << "  \"julian_date\": " << JsonNumber(r.JulianDate) << ",\n";
     out << "  \"sun\": {\n";
@@ -348,15 +349,32 @@ bool ComputePlace(const std::string& place, const std::optional<std::string>& la
 
 } // namespace
 
+namespace {
+
+// The instant moved on by the clock advance of the user's settings, as the window's clock tick moves it.
+SYSTEMTIME AdvancedBySettings(const SYSTEMTIME& universal) {
+    FindDataDir();
+    Tsetup setup;
+    setup.SetZoneFile(DataDir + ZoneFileName);
+    LoadGeneralValues(DataDir + SettingsFileName, nullptr);
+    setup.SetClock(universal);
+    const SYSTEMTIME advanced = setup.Zones->Universal;
+    AdvanceTime = false;
+    ReleaseDataDirKey();
+    return advanced;
+}
+
+} // namespace
+
 const char* InfoCommandUsage() {
     return "usage: vantor info (--lat DEG --lon DEG [--zone-hours H] | --place N|LABEL [--language FILE])\n"
-           "                   [--at YYYY-MM-DDTHH:MM[:SS]Z] [--json]";
+           "                   [--at YYYY-MM-DDTHH:MM[:SS]Z] [--advance] [--json]";
 }
 
 int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line("info", InfoCommandUsage(), out, err);
     line.Flag("--json").Option("--lat").Option("--lon").Option("--zone-hours").Option("--at");
-    line.Option("--place").Option("--language");
+    line.Option("--place").Option("--language").Flag("--advance");
     if (!line.Parse(args)) return line.Status();
     if (!line.Positional().empty()) return line.Fail("unexpected argument \"" + line.Positional()[0] + "\"");
     std::optional<double> latitude, longitude, zoneHours;
@@ -364,6 +382,7 @@ int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!line.Number("--lat", -90, 90, latitude) || !line.Number("--lon", -180, 180, longitude) ||
         !line.Number("--zone-hours", -24, 24, zoneHours) || !line.Instant(universal))
         return line.Status();
+    if (line.Has("--advance")) universal = AdvancedBySettings(universal);
     const std::optional<std::string> place = line.Value("--place"), language = line.Value("--language");
     const bool json = line.Has("--json");
     if (place) {

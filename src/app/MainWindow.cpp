@@ -3,6 +3,8 @@
 #include "app/MainWindow.h"
 #include "app/BottomPanel.h"
 #include "app/CommandLine.h"
+#include "app/OptionsMenu.h"
+#include "dialogs/About.h"
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Environment.h"
@@ -202,11 +204,11 @@ void MainWindow::BuildMenus() {
     });
     fullScreen->setShortcut(QKeySequence::FullScreen);
 
+    // Options: the settings dialog on each tab; Help > About: the about box.
+    new OptionsMenu(*this, menuBar());
     helpMenu = menuBar()->addMenu(QString());
-    about = helpMenu->addAction(QString(), this, [this] {
-        QMessageBox::about(this, General(GeneralText::About),
-                           QStringLiteral("Vantor %1").arg(QString::fromStdString(ProgramVersion())));
-    });
+    about = helpMenu->addAction(QString(), this,
+                                [this] { ShowAbout(this, TAbout::SettingsUrl(setup->SettingsFile)); });
 }
 
 void MainWindow::Relabel() {
@@ -238,7 +240,10 @@ int RunMainWindow(int argc, char** argv) {
     int status = 0;
     {
         MainWindow window;
-        window.show();
+        if (IniReadBool(DataDir + SettingsFileName, DefaultSection, "maximized", false))
+            window.showMaximized();
+        else
+            window.show();
         status = application.exec();
     }
     ReleaseDataDirKey();

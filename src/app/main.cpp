@@ -3,6 +3,7 @@
 #include "app/InfoCommand.h"
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
+#include "app/SettingsCommand.h"
 #include "app/TimeCommand.h"
 #include "foundation/IniStore.h"
 
@@ -47,6 +48,8 @@ std::vector<Command> Commands() {
         {"render", RunRenderCommand, RenderCommandUsage()},
         {"zone", RunZoneCommand, ZoneCommandUsage()},
         {"emf", RunEmfCommand, EmfCommandUsage()},
+        {"settings", RunSettingsCommand, SettingsCommandUsage()},
+        {"about", RunAboutCommand, AboutCommandUsage()},
     };
 }
 

@@ -1,0 +1,93 @@
+// The options dialog's opening (the first, which loads the font list, and later ones), a click on an
+// option until its file is written, and 10 000 progress calls.
+#include "dialogs/Qordlg.h"
+#include "dialogs/Wait.h"
+#include "places/TimeZone.h"
+#include "settings/GeneralOptions.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFrame.h"
+#include "settings/Setup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// The widgets need a QApplication; this file's benchmarks are registered before those that make a
+// QGuiApplication (the files are taken in name order).
+void EnsureWidgetApplication() {
+    static int argc = 1;
+    static char name[] = "vantor_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+}
+
+struct StartedSetup {
+    QTemporaryDir dir;
+    std::string folder;
+    std::unique_ptr<Tsetup> setup;
+    StartedSetup() {
+        EnsureWidgetApplication();
+        folder = dir.path().toStdString() + "/";
+        std::filesystem::copy(VANTOR_SOURCE_DATA_DIR, folder, std::filesystem::copy_options::recursive);
+        DataDir = folder;
+        setup = std::make_unique<Tsetup>();
+        setup->SetZoneFile(folder + ZoneFileName);
+        setup->Start(folder + SettingsFileName);
+    }
+};
+
+// Builds the dialog as the Options menu does and shows it; the dialog closes at the end of the scope.
+void OpenOptions(Tsetup& setup) {
+    TQordlg shell;
+    shell.SetResizable(true);
+    auto* frame = new TsetupFrame(setup, &shell);
+    frame->ShowTab(0);
+    shell.HostFrame(frame);
+    shell.show();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(frame->GeneralFrame);
+}
+
+void BM_OptionsDialogFirstOpening(benchmark::State& state) {
+    StartedSetup data;
+    for (auto _ : state) OpenOptions(*data.setup);
+}
+BENCHMARK(BM_OptionsDialogFirstOpening)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OptionsDialogLaterOpening(benchmark::State& state) {
+    StartedSetup data;
+    OpenOptions(*data.setup);
+    for (auto _ : state) OpenOptions(*data.setup);
+}
+BENCHMARK(BM_OptionsDialogLaterOpening)->Unit(benchmark::kMillisecond);
+
+// A click on "maximized" until the settings file holds the new value.
+void BM_OptionClickToFileWritten(benchmark::State& state) {
+    StartedSetup data;
+    TGeneral frame;
+    frame.LoadOptions(data.setup->SettingsFile);
+    for (auto _ : state) frame.CheckBox1->click();
+}
+BENCHMARK(BM_OptionClickToFileWritten)->Unit(benchmark::kMillisecond);
+
+void BM_TenThousandProgressFractions(benchmark::State& state) {
+    EnsureWidgetApplication();
+    for (auto _ : state) {
+        StartProgress(nullptr, "task", 2);
+        for (int i = 0; i < 10000; ++i) ProgressFraction(i, 10000);
+        CloseWait();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_TenThousandProgressFractions)->Unit(benchmark::kMillisecond);
+
+} // namespace

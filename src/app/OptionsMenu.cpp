@@ -1,0 +1,63 @@
+// The main window's Options menu.
+#include "app/OptionsMenu.h"
+
+#include "app/MainWindow.h"
+#include "dialogs/About.h"
+#include "dialogs/Qordlg.h"
+#include "language/Dictionary.h"
+#include "language/GeneralTexts.h"
+#include "settings/GeneralOptions.h"
+#include "settings/SettingsFrame.h"
+#include "settings/Setup.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+QString General(const char* englishText) {
+    return QString::fromStdString(TranslateGeneral(englishText));
+}
+
+} // namespace
+
+OptionsMenu::OptionsMenu(MainWindow& window, QMenuBar* bar) : QObject(&window), window(window) {
+    TGeneral::ShowAbout = [](QWidget* parent, const std::string& url) { ShowAbout(parent, url); };
+    Menu = bar->addMenu(QString());
+    for (int tab = 0; tab < 5; ++tab)
+        entries[tab] = Menu->addAction(QString(), this, [this, tab] { Open(tab); });
+    connect(Menu, &QMenu::aboutToShow, this, [this] { Relabel(); });
+    Relabel();
+}
+
+void OptionsMenu::Relabel() {
+    Menu->setTitle(General(GeneralText::Options));
+    const char* texts[] = {GeneralText::General, GeneralText::TimeZones, GeneralText::Places,
+                           GeneralText::Language, GeneralText::PrintBook};
+    for (int tab = 0; tab < 5; ++tab) entries[tab]->setText(General(texts[tab]) + "...");
+    entries[4]->setVisible(window.Setup().PrintBookTab);
+}
+
+void OptionsMenu::Refresh() {
+    window.Setup().ReloadDisplayFlags();
+    window.ClockTick();
+    if (!window.Clock().isActive()) window.Clock().start();
+}
+
+void OptionsMenu::Open(int tab) {
+    RelabelShellCaptions();
+    TQordlg shell(&window);
+    shell.setWindowTitle(General(GeneralText::Settings));
+    shell.SetResizable(true);
+    shell.CancelBut->hide();
+    auto* frame = new TsetupFrame(window.Setup(), &shell);
+    const auto refresh = [this](TGeneral*) { Refresh(); };
+    frame->GeneralFrame->OnClockStyleChange = refresh;
+    frame->GeneralFrame->OnTitleChange = refresh;
+    frame->GeneralFrame->OnPanelChange = refresh;
+    frame->ShowTab(tab);
+    shell.HostFrame(frame);
+    shell.exec();
+    Refresh();
+}

@@ -1,0 +1,28 @@
+// The main window's Options menu: each entry opens the settings frame on its tab in a dialog shell.
+#pragma once
+
+#include <QObject>
+
+class MainWindow;
+class QAction;
+class QMenu;
+class QMenuBar;
+
+class OptionsMenu : public QObject {
+public:
+    // Adds the menu to the bar; its texts follow the language each time it opens.
+    OptionsMenu(MainWindow& window, QMenuBar* bar);
+    // The settings dialog on a tab (0 general, 1 time zones, 2 places, 3 language, 4 print book), modal and
+    // resizable; every option is written as it changes, so there is no Cancel.
+    void Open(int tab);
+    // After an option that the views show changed: the display flags read again, the picture redrawn, a
+    // clock that an error stopped started again.
+    void Refresh();
+
+    QMenu* Menu = nullptr;
+
+private:
+    void Relabel();
+    MainWindow& window;
+    QAction* entries[5] = {};
+};

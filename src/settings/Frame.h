@@ -1,0 +1,14 @@
+// The frame interface: a widget that a dialog shell hosts or a settings tab shows.
+#pragma once
+
+#include <QWidget>
+
+// A frame relabels itself in the current language and is told when its tab is shown (where a frame fills
+// its lists on first showing). Interface scaling treats every TframeBase that is not a window as a frame.
+class TframeBase : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void Relabel() {}
+    virtual void Shown() {}
+};
