@@ -3,6 +3,7 @@
 #include "app/InfoCommand.h"
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
+#include "app/SunPathCommand.h"
 #include "app/TimeCommand.h"
 
 #include <QGuiApplication>
@@ -45,6 +46,7 @@ std::vector<Command> Commands() {
         {"render", RunRenderCommand, RenderCommandUsage()},
         {"zone", RunZoneCommand, ZoneCommandUsage()},
         {"emf", RunEmfCommand, EmfCommandUsage()},
+        {"sunpath", RunSunPathCommand, SunPathCommandUsage()},
     };
 }
 

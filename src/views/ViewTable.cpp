@@ -2,6 +2,7 @@
 #include "views/ViewTable.h"
 
 #include "views/MapPicture.h"
+#include "views/SunPath.h"
 #include "views/ZoneMap.h"
 
 namespace {
@@ -17,7 +18,37 @@ std::shared_ptr<const ViewPicture> MakeWorldMap(const std::set<std::string>& swi
     return std::make_shared<MapPictureView>(std::move(zoneMap), options);
 }
 
+// ---- the sun path, the calendar pages and the tide -------------------------------------------------------
+
+std::string CheckDateValue(const std::map<std::string, std::string>& values) {
+    const auto date = values.find("--date");
+    int y = 0, m = 0, d = 0;
+    if (date != values.end() && !ParseViewDate(date->second, y, m, d))
+        return "--date wants a date YYYY-MM-DD of the years " + std::to_string(FirstSunPathYear) + " to " +
+               std::to_string(LastSunPathYear) + ", not \"" + date->second + "\"";
+    return {};
+}
+
+std::shared_ptr<const ViewPicture>
+MakeSunPath(const std::set<std::string>&, const std::map<std::string, std::string>& values, std::string&) {
+    int y = 0, m = 0, d = 0;
+    if (const auto date = values.find("--date"); date != values.end()) ParseViewDate(date->second, y, m, d);
+    return std::make_shared<SunPathView>(y, m, d);
+}
+
 } // namespace
+
+bool ParseViewDate(const std::string& text, int& year, int& month, int& day) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return false;
+    const int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(5, 2)),
+              d = std::stoi(text.substr(8, 2));
+    if (y < FirstSunPathYear || y > LastSunPathYear || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
+        return false;
+    year = y, month = m, day = d;
+    return true;
+}
 
 const std::vector<ViewEntry>& ViewTable() {
     static const std::vector<ViewEntry> table = {
@@ -28,7 +59,18 @@ const std::vector<ViewEntry>& ViewTable() {
           {"--no-moon", "without the moon's shade and mark"},
           {"--no-strip", "without the hour strip"},
           {"--white-sea", "the sea white"}},
-         MakeWorldMap},
+         MakeWorldMap,
+         {},
+         nullptr,
+         nullptr},
+        {"sunpath",
+         "the sun path: the sun's altitude against its azimuth over a year, the chosen day in red",
+         1950,
+         {},
+         nullptr,
+         {{"--date", "the day drawn in red (YYYY-MM-DD; the place's local date at --at without it)"}},
+         CheckDateValue,
+         MakeSunPath},
     };
     return table;
 }
