@@ -1,14 +1,21 @@
 // The sun path diagram: chart placement, segments across the side edge, hour labels, caption, the texts of
 // the page, the engine left as it was; "vantor sunpath" and "vantor render sunpath".
 #include "views/SunPath.h"
+#include "app/MainWindow.h"
 #include "app/MapCommands.h"
 #include "app/SunPathCommand.h"
+#include "app/ViewWindows.h"
 #include "astro/Sun.h"
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
+#include "places/Locations.h"
+#include "settings/Setup.h"
+#include "views/MapGeometry.h"
+#include "views/SunPathFrame.h"
 
 #include "SettingsFixture.h"
 
+#include <QDateEdit>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -269,6 +276,39 @@ TEST_F(SunPathCommandTest, RenderDrawsThePageInItsProportions) {
         Run(RunRenderCommand, {"sunpath", "--lat", "1", "--lon", "2", "--date", "1499-01-01", "-o", png}), 2);
     EXPECT_EQ(Run(RunRenderCommand, {"sunpath", "--lat", "1", "--lon", "2", "-o", Path("no/such/dir/x.png")}),
               1);
+}
+
+TEST_F(SunPathCommandTest, TheWindowIsOneAndFollowsThePlaceAndThePicker) {
+    MainWindow window;
+    window.Clock().stop();
+    window.UniversalClock = [] { return UtcTime(2026, 6, 21, 12); };
+    window.ClockTick();
+    ViewWindows& pages = *window.PageWindows();
+    TSunPath* frame = pages.OpenSunPath();
+    EXPECT_EQ(pages.OpenSunPath(), frame);
+    EXPECT_EQ(frame->RedrawCount(), 1);
+    EXPECT_TRUE(frame->Northern);
+    EXPECT_EQ(frame->DateTimePicker1->date(), QDate(2026, 6, 21));
+    pages.Follow(); // nothing changed
+    EXPECT_EQ(frame->RedrawCount(), 1);
+
+    window.Setup().LocationFrame->ShowLocation(51); // Sydney
+    pages.Follow();
+    EXPECT_EQ(frame->RedrawCount(), 2);
+    EXPECT_FALSE(frame->Northern);
+    frame->DateTimePicker1->setDate(QDate(2026, 12, 21));
+    EXPECT_EQ(frame->RedrawCount(), 3);
+    EXPECT_EQ(frame->ChosenDate, EncodeDateSerial(2026, 12, 21));
+
+    // The recording fills the paint box: the sky in the chart's top-left corner, the page white beside it.
+    frame->resize(1170, 500);
+    frame->FrameResize();
+    EXPECT_EQ(frame->view->height(), RoundEven(frame->view->width() * 120.0 / 390));
+    const QImage shown = frame->view->grab().toImage();
+    const double scale = shown.width() / 3900.0;
+    EXPECT_EQ(shown.pixel(int(300 * scale), int(150 * scale)) & 0xFFFFFF,
+              QColor(128, 192, 255).rgb() & 0xFFFFFF);
+    EXPECT_EQ(shown.pixel(int(100 * scale), int(1150 * scale)) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // in the status bar, and the menus that export the picture.
 #include "app/MainWindow.h"
 #include "app/CommandLine.h"
+#include "app/ViewWindows.h"
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Environment.h"
@@ -163,6 +164,8 @@ void MainWindow::BuildMenus() {
         Relabel();
     });
     fullScreen->setShortcut(QKeySequence::FullScreen);
+    viewMenu->addSeparator();
+    viewWindows = new ViewWindows(this, *setup, viewMenu); // the page windows follow the place themselves
 
     helpMenu = menuBar()->addMenu(QString());
     about = helpMenu->addAction(QString(), this, [this] {

@@ -1,0 +1,39 @@
+// The page windows of the View menu (sun path, and the others as they come): one instance each, opened from
+// the menu, kept up to date with the place, the date and the language of the main window's settings holder.
+#pragma once
+
+#include "views/SunPathFrame.h"
+#include "views/View.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <string>
+
+class QAction;
+class QMenu;
+class QWidget;
+class Tsetup;
+
+class ViewWindows : public QObject {
+public:
+    // Adds the entries to the menu; follows the settings holder's place, clock and language once a second.
+    ViewWindows(QWidget* owner, Tsetup& setup, QMenu* viewMenu);
+
+    // The context of the settings holder's current place and instant.
+    ViewContext Context() const;
+    // Opens the window (or raises the open one).
+    TSunPath* OpenSunPath();
+    TSunPath* SunPath() const { return sunPath; }
+    // Looks for a new place, local date or language and brings the open windows up to date.
+    void Follow();
+
+private:
+    void Relabel();
+    QWidget* owner;
+    Tsetup& setup;
+    QAction* sunPathAction = nullptr;
+    QPointer<TSunPath> sunPath;
+    QTimer timer;
+    std::string placeSeen, languageSeen;
+};
