@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
 #include "app/SunPathCommand.h"
+#include "app/TideCommand.h"
 #include "app/TimeCommand.h"
 
 #include <QGuiApplication>
@@ -47,6 +48,7 @@ std::vector<Command> Commands() {
         {"zone", RunZoneCommand, ZoneCommandUsage()},
         {"emf", RunEmfCommand, EmfCommandUsage()},
         {"sunpath", RunSunPathCommand, SunPathCommandUsage()},
+        {"tide", RunTideCommand, TideCommandUsage()},
     };
 }
 

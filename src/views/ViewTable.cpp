@@ -3,6 +3,7 @@
 
 #include "views/MapPicture.h"
 #include "views/SunPath.h"
+#include "views/Tide.h"
 #include "views/ZoneMap.h"
 
 namespace {
@@ -34,6 +35,14 @@ MakeSunPath(const std::set<std::string>&, const std::map<std::string, std::strin
     int y = 0, m = 0, d = 0;
     if (const auto date = values.find("--date"); date != values.end()) ParseViewDate(date->second, y, m, d);
     return std::make_shared<SunPathView>(y, m, d);
+}
+
+std::shared_ptr<const ViewPicture> MakeTide(const std::set<std::string>&,
+                                            const std::map<std::string, std::string>&, std::string& error) {
+    const std::string file = DefaultWorldOutlineFile();
+    std::shared_ptr<const EmfDocument> outline = LoadWorldOutline(file, error);
+    if (!outline) return nullptr;
+    return std::make_shared<TideView>(std::move(outline));
 }
 
 } // namespace
@@ -71,6 +80,14 @@ const std::vector<ViewEntry>& ViewTable() {
          {{"--date", "the day drawn in red (YYYY-MM-DD; the place's local date at --at without it)"}},
          CheckDateValue,
          MakeSunPath},
+        {"tide",
+         "the tide: the world's tide levels with the coasts, the place's level and its curve over a day",
+         1440,
+         {},
+         nullptr,
+         {},
+         nullptr,
+         MakeTide},
     };
     return table;
 }
