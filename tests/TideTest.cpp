@@ -1,15 +1,21 @@
 // The tide model: level colours, levels under and opposite the bodies, the curve across a day's and a
 // year's end, the outline filter, a damaged outline; "vantor tide" and "vantor render tide".
 #include "views/Tide.h"
+#include "app/MainWindow.h"
 #include "app/MapCommands.h"
 #include "app/TideCommand.h"
+#include "app/ViewWindows.h"
 #include "astro/Sun.h"
 #include "graphics/PainterCanvas.h"
+#include "places/Locations.h"
+#include "settings/Setup.h"
+#include "views/TideFrame.h"
 
 #include "EmfTestRecords.h"
 #include "SettingsFixture.h"
 
 #include <QImage>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -208,6 +214,54 @@ TEST_F(TideCommandTest, RenderDrawsMapLevelAndCurve) {
     EXPECT_EQ(image.pixel(360, 180) & 0xFFFFFF, 0x0000FFu); // under the sun at noon on the equinox: high
     EXPECT_EQ(image.pixel(2, 180) & 0xFFFFFF, 0xFF0000u);   // on the far side: low
     EXPECT_EQ(image.pixel(700, image.height() - 3) & 0xFFFFFF, QColor(172, 200, 234).rgb() & 0xFFFFFF);
+}
+
+TEST_F(TideCommandTest, TheWindowComputesOnOpeningEachMinuteAndEachPlace) {
+    SYSTEMTIME now = UtcTime(2026, 3, 20, 12, 0, 5);
+    MainWindow window;
+    window.Clock().stop();
+    window.UniversalClock = [&] { return now; };
+    window.ClockTick();
+    ViewWindows& pages = *window.PageWindows();
+    pages.Follow(); // the windows have seen this minute
+    TTide* frame = pages.OpenTide();
+    EXPECT_EQ(pages.OpenTide(), frame);
+    EXPECT_EQ(frame->ComputeCount(), 1);
+    EXPECT_TRUE(frame->Outline != nullptr) << frame->OutlineError;
+    EXPECT_EQ(frame->Label1->text(), QString::number(frame->Model.PlaceTide) + "%");
+    now.wSecond = 40;
+    window.ClockTick();
+    pages.Follow();
+    EXPECT_EQ(frame->ComputeCount(), 1);
+    now.wMinute = 1;
+    window.ClockTick();
+    pages.Follow();
+    EXPECT_EQ(frame->ComputeCount(), 2);
+    EXPECT_EQ(frame->Model.TideHours, 12 + 1 / 60.0 + 40 / 3600.0);
+    window.Setup().LocationFrame->ShowLocation(51); // Sydney
+    pages.Follow();
+    EXPECT_EQ(frame->ComputeCount(), 3);
+    EXPECT_NEAR(frame->Model.PlaceLatitude, -33.87, 0.01);
+
+    frame->resize(720, 700);
+    frame->FrameResize();
+    EXPECT_EQ(frame->view->height(), 360);
+    EXPECT_EQ(frame->view2->y() + frame->view2->height(), 700);
+    const QImage map = frame->view->grab().toImage();
+    EXPECT_EQ(map.pixel(360, 180) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(TideCommandTest, TheWindowRunsOnWithoutItsOutline) {
+    settings_test::WriteText(Path("bad.emf"), "EMF? no");
+    TTide frame(nullptr, Path("bad.emf"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("bad.emf"), std::string::npos) << messages[0];
+    frame.SetPlace(0, 0);
+    frame.ComputeTides(20, 3, 2026, 12);
+    EXPECT_TRUE(frame.Label1->text().contains("bad.emf"));
+    frame.resize(720, 700);
+    const QImage map = frame.view->grab().toImage();
+    EXPECT_EQ(map.pixel(360, 180) & 0xFFFFFF, 0x0000FFu);
 }
 
 } // namespace

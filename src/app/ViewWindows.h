@@ -3,6 +3,7 @@
 #pragma once
 
 #include "views/SunPathFrame.h"
+#include "views/TideFrame.h"
 #include "views/View.h"
 
 #include <QObject>
@@ -25,15 +26,22 @@ public:
     // Opens the window (or raises the open one).
     TSunPath* OpenSunPath();
     TSunPath* SunPath() const { return sunPath; }
+    TTide* OpenTide();
+    TTide* Tide() const { return tide; }
     // Looks for a new place, local date or language and brings the open windows up to date.
     void Follow();
 
 private:
     void Relabel();
+    // The tide at the shown instant for the current place.
+    void ComputeTide(const ViewContext& context);
     QWidget* owner;
     Tsetup& setup;
     QAction* sunPathAction = nullptr;
     QPointer<TSunPath> sunPath;
+    QAction* tideAction = nullptr;
+    QPointer<TTide> tide;
+    long long minuteSeen = -1;
     QTimer timer;
     std::string placeSeen, languageSeen;
 };
