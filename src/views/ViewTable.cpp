@@ -1,6 +1,7 @@
 // The table of views: every picture the program can render by name (the render command, export, print).
 #include "views/ViewTable.h"
 
+#include "views/CalendarPages.h"
 #include "views/MapPicture.h"
 #include "views/SunPath.h"
 #include "views/Tide.h"
@@ -45,6 +46,47 @@ std::shared_ptr<const ViewPicture> MakeTide(const std::set<std::string>&,
     return std::make_shared<TideView>(std::move(outline));
 }
 
+// A whole number from min to max, the whole text.
+bool WholeIn(const std::string& text, int min, int max, int& value) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoi(text);
+    return value >= min && value <= max;
+}
+
+std::string CheckCalendarValues(const std::map<std::string, std::string>& values) {
+    if (std::string message = CheckDateValue(values); !message.empty()) return message;
+    int v = 0;
+    if (const auto year = values.find("--year"); year != values.end() &&
+                                                 !WholeIn(year->second, FirstCalendarYear, LastCalendarYear, v))
+        return "--year wants a year from " + std::to_string(FirstCalendarYear) + " to " +
+               std::to_string(LastCalendarYear) + ", not \"" + year->second + "\"";
+    if (const auto month = values.find("--month"); month != values.end() && !WholeIn(month->second, 1, 12, v))
+        return "--month wants 1 to 12, not \"" + month->second + "\"";
+    if (const auto first = values.find("--first-day"); first != values.end() && !WholeIn(first->second, 1, 7, v))
+        return "--first-day wants 1 (Sunday) to 7 (Saturday), not \"" + first->second + "\"";
+    return {};
+}
+
+std::shared_ptr<const ViewPicture> MakeCalendar(bool yearPage, const std::map<std::string, std::string>& values) {
+    int year = 0, month = 0, day = 0, firstDay = 1;
+    if (const auto date = values.find("--date"); date != values.end()) ParseViewDate(date->second, year, month, day);
+    if (const auto y = values.find("--year"); y != values.end()) WholeIn(y->second, 1, 9999, year);
+    if (const auto m = values.find("--month"); m != values.end()) WholeIn(m->second, 1, 12, month);
+    if (const auto f = values.find("--first-day"); f != values.end()) WholeIn(f->second, 1, 7, firstDay);
+    std::shared_ptr<const CalendarNotes> notes;
+    if (const auto file = values.find("--notes"); file != values.end())
+        notes = std::make_shared<CalendarNotes>(file->second);
+    return std::make_shared<CalendarView>(yearPage, year, month, firstDay, std::move(notes));
+}
+
+const std::vector<ViewSwitch> CalendarOptions = {
+    {"--date", "a day of the month shown (YYYY-MM-DD)"},
+    {"--year", "the year shown (1583 to 3999; the place's local year at --at without it)"},
+    {"--month", "the month shown (1 to 12)"},
+    {"--first-day", "the first day of the week, 1 (Sunday) to 7 (Saturday)"},
+    {"--notes", "the notes file (INI: [month M] DAY=note)"},
+};
+
 } // namespace
 
 bool ParseViewDate(const std::string& text, int& year, int& month, int& day) {
@@ -88,6 +130,26 @@ const std::vector<ViewEntry>& ViewTable() {
          {},
          nullptr,
          MakeTide},
+        {"calendar",
+         "the month page: a box for every day with its moon and its note",
+         1485,
+         {},
+         nullptr,
+         CalendarOptions,
+         CheckCalendarValues,
+         [](const std::set<std::string>&, const std::map<std::string, std::string>& values, std::string&) {
+             return MakeCalendar(false, values);
+         }},
+        {"calendar-year",
+         "the year page: the twelve months under common weekday columns, full and new moons marked",
+         1485,
+         {},
+         nullptr,
+         CalendarOptions,
+         CheckCalendarValues,
+         [](const std::set<std::string>&, const std::map<std::string, std::string>& values, std::string&) {
+             return MakeCalendar(true, values);
+         }},
     };
     return table;
 }
