@@ -1,4 +1,5 @@
 // Program start: the command line when asked for (or when there is no display), else the main window.
+#include "app/CalendarCommand.h"
 #include "app/EmfCommand.h"
 #include "app/InfoCommand.h"
 #include "app/MainWindow.h"
@@ -49,6 +50,7 @@ std::vector<Command> Commands() {
         {"emf", RunEmfCommand, EmfCommandUsage()},
         {"sunpath", RunSunPathCommand, SunPathCommandUsage()},
         {"tide", RunTideCommand, TideCommandUsage()},
+        {"calendar", RunCalendarCommand, CalendarCommandUsage()},
     };
 }
 

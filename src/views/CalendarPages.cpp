@@ -64,7 +64,8 @@ bool KeyOf(const std::string& line, std::string& key) {
 }
 
 double OffsetOn(const CalendarPlace& place, int day, int month, int year) {
-    if (place.Zones && !place.ZoneKey.empty()) return place.Zones->OffsetOnDate(place.ZoneKey, day, year, month);
+    if (place.Zones && !place.ZoneKey.empty())
+        return place.Zones->OffsetOnDate(place.ZoneKey, day, year, month);
     return place.ZoneHours;
 }
 
@@ -112,7 +113,8 @@ void CalendarNotes::Reload() {
     TmyIniFile store(fileName, 4096);
     for (int m = 1; m <= 12; ++m)
         for (int d = 1; d <= 31; ++d)
-            notes[std::size_t(m - 1)][std::size_t(d - 1)] = store.ReadString(MonthSection(m), std::to_string(d), "");
+            notes[std::size_t(m - 1)][std::size_t(d - 1)] =
+                store.ReadString(MonthSection(m), std::to_string(d), "");
 }
 
 const std::string& CalendarNotes::NoteOf(int day, int month) const {
@@ -191,11 +193,12 @@ bool UpcomingNotes(const CalendarNotes& notes, std::vector<std::string>& list, i
                    const std::function<std::string(int)>& words) {
     list.clear();
     for (int i = -5; i <= 60; ++i) {
-        int d = day, m = month, y = year;
-        AddDays(i, d, m, y);
+        const CalendarDate date = DecodeDateSerial(EncodeDateSerial(year, month, day) + i);
+        const int d = date.Day, m = date.Month;
         const std::string& note = notes.NoteOf(d, m);
         if (note.empty()) continue;
-        list.push_back(std::to_string(d) + " " + Capital(words, Word::January + m - 1).toStdString() + "  " + note);
+        list.push_back(std::to_string(d) + " " + Capital(words, Word::January + m - 1).toStdString() + "  " +
+                       note);
     }
     return !list.empty();
 }
@@ -213,8 +216,8 @@ std::vector<MoonDay> MoonDays(int year, int month, const CalendarPlace& place) {
     std::vector<double> illumination(static_cast<std::size_t>(days) + 2);
     std::vector<bool> waxing(static_cast<std::size_t>(days) + 2);
     for (int i = 0; i <= days + 1; ++i) {
-        int d = 1, m = month, y = year;
-        AddDays(i - 1, d, m, y);
+        const CalendarDate date = DecodeDateSerial(EncodeDateSerial(year, month, 1) + i - 1);
+        const int d = date.Day, m = date.Month, y = date.Year;
         SetObserver(OffsetOn(place, d, m, y), 0, place.LongitudeDegrees, place.LatitudeDegrees);
         SetInstant(d, m, y, 12);
         ComputeMoon();
@@ -285,7 +288,8 @@ void RecordMonthPage(Temf& recorder, const CalendarInput& input) {
     canvas.SetTextAlignBoth(TA_LEFT | TA_TOP);
     SetFont(canvas, input.FontName, 80);
     canvas.SetBkMode(BkMode::Transparent);
-    canvas.TextAt(50, 0, Capital(input.Words, Word::January + input.Month - 1) + "  " + QString::number(input.Year));
+    canvas.TextAt(50, 0,
+                  Capital(input.Words, Word::January + input.Month - 1) + "  " + QString::number(input.Year));
     SetFont(canvas, input.FontName, 25);
     const int l = (w10 - 50) / 7, e = (h10 - 220) / (layout.WeekRows + 1);
     const std::vector<MoonDay> moons =
@@ -299,7 +303,8 @@ void RecordMonthPage(Temf& recorder, const CalendarInput& input) {
         canvas.RectOutline(left, top, left + l, top + e);
         canvas.TextAt(left + 10, top, QString::number(d));
         canvas.TextAt(left + 100, top, Capital(input.Words, Word::Sunday + day.Weekday - 1));
-        const std::string note = input.ShowNotes && input.Notes ? input.Notes->NoteOf(d, input.Month) : std::string();
+        const std::string note =
+            input.ShowNotes && input.Notes ? input.Notes->NoteOf(d, input.Month) : std::string();
         if (!note.empty()) {
             SetFont(canvas, input.FontName, 25, true, true);
             canvas.SetTextColour(Colours::Red);
@@ -311,8 +316,8 @@ void RecordMonthPage(Temf& recorder, const CalendarInput& input) {
             SetFont(canvas, input.FontName, 25);
         }
         if (input.ShowMoon) {
-            DrawMoonIcon(canvas, RectFromEdges(left, top, left + l, top + e), false, moons[std::size_t(d - 1)],
-                         northern, input.Words);
+            DrawMoonIcon(canvas, RectFromEdges(left, top, left + l, top + e), false,
+                         moons[std::size_t(d - 1)], northern, input.Words);
             canvas.SetBkMode(BkMode::Transparent);
         }
     }
@@ -343,7 +348,9 @@ void RecordYearPage(Temf& recorder, const CalendarInput& input) {
     turned.face = QString::fromStdString(input.FontName);
     turned.height = -30;
     turned.escapement = turned.orientation = 900;
-    const auto weekdayName = [&](int j) { return Capital(input.Words, Word::Sunday + (j + input.FirstDay - 1) % 7); };
+    const auto weekdayName = [&](int j) {
+        return Capital(input.Words, Word::Sunday + (j + input.FirstDay - 1) % 7);
+    };
     for (int i = 0; i <= 4; ++i) {
         const int x = 7 * l * i + 50;
         canvas.SetPen(Pen::Solid(Colours::Black, 5));
@@ -352,7 +359,8 @@ void RecordYearPage(Temf& recorder, const CalendarInput& input) {
         canvas.SetFont(turned);
         for (int j = 0; j <= 6; ++j) canvas.TextAtAngle(l / 3 + l * j + x, y0 - 15, weekdayName(j), 2700);
     }
-    for (int j = 0; j <= 1; ++j) canvas.TextAtAngle(l / 3 + l * j + l * 35 + 50, y0 - 15, weekdayName(j), 2700);
+    for (int j = 0; j <= 1; ++j)
+        canvas.TextAtAngle(l / 3 + l * j + l * 35 + 50, y0 - 15, weekdayName(j), 2700);
     SetFont(canvas, input.FontName, 25);
     const bool northern = input.Place.LatitudeDegrees >= 0;
     for (int m = 1; m <= 12; ++m) {
@@ -364,7 +372,8 @@ void RecordYearPage(Temf& recorder, const CalendarInput& input) {
         canvas.TextAt(65, t + 40, name);
         const MonthLayout layout = LayOutMonth(input.Year, m, input.FirstDay);
         const int first = layout.DayTable.front().Weekday;
-        const std::vector<MoonDay> moons = input.ShowMoon ? MoonDays(input.Year, m, input.Place) : std::vector<MoonDay>();
+        const std::vector<MoonDay> moons =
+            input.ShowMoon ? MoonDays(input.Year, m, input.Place) : std::vector<MoonDay>();
         for (int d = 1; d <= layout.MonthDays; ++d) {
             const int left = l * YearColumn(first, input.FirstDay, d) + 50;
             canvas.RectOutline(left, t, left + l, t + g);
@@ -375,7 +384,8 @@ void RecordYearPage(Temf& recorder, const CalendarInput& input) {
             if (input.ShowMoon) {
                 const MoonDay& moon = moons[std::size_t(d - 1)];
                 if (moon.FullMoon || moon.NewMoon)
-                    DrawMoonIcon(canvas, RectFromEdges(left, t, left + l, t + g), true, moon, northern, input.Words);
+                    DrawMoonIcon(canvas, RectFromEdges(left, t, left + l, t + g), true, moon, northern,
+                                 input.Words);
                 canvas.SetBrush(Brush::Null());
                 canvas.SetBkMode(BkMode::Transparent);
             }

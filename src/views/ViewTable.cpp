@@ -48,7 +48,8 @@ std::shared_ptr<const ViewPicture> MakeTide(const std::set<std::string>&,
 
 // A whole number from min to max, the whole text.
 bool WholeIn(const std::string& text, int min, int max, int& value) {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     value = std::stoi(text);
     return value >= min && value <= max;
 }
@@ -56,20 +57,23 @@ bool WholeIn(const std::string& text, int min, int max, int& value) {
 std::string CheckCalendarValues(const std::map<std::string, std::string>& values) {
     if (std::string message = CheckDateValue(values); !message.empty()) return message;
     int v = 0;
-    if (const auto year = values.find("--year"); year != values.end() &&
-                                                 !WholeIn(year->second, FirstCalendarYear, LastCalendarYear, v))
+    if (const auto year = values.find("--year");
+        year != values.end() && !WholeIn(year->second, FirstCalendarYear, LastCalendarYear, v))
         return "--year wants a year from " + std::to_string(FirstCalendarYear) + " to " +
                std::to_string(LastCalendarYear) + ", not \"" + year->second + "\"";
     if (const auto month = values.find("--month"); month != values.end() && !WholeIn(month->second, 1, 12, v))
         return "--month wants 1 to 12, not \"" + month->second + "\"";
-    if (const auto first = values.find("--first-day"); first != values.end() && !WholeIn(first->second, 1, 7, v))
+    if (const auto first = values.find("--first-day");
+        first != values.end() && !WholeIn(first->second, 1, 7, v))
         return "--first-day wants 1 (Sunday) to 7 (Saturday), not \"" + first->second + "\"";
     return {};
 }
 
-std::shared_ptr<const ViewPicture> MakeCalendar(bool yearPage, const std::map<std::string, std::string>& values) {
+std::shared_ptr<const ViewPicture> MakeCalendar(bool yearPage,
+                                                const std::map<std::string, std::string>& values) {
     int year = 0, month = 0, day = 0, firstDay = 1;
-    if (const auto date = values.find("--date"); date != values.end()) ParseViewDate(date->second, year, month, day);
+    if (const auto date = values.find("--date"); date != values.end())
+        ParseViewDate(date->second, year, month, day);
     if (const auto y = values.find("--year"); y != values.end()) WholeIn(y->second, 1, 9999, year);
     if (const auto m = values.find("--month"); m != values.end()) WholeIn(m->second, 1, 12, month);
     if (const auto f = values.find("--first-day"); f != values.end()) WholeIn(f->second, 1, 7, firstDay);
