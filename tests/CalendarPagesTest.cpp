@@ -3,17 +3,26 @@
 // and "vantor render calendar".
 #include "views/CalendarPages.h"
 #include "app/CalendarCommand.h"
+#include "app/MainWindow.h"
 #include "app/MapCommands.h"
+#include "app/ViewWindows.h"
 #include "astro/Moon.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
 #include "language/Dictionary.h"
+#include "settings/Settings.h"
+#include "views/CalendarFrame.h"
+#include "views/OwnerDraw.h"
 
 #include "SettingsFixture.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QDockWidget>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -224,6 +233,84 @@ TEST_F(CalendarNotesTest, CommandsCheckTheirYearsAndGiveTheMonths) {
               0)
         << err.str();
     EXPECT_EQ(QImage(QString::fromStdString(Path("y.png"))).size(), QSize(1485, 1050));
+}
+
+TEST(CalendarOwnerDraw, TabsAndListItemsByPixels) {
+    struct Case {
+        bool tab, chosen, enabled;
+        QRgb fill;     // inside, away from the text
+        QRgb text;     // the darkest text colour expected
+        bool greyLine; // the active tab's line along its bottom
+    } cases[] = {
+        {true, true, true, 0xACC8EA, 0x0000FF, true},    {true, false, true, 0xFFFFFF, 0x000000, false},
+        {true, false, false, 0xFFFFFF, 0x808080, false}, {false, true, true, 0xACC8EA, 0x0000FF, false},
+        {false, false, true, 0xFFFFFF, 0x000000, false}, {false, false, false, 0xECECEC, 0x808080, false},
+    };
+    for (const Case& c : cases) {
+        QImage image(120, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            PainterCanvas canvas(&image);
+            canvas.SetBrush(Brush::White());
+            canvas.SetFont(Font::Stock(DEFAULT_GUI_FONT));
+            if (c.tab)
+                DrawTabItem(canvas, "Wm", RectFromEdges(0, 0, 120, 30), c.chosen, c.enabled);
+            else
+                DrawListItem(canvas, "Wm", RectFromEdges(0, 0, 120, 30), c.chosen, c.enabled);
+        }
+        EXPECT_EQ(image.pixel(100, 15) & 0xFFFFFF, c.fill) << c.tab << c.chosen << c.enabled;
+        bool text = false;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) text = text || (image.pixel(x, y) & 0xFFFFFF) == c.text;
+        EXPECT_TRUE(text) << c.tab << c.chosen << c.enabled;
+        EXPECT_EQ((image.pixel(100, 27) & 0xFFFFFF) == 0x808080, c.greyLine)
+            << c.tab << c.chosen << c.enabled;
+    }
+}
+
+TEST_F(CalendarNotesTest, TheWindowRedrawsEditsNotesAndListsTheComingOnes) {
+    CopyShippedLanguagesAndZones();
+    std::filesystem::copy_file(std::string(VANTOR_SOURCE_DATA_DIR) + "vantor.ini", data + "vantor.ini");
+    settings_test::WriteText(data + "notes.ini", "[month 12]\n24=presents\n");
+    MainWindow window;
+    window.Clock().stop();
+    window.UniversalClock = [] { return UtcTime(2026, 12, 20, 12); };
+    window.ClockTick();
+    ViewWindows& pages = *window.PageWindows();
+    pages.Follow();
+    ASSERT_TRUE(Version6); // shipped on
+    ASSERT_NE(pages.ComingNotes(), nullptr);
+    EXPECT_FALSE(pages.ComingNotes()->isHidden());
+
+    TCalender* frame = pages.OpenCalendar();
+    EXPECT_EQ(pages.OpenCalendar(), frame);
+    EXPECT_EQ(frame->ShownYear, 2026);
+    EXPECT_EQ(frame->ShownMonth, 12);
+    const int shown = frame->RedrawCount();
+    frame->Tabs->setCurrentIndex(1);
+    EXPECT_EQ(frame->RedrawCount(), shown + 1);
+    frame->ComboBox3->setEditText("abc");  // ignored
+    frame->ComboBox3->setEditText("1500"); // refused, with the range beside
+    EXPECT_EQ(frame->RedrawCount(), shown + 1);
+    EXPECT_FALSE(frame->YearMessage->text().isEmpty());
+    frame->ComboBox3->setEditText("2027");
+    EXPECT_EQ(frame->ShownYear, 2027);
+    EXPECT_EQ(frame->RedrawCount(), shown + 2);
+
+    // A note typed into the grid goes to the file at once and into the coming notes.
+    frame->Tabs->setCurrentIndex(2);
+    frame->Tabs1->setCurrentIndex(0);
+    frame->grid->item(1, 1)->setText("see http://x");
+    EXPECT_NE(FileText(data + "notes.ini").find("[month 1]\r\n2=see http://x"), std::string::npos)
+        << FileText(data + "notes.ini");
+    frame->Tabs1->setCurrentIndex(11);
+    EXPECT_EQ(frame->grid->item(23, 1)->text(), "presents");
+    frame->grid->item(23, 1)->setText("");
+    EXPECT_EQ(FileText(data + "notes.ini").find("24="), std::string::npos);
+    EXPECT_FALSE(pages.ComingNotes()->isHidden()); // 2 January is still to come
+    frame->Tabs1->setCurrentIndex(0);
+    frame->grid->item(1, 1)->setText("");
+    EXPECT_TRUE(pages.ComingNotes()->isHidden());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the menu, kept up to date with the place, the date and the language of the main window's settings holder.
 #pragma once
 
+#include "views/CalendarFrame.h"
 #include "views/SunPathFrame.h"
 #include "views/TideFrame.h"
 #include "views/View.h"
@@ -12,6 +13,8 @@
 #include <string>
 
 class QAction;
+class QDockWidget;
+class QListWidget;
 class QMenu;
 class QWidget;
 class Tsetup;
@@ -27,6 +30,11 @@ public:
     TSunPath* OpenSunPath();
     TSunPath* SunPath() const { return sunPath; }
     TTide* OpenTide();
+    TCalender* OpenCalendar();
+    TCalender* Calendar() const { return calendar; }
+    // The coming notes of the place's local date (the panel shows them when notes are on and there are any).
+    QDockWidget* ComingNotes() const { return comingNotes; }
+    void RefreshComingNotes();
     TTide* Tide() const { return tide; }
     // Looks for a new place, local date or language and brings the open windows up to date.
     void Follow();
@@ -42,6 +50,11 @@ private:
     QAction* tideAction = nullptr;
     QPointer<TTide> tide;
     long long minuteSeen = -1;
+    QAction* calendarAction = nullptr;
+    QPointer<TCalender> calendar;
+    QDockWidget* comingNotes = nullptr;
+    QListWidget* comingList = nullptr;
+    long long localDateSeen = -1;
     QTimer timer;
     std::string placeSeen, languageSeen;
 };
