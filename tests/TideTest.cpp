@@ -54,6 +54,14 @@ TEST(TideModel, HighUnderBothBodiesAndLowOppositeThem) {
     EXPECT_LT(low, 0.1);
     EXPECT_EQ(model.TideMap.pixel(highAt) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(model.TideMap.pixel(lowAt) & 0xFFFFFF, 0xFF0000u);
+    // Every pixel is the colour of its point's level.
+    for (int phi = -90; phi <= 90; phi += 7)
+        for (int lambda = -180; lambda <= 180; lambda += 11) {
+            const Colour c = model.LevelColour(model.MapLevel(phi, lambda));
+            EXPECT_EQ(model.TideMap.pixel(lambda + 180, 90 - phi) & 0xFFFFFF,
+                      qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF)
+                << phi << " " << lambda;
+        }
     // The high point lies under the sun: about 15 N, about 87 W at 17:45.
     EXPECT_NEAR(90 - highAt.y(), 15, 2);
     EXPECT_NEAR(highAt.x() - 180, -87, 3);

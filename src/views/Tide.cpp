@@ -115,11 +115,28 @@ void TideModel::ComputeTides(int day, int month, int year, double hours) {
     SetObserver(0, 0, 0, 0);
     TideDay = day, TideMonth = month, TideYear = year, TideHours = hours;
     bodies = ComputeBodies(day, month, year, hours);
+    // BodyAltitude per point, taken apart: the hour angles depend on the longitude alone, the latitude's
+    // cosine and sine on the row alone, and the sine of the altitude Atan2Safe (SqrtCut (1 - x^2), x) is x
+    // itself, or +-1 where SqrtCut cuts.
+    const Bodies& b = bodies;
+    std::array<double, 361> cosSunHour{}, cosMoonHour{};
+    for (int lambda = -180; lambda <= 180; ++lambda) {
+        const double hours = SiderealHours(lambda * RadiansPerDegree, TideHours) * Pi / 12;
+        cosSunHour[std::size_t(lambda + 180)] = std::cos(hours - b.SunRA);
+        cosMoonHour[std::size_t(lambda + 180)] = std::cos(hours - b.MoonRA);
+    }
+    const auto sineOfAltitude = [](double x) { return 1 - x * x < 1e-7 ? (x > 0 ? 1.0 : -1.0) : x; };
+    const double total = b.MoonWeight + b.SunWeight;
     for (int phi = -90; phi <= 90; ++phi) {
+        const double cosPhi = std::cos(phi * RadiansPerDegree), sinPhi = std::sin(phi * RadiansPerDegree);
+        const double sunA = b.SunCosDec * cosPhi, sunB = b.SunSinDec * sinPhi;
+        const double moonA = b.MoonCosDec * cosPhi, moonB = b.MoonSinDec * sinPhi;
         QRgb* line = reinterpret_cast<QRgb*>(TideMap.scanLine(90 - phi));
-        for (int lambda = -180; lambda <= 180; ++lambda) {
-            const Colour c = LevelColour(MapLevel(phi, lambda));
-            line[lambda + 180] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        for (std::size_t x = 0; x <= 360; ++x) {
+            const double sunSine = sineOfAltitude(cosSunHour[x] * sunA + sunB);
+            const double moonSine = sineOfAltitude(cosMoonHour[x] * moonA + moonB);
+            const Colour c = LevelColour(50 + 50 * (b.MoonWeight * moonSine + b.SunWeight * sunSine) / total);
+            line[x] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
         }
     }
     PlaceLevel = MapLevel(PlaceLatitude, PlaceLongitude);
