@@ -220,7 +220,8 @@ TEST_F(CalendarNotesTest, CommandsCheckTheirYearsAndGiveTheMonths) {
                                                 {"--year", "4000"},
                                                 {"--month", "13"},
                                                 {"--first-day", "8"},
-                                                {"--date", "2026-02-29"}}) {
+                                                {"--date", "2026-02-29"},
+                                                {"--first-day", "2", "--at", "1200-06-01T00:00Z"}}) {
         std::vector<std::string> args = {"--lat", "0", "--lon", "0"};
         args.insert(args.end(), bad.begin(), bad.end());
         EXPECT_EQ(Run(RunCalendarCommand, args), 2) << bad[0] << " " << bad[1];

@@ -97,7 +97,8 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
             return line.Fail(message);
     ViewPlace place;
     if (view->MakeWithValues && !ReadPlaceOptions(line, place)) return line.Status();
-    if (view->MakeWithValues && values.empty() && (at.wYear < 1583 || at.wYear > 3999))
+    if (view->MakeWithValues && !values.count("--date") && !values.count("--year") &&
+        (at.wYear < 1583 || at.wYear > 3999))
         return line.Fail("--at must fall in the years 1583 to 3999 for this view");
 
     std::string error;
