@@ -272,6 +272,10 @@ TEST_F(SunPathCommandTest, RenderDrawsThePageInItsProportions) {
             red = red || (c.red() > 200 && c.green() < 80 && c.blue() < 80);
         }
     EXPECT_TRUE(red);
+    ASSERT_EQ(Run(RunRenderCommand, {"sunpath", "--lat", "1", "--lon", "2", "--size", "800x300", "-o", png}),
+              0);
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(800, 300));
+    EXPECT_EQ(Run(RunRenderCommand, {"map", "--size", "800x300", "-o", png}), 2);
     EXPECT_EQ(
         Run(RunRenderCommand, {"sunpath", "--lat", "1", "--lon", "2", "--date", "1499-01-01", "-o", png}), 2);
     EXPECT_EQ(Run(RunRenderCommand, {"sunpath", "--lat", "1", "--lon", "2", "-o", Path("no/such/dir/x.png")}),

@@ -80,6 +80,8 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
                 "--size wants W or WxH, from 60 to 10000 pixels wide and 30 to 10000 high, not \"" + *size +
                 "\"");
         width = w;
+        if (x != std::string::npos && !view->MakeWithValues)
+            return line.Fail("the " + view->Name + " picture's height follows its width: --size W");
         if (x != std::string::npos) height = h;
     }
     const std::string output = line.Value("-o").value_or("");
