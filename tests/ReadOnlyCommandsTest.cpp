@@ -108,6 +108,12 @@ TEST_F(ReadOnlyCommandsTest, NoCommandThatOnlyReadsWritesTheUsersFiles) {
         {"settings", "list", "--json"},
         {"settings", "get", "font"},
         {"about", "--json"},
+        {"sunpath", "--place", "Sydney", "--json"},
+        {"render", "sunpath", "--size", "390", "-o", QString::fromStdString(Path("sun.png"))},
+        {"tide", "--place", "1", "--point", "0,0", "--json"},
+        {"render", "tide", "--place", "1", "--size", "240", "-o", QString::fromStdString(Path("tide.png"))},
+        {"calendar", "--place", "1", "--notes", QString::fromStdString(data + "notes.ini"), "--json"},
+        {"render", "calendar-year", "--size", "297", "-o", QString::fromStdString(Path("year.png"))},
     };
     for (const QStringList& args : commands) {
         const std::string line = args.join(' ').toStdString();

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/OptionsMenu.h"
 #include "dialogs/About.h"
+#include "app/ViewWindows.h"
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Environment.h"
@@ -203,6 +204,8 @@ void MainWindow::BuildMenus() {
         Relabel();
     });
     fullScreen->setShortcut(QKeySequence::FullScreen);
+    viewMenu->addSeparator();
+    viewWindows = new ViewWindows(this, *setup, viewMenu); // the page windows follow the place themselves
 
     // Options: the settings dialog on each tab; Help > About: the about box.
     new OptionsMenu(*this, menuBar());

@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class BottomPanel;
 class MapView;
+class ViewWindows;
 class Tsetup;
 class ZoneMapPicture;
 
@@ -40,6 +41,8 @@ public:
 
     // One clock tick: SetClock with the universal time, then the picture when what it shows changed.
     void ClockTick();
+    // The page windows of the View menu (sun path, calendar, tide).
+    ViewWindows* PageWindows() { return viewWindows; }
 
 private:
     void BuildMenus();
@@ -67,6 +70,7 @@ private:
     QAction* quit = nullptr;
     QAction* fullScreen = nullptr;
     QAction* about = nullptr;
+    ViewWindows* viewWindows = nullptr;
 };
 
 // The window program: the environment, the data folder, the main window; returns the exit status.

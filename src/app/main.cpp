@@ -1,9 +1,12 @@
 // Program start: the command line when asked for (or when there is no display), else the main window.
+#include "app/CalendarCommand.h"
 #include "app/EmfCommand.h"
 #include "app/InfoCommand.h"
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
 #include "app/SettingsCommand.h"
+#include "app/SunPathCommand.h"
+#include "app/TideCommand.h"
 #include "app/TimeCommand.h"
 #include "foundation/IniStore.h"
 
@@ -50,6 +53,9 @@ std::vector<Command> Commands() {
         {"emf", RunEmfCommand, EmfCommandUsage()},
         {"settings", RunSettingsCommand, SettingsCommandUsage()},
         {"about", RunAboutCommand, AboutCommandUsage()},
+        {"sunpath", RunSunPathCommand, SunPathCommandUsage()},
+        {"tide", RunTideCommand, TideCommandUsage()},
+        {"calendar", RunCalendarCommand, CalendarCommandUsage()},
     };
 }
 

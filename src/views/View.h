@@ -22,6 +22,7 @@ struct ViewPlace {
     double LatitudeDegrees = 0;  // north positive
     double LongitudeDegrees = 0; // east positive
     std::string ZoneKey;
+    double ZoneHours = 0; // hours east of universal time, the offset used when ZoneKey is empty
 };
 
 // What a view shows, as values: the instant, the place, the zone table, the settings values it reads and the

@@ -1,9 +1,12 @@
 // The table of views: every picture the program can render by name (the render command, export, print).
 #include "views/ViewTable.h"
 
+#include "views/CalendarPages.h"
 #include "views/ClockFace.h"
 #include "views/MapPicture.h"
 #include "views/SunMoon.h"
+#include "views/SunPath.h"
+#include "views/Tide.h"
 #include "views/TitleStrip.h"
 #include "views/ZoneMap.h"
 
@@ -157,7 +160,90 @@ private:
     ClockPicture clock;
 };
 
+// ---- the sun path, the calendar pages and the tide -------------------------------------------------------
+
+std::string CheckDateValue(const std::map<std::string, std::string>& values) {
+    const auto date = values.find("--date");
+    int y = 0, m = 0, d = 0;
+    if (date != values.end() && !ParseViewDate(date->second, y, m, d))
+        return "--date wants a date YYYY-MM-DD of the years " + std::to_string(FirstSunPathYear) + " to " +
+               std::to_string(LastSunPathYear) + ", not \"" + date->second + "\"";
+    return {};
+}
+
+std::shared_ptr<const ViewPicture>
+MakeSunPath(const std::set<std::string>&, const std::map<std::string, std::string>& values, std::string&) {
+    int y = 0, m = 0, d = 0;
+    if (const auto date = values.find("--date"); date != values.end()) ParseViewDate(date->second, y, m, d);
+    return std::make_shared<SunPathView>(y, m, d);
+}
+
+std::shared_ptr<const ViewPicture> MakeTide(const std::set<std::string>&,
+                                            const std::map<std::string, std::string>&, std::string& error) {
+    const std::string file = DefaultWorldOutlineFile();
+    std::shared_ptr<const EmfDocument> outline = LoadWorldOutline(file, error);
+    if (!outline) return nullptr;
+    return std::make_shared<TideView>(std::move(outline));
+}
+
+// A whole number from min to max, the whole text.
+bool WholeIn(const std::string& text, int min, int max, int& value) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoi(text);
+    return value >= min && value <= max;
+}
+
+std::string CheckCalendarValues(const std::map<std::string, std::string>& values) {
+    if (std::string message = CheckDateValue(values); !message.empty()) return message;
+    int v = 0;
+    if (const auto year = values.find("--year");
+        year != values.end() && !WholeIn(year->second, FirstCalendarYear, LastCalendarYear, v))
+        return "--year wants a year from " + std::to_string(FirstCalendarYear) + " to " +
+               std::to_string(LastCalendarYear) + ", not \"" + year->second + "\"";
+    if (const auto month = values.find("--month"); month != values.end() && !WholeIn(month->second, 1, 12, v))
+        return "--month wants 1 to 12, not \"" + month->second + "\"";
+    if (const auto first = values.find("--first-day");
+        first != values.end() && !WholeIn(first->second, 1, 7, v))
+        return "--first-day wants 1 (Sunday) to 7 (Saturday), not \"" + first->second + "\"";
+    return {};
+}
+
+std::shared_ptr<const ViewPicture> MakeCalendar(bool yearPage,
+                                                const std::map<std::string, std::string>& values) {
+    int year = 0, month = 0, day = 0, firstDay = 1;
+    if (const auto date = values.find("--date"); date != values.end())
+        ParseViewDate(date->second, year, month, day);
+    if (const auto y = values.find("--year"); y != values.end()) WholeIn(y->second, 1, 9999, year);
+    if (const auto m = values.find("--month"); m != values.end()) WholeIn(m->second, 1, 12, month);
+    if (const auto f = values.find("--first-day"); f != values.end()) WholeIn(f->second, 1, 7, firstDay);
+    std::shared_ptr<const CalendarNotes> notes;
+    if (const auto file = values.find("--notes"); file != values.end())
+        notes = std::make_shared<CalendarNotes>(file->second);
+    return std::make_shared<CalendarView>(yearPage, year, month, firstDay, std::move(notes));
+}
+
+const std::vector<ViewSwitch> CalendarOptions = {
+    {"--date", "a day of the month shown (YYYY-MM-DD)"},
+    {"--year", "the year shown (1583 to 3999; the place's local year at --at without it)"},
+    {"--month", "the month shown (1 to 12)"},
+    {"--first-day", "the first day of the week, 1 (Sunday) to 7 (Saturday)"},
+    {"--notes", "the notes file (INI: [month M] DAY=note)"},
+};
+
 } // namespace
+
+bool ParseViewDate(const std::string& text, int& year, int& month, int& day) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return false;
+    const int y = std::stoi(text.substr(0, 4)), m = std::stoi(text.substr(5, 2)),
+              d = std::stoi(text.substr(8, 2));
+    if (y < FirstSunPathYear || y > LastSunPathYear || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
+        return false;
+    year = y, month = m, day = d;
+    return true;
+}
 
 const std::vector<ViewEntry>& ViewTable() {
     static const std::vector<ViewEntry> table = {
@@ -170,7 +256,10 @@ const std::vector<ViewEntry>& ViewTable() {
           {"--white-sea", "the sea white"}},
          MakeWorldMap,
          nullptr,
-         {}},
+         {},
+         {},
+         nullptr,
+         nullptr},
         {"title",
          "the title strip: the place, its time and date, its coordinates, rise and set times, the maker line",
          1000,
@@ -180,7 +269,10 @@ const std::vector<ViewEntry>& ViewTable() {
             std::string&) -> std::shared_ptr<const NumberedPicture> {
              return std::make_shared<TitleView>(TitleValuesOf(holder, request.Screen), QSize(1000, 250));
          },
-         QSize(1000, 250)},
+         QSize(1000, 250),
+         {},
+         nullptr,
+         nullptr},
         {"sunmoon",
          "the sun and moon panel: both bodies as through a telescope, the sky, the grid, the earth's shadow",
          650,
@@ -190,7 +282,10 @@ const std::vector<ViewEntry>& ViewTable() {
             std::string&) -> std::shared_ptr<const NumberedPicture> {
              return std::make_shared<SunMoonView>(RequestedSunMoon(holder, request), QSize(650, 300));
          },
-         QSize(650, 300)},
+         QSize(650, 300),
+         {},
+         nullptr,
+         nullptr},
         {"clock",
          "the clock face: the dial, the moon's phase, the hands and the state's name through the arch",
          300,
@@ -200,7 +295,10 @@ const std::vector<ViewEntry>& ViewTable() {
             std::string&) -> std::shared_ptr<const NumberedPicture> {
              return std::make_shared<ClockView>(RequestedClock(holder, request));
          },
-         QSize(300, 300)},
+         QSize(300, 300),
+         {},
+         nullptr,
+         nullptr},
         {"moon",
          "the moon's phase as the clock face shows it",
          200,
@@ -211,7 +309,10 @@ const std::vector<ViewEntry>& ViewTable() {
              const SunMoonValues sky = RequestedSunMoon(holder, request);
              return std::make_shared<MoonView>(sky.LimbAngle, sky.MoonIllumination);
          },
-         QSize(200, 200)},
+         QSize(200, 200),
+         {},
+         nullptr,
+         nullptr},
         {"bottom",
          "the whole bottom panel: the clock face, the title strip and the sun and moon panel side by side",
          1200,
@@ -225,7 +326,54 @@ const std::vector<ViewEntry>& ViewTable() {
              return std::make_shared<BottomView>(TitleValuesOf(holder, request.Screen), std::move(sky),
                                                  std::move(clock));
          },
-         QSize(1200, 250)},
+         QSize(1200, 250),
+         {},
+         nullptr,
+         nullptr},
+        {"sunpath",
+         "the sun path: the sun's altitude against its azimuth over a year, the chosen day in red",
+         1950,
+         {},
+         nullptr,
+         nullptr,
+         {},
+         {{"--date", "the day drawn in red (YYYY-MM-DD; the place's local date at --at without it)"}},
+         CheckDateValue,
+         MakeSunPath},
+        {"tide",
+         "the tide: the world's tide levels with the coasts, the place's level and its curve over a day",
+         1440,
+         {},
+         nullptr,
+         nullptr,
+         {},
+         {},
+         nullptr,
+         MakeTide},
+        {"calendar",
+         "the month page: a box for every day with its moon and its note",
+         1485,
+         {},
+         nullptr,
+         nullptr,
+         {},
+         CalendarOptions,
+         CheckCalendarValues,
+         [](const std::set<std::string>&, const std::map<std::string, std::string>& values, std::string&) {
+             return MakeCalendar(false, values);
+         }},
+        {"calendar-year",
+         "the year page: the twelve months under common weekday columns, full and new moons marked",
+         1485,
+         {},
+         nullptr,
+         nullptr,
+         {},
+         CalendarOptions,
+         CheckCalendarValues,
+         [](const std::set<std::string>&, const std::map<std::string, std::string>& values, std::string&) {
+             return MakeCalendar(true, values);
+         }},
     };
     return table;
 }

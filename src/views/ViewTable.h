@@ -5,6 +5,7 @@
 #include "views/View.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -49,7 +50,19 @@ struct ViewEntry {
                                                          std::string& error)>
         MakeFromHolder;
     QSize DefaultSize; // the panel views' size without --size
+    // Options followed by a value ("--date 2026-06-21"), for views that take them.
+    std::vector<ViewSwitch> Options;
+    // The message for values that are wrong ("" when they are fine); a bad command line.
+    std::function<std::string(const std::map<std::string, std::string>& values)> CheckValues;
+    // Used instead of Make when set: the view with its switches and the values given of Options.
+    std::function<std::shared_ptr<const ViewPicture>(const std::set<std::string>& switches,
+                                                     const std::map<std::string, std::string>& values,
+                                                     std::string& error)>
+        MakeWithValues;
 };
+
+// A date YYYY-MM-DD of the years the views accept (1583 to 3999).
+bool ParseViewDate(const std::string& text, int& year, int& month, int& day);
 
 // Every view, in the order the list shows them.
 const std::vector<ViewEntry>& ViewTable();

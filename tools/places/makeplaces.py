@@ -31,7 +31,7 @@ DEFAULT_SETTINGS = [
     ("show sea bed", "yes"),
     ("show moon shadow", "yes"),
     ("imperial", "no"),
-    ("version", "0"),
+    ("version", "6"),
     ("show day of year", "no"),
     ("show day as GMT", "yes"),
     ("show day as whole number", "no"),

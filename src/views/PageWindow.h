@@ -1,0 +1,41 @@
+// What the page windows (sun path, calendar, tide) share: a paint box that plays a recording stretched or
+// fitted, printing a recording (landscape, a PDF file without a printer) and exporting it as PNG, SVG, PDF
+// or EMF (the recording itself).
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QPushButton;
+class QToolButton;
+class Temf;
+
+// A paint box: its paint event calls OnPaint with a canvas on the widget.
+class PagePaintBox : public QWidget {
+public:
+    explicit PagePaintBox(QWidget* parent = nullptr) : QWidget(parent) {}
+    std::function<void()> OnPaint;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Plays the recording stretched over the widget's whole client rectangle (fitted keeps its proportions).
+void PaintRecording(QWidget& widget, Temf& recorder, bool fitted);
+
+// Prints the recording on one landscape page, fitted and centred: through the print dialog when the
+// system has a printer, else into the PDF file named. False with the reason when it could not be printed;
+// true also when the user cancelled the dialog.
+bool PrintRecording(QWidget* parent, Temf& recorder, const QString& pdfFileWithoutPrinter,
+                    std::string& error);
+// Writes the recording to a file by its extension: EMF as recorded, PNG, SVG and PDF drawn at the pixel
+// width given (the height in the recording's proportions).
+bool ExportRecording(Temf& recorder, const std::string& fileName, int widthPixels, std::string& error);
+
+// A button with the menu of the four export formats: each asks for a file name (the extension added when
+// missing) and exports the recording there. Its texts come from the "general" section of the language.
+QToolButton* NewExportButton(QWidget* parent, Temf& recorder, int widthPixels, const QString& defaultName);
+// Gives the export button its texts again after a change of language.
+void RelabelExportButton(QToolButton* button);
