@@ -283,16 +283,6 @@ void WritePage(const InfoResult& r, const PlaceInfo* place, std::ostream& out) {
     }
 }
 
-// The place of the list by number (1 = first) or by label (letter case ignored); 0 when there is none.
-int PlaceNumberOf(const TstLocationModel& list, const std::string& place) {
-    int number = 0;
-    if (ParseDigits(place, number))
-        return number >= 1 && static_cast<std::size_t>(number) <= list.Locations.size() ? number : 0;
-    for (std::size_t i = 0; i < list.Locations.size(); ++i)
-        if (SameText(list.Locations[i].Label, place)) return static_cast<int>(i) + 1;
-    return 0;
-}
-
 // Runs the settings holder on the user's data for the place at the instant and collects the texts. Nothing
 // is written: the user's current place stays as it is. False, with a message, when the place or the language
 // is unknown.
@@ -311,7 +301,7 @@ bool ComputePlace(const std::string& place, const std::optional<std::string>& la
         LoadLanguage(file);
     }
     TstLocationModel& list = *setup.LocationFrame;
-    const int number = PlaceNumberOf(list, place);
+    const int number = list.PlaceNumberOf(place);
     if (number == 0) {
         message = "no place \"" + place + "\" in " + list.LocationsFile + " (" +
                   std::to_string(list.Locations.size()) + " places)";

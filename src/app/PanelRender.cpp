@@ -34,16 +34,6 @@ bool ParseSize(const std::string& text, int min, int max, QSize& size) {
     return true;
 }
 
-// The place of the list by number (1 = first) or by label (letter case ignored); 0 when there is none.
-int PlaceNumber(const TstLocationModel& list, const std::string& place) {
-    int number = 0;
-    if (ParseDigits(place, number))
-        return number >= 1 && static_cast<std::size_t>(number) <= list.Locations.size() ? number : 0;
-    for (std::size_t i = 0; i < list.Locations.size(); ++i)
-        if (SameText(list.Locations[i].Label, place)) return static_cast<int>(i) + 1;
-    return 0;
-}
-
 // The values the settings hold for the views, read from the (copied) settings file without writing.
 void ReadViewSettings(Tsetup& setup, const std::string& settingsFile) {
     LoadGeneralValues(settingsFile, setup.Zones.get());
@@ -137,7 +127,7 @@ int RunPanelRender(const ViewEntry& view, const std::vector<std::string>& args, 
     TstLocationModel& list = *setup.LocationFrame;
     const std::string place =
         line.Value("--place").value_or(std::to_string(IniReadInteger(copy, DefaultSection, "current", 1)));
-    int number = PlaceNumber(list, place);
+    int number = list.PlaceNumberOf(place);
     if (number == 0 && !line.Has("--place") && !list.Locations.empty()) number = 1;
     if (number == 0) return line.Fail("no place \"" + place + "\" in " + list.LocationsFile);
     AdvanceTime = false; // the instant given is the instant shown

@@ -41,12 +41,7 @@ bool ReadPlaceOptions(CommandLine& line, ViewPlace& place) {
     TstLocationModel& list = *setup.LocationFrame;
     int number = 0;
     if (name) {
-        if (ParseDigits(*name, number)) {
-            if (number < 1 || std::size_t(number) > list.Locations.size()) number = 0;
-        } else {
-            for (std::size_t i = 0; i < list.Locations.size() && number == 0; ++i)
-                if (SameText(list.Locations[i].Label, *name)) number = int(i) + 1;
-        }
+        number = list.PlaceNumberOf(*name);
         if (number == 0) {
             ReleaseDataDirKey();
             line.Fail("no place \"" + *name + "\" in " + list.LocationsFile + " (" +

@@ -98,6 +98,18 @@ int TstLocationModel::ReadLocations(const std::string& fileName) {
     return current;
 }
 
+int TstLocationModel::PlaceNumberOf(const std::string& numberOrLabel) const {
+    const bool digits = !numberOrLabel.empty() && numberOrLabel.size() <= 9 &&
+                        numberOrLabel.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+        const int number = std::stoi(numberOrLabel);
+        return number >= 1 && static_cast<std::size_t>(number) <= Locations.size() ? number : 0;
+    }
+    for (std::size_t i = 0; i < Locations.size(); ++i)
+        if (SameText(Locations[i].Label, numberOrLabel)) return static_cast<int>(i) + 1;
+    return 0;
+}
+
 void TstLocationModel::SelectLocation(int number) {
     IniWriteInteger(LocationsFile, Default, "current", number);
     ShowLocation(number);

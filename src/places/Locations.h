@@ -64,6 +64,9 @@ public:
     void LoadLocations(const std::string& fileName);
     // Sets LocationsFile and reads the list from it, selecting no place; gives the file's "current" number.
     int ReadLocations(const std::string& fileName);
+    // The place named by its number (1 = first, one to nine digits) or by its label (letter case ignored);
+    // 0 when there is none.
+    int PlaceNumberOf(const std::string& numberOrLabel) const;
     // Makes the place current: "current" is written to the file, then ShowLocation.
     void SelectLocation(int number);
     // Makes the place current for this run without writing the file (for commands that only read):

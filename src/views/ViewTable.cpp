@@ -28,41 +28,45 @@ std::shared_ptr<const ViewPicture> MakeWorldMap(const std::set<std::string>& swi
     return std::make_shared<MapPictureView>(std::move(zoneMap), options);
 }
 
-// The title strip of the holder's place and instant, with its numbers.
-class TitleView : public NumberedPicture {
+// A picture of the bottom panel with its numbers: the drawing is the picture's own, the numbers come from
+// `json` for a size.
+template <class Picture> class NumberedView : public NumberedPicture {
 public:
-    TitleView(TitleValues values, QSize proportions) : picture(std::move(values), proportions) {}
+    using JsonFunction = std::string (*)(const Picture& picture, QSize size);
+    template <class... Arguments>
+    explicit NumberedView(JsonFunction json, Arguments&&... arguments)
+        : picture(std::forward<Arguments>(arguments)...), json(json) {}
     QSize SizeFor(int width) const override { return picture.SizeFor(width); }
     void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override {
         picture.Draw(canvas, rect, context);
     }
     QString Title() const override { return picture.Title(); }
-    std::string Json(QSize size) const override {
-        Temf recorder;
-        return TitleJson(RecordTitle(recorder, picture.Values(), size));
-    }
+    std::string Json(QSize size) const override { return json(picture, size); }
 
 private:
-    TitlePicture picture;
+    Picture picture;
+    JsonFunction json;
 };
 
-// The sun and moon panel of the holder's place and instant, with its numbers.
-class SunMoonView : public NumberedPicture {
-public:
-    SunMoonView(SunMoonValues values, QSize proportions) : picture(std::move(values), proportions) {}
-    QSize SizeFor(int width) const override { return picture.SizeFor(width); }
-    void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override {
-        picture.Draw(canvas, rect, context);
-    }
-    QString Title() const override { return picture.Title(); }
-    std::string Json(QSize size) const override {
-        Temf recorder;
-        return SunMoonJson(picture.Values(), RecordSunMoon(recorder, picture.Values(), size));
-    }
+std::string TitleNumbers(const TitlePicture& picture, QSize size) {
+    Temf recorder;
+    return TitleJson(RecordTitle(recorder, picture.Values(), size));
+}
 
-private:
-    SunMoonPicture picture;
-};
+std::string SunMoonNumbers(const SunMoonPicture& picture, QSize size) {
+    Temf recorder;
+    return SunMoonJson(picture.Values(), RecordSunMoon(recorder, picture.Values(), size));
+}
+
+// The clock's numbers; the dial stays in memory.
+std::string ClockNumbers(const ClockPicture& picture, QSize size) {
+    return picture.Json(size);
+}
+
+// The moon's phase picture: its shadow's corners.
+std::string MoonNumbers(const MoonPhasePicture& picture, QSize) {
+    return picture.Json();
+}
 
 // The holder's sun and moon; the limb angle and the lit percentage as asked, else as the clock face's moon
 // picture finds them.
@@ -73,36 +77,6 @@ SunMoonValues RequestedSunMoon(Tsetup& holder, const PanelRequest& request) {
     if (request.Illumination) values.MoonIllumination = *request.Illumination;
     return values;
 }
-
-// The clock face of the holder's place and instant, with its numbers; the dial stays in memory.
-class ClockView : public NumberedPicture {
-public:
-    explicit ClockView(ClockValues values) : picture(std::move(values)) {}
-    QSize SizeFor(int width) const override { return picture.SizeFor(width); }
-    void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override {
-        picture.Draw(canvas, rect, context);
-    }
-    QString Title() const override { return picture.Title(); }
-    std::string Json(QSize size) const override { return picture.Json(size); }
-
-private:
-    ClockPicture picture;
-};
-
-// The moon's phase picture, with its shadow's corners.
-class MoonView : public NumberedPicture {
-public:
-    MoonView(double limbAngle, double illumination) : picture(limbAngle, illumination) {}
-    QSize SizeFor(int width) const override { return picture.SizeFor(width); }
-    void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override {
-        picture.Draw(canvas, rect, context);
-    }
-    QString Title() const override { return picture.Title(); }
-    std::string Json(QSize) const override { return picture.Json(); }
-
-private:
-    MoonPhasePicture picture;
-};
 
 ClockValues RequestedClock(Tsetup& holder, const PanelRequest& request) {
     const SunMoonValues sky = RequestedSunMoon(holder, request);
@@ -267,7 +241,8 @@ const std::vector<ViewEntry>& ViewTable() {
          nullptr,
          [](Tsetup& holder, const PanelRequest& request,
             std::string&) -> std::shared_ptr<const NumberedPicture> {
-             return std::make_shared<TitleView>(TitleValuesOf(holder, request.Screen), QSize(1000, 250));
+             return std::make_shared<NumberedView<TitlePicture>>(
+                 TitleNumbers, TitleValuesOf(holder, request.Screen), QSize(1000, 250));
          },
          QSize(1000, 250),
          {},
@@ -280,7 +255,8 @@ const std::vector<ViewEntry>& ViewTable() {
          nullptr,
          [](Tsetup& holder, const PanelRequest& request,
             std::string&) -> std::shared_ptr<const NumberedPicture> {
-             return std::make_shared<SunMoonView>(RequestedSunMoon(holder, request), QSize(650, 300));
+             return std::make_shared<NumberedView<SunMoonPicture>>(
+                 SunMoonNumbers, RequestedSunMoon(holder, request), QSize(650, 300));
          },
          QSize(650, 300),
          {},
@@ -293,7 +269,8 @@ const std::vector<ViewEntry>& ViewTable() {
          nullptr,
          [](Tsetup& holder, const PanelRequest& request,
             std::string&) -> std::shared_ptr<const NumberedPicture> {
-             return std::make_shared<ClockView>(RequestedClock(holder, request));
+             return std::make_shared<NumberedView<ClockPicture>>(ClockNumbers,
+                                                                 RequestedClock(holder, request));
          },
          QSize(300, 300),
          {},
@@ -307,7 +284,8 @@ const std::vector<ViewEntry>& ViewTable() {
          [](Tsetup& holder, const PanelRequest& request,
             std::string&) -> std::shared_ptr<const NumberedPicture> {
              const SunMoonValues sky = RequestedSunMoon(holder, request);
-             return std::make_shared<MoonView>(sky.LimbAngle, sky.MoonIllumination);
+             return std::make_shared<NumberedView<MoonPhasePicture>>(MoonNumbers, sky.LimbAngle,
+                                                                     sky.MoonIllumination);
          },
          QSize(200, 200),
          {},
