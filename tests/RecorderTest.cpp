@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 struct TextRecord {
@@ -112,6 +115,56 @@ TEST(Recorder, TextAtReadsTheReferenceAlignment) {
     EXPECT_EQ(texts[0].at, QPoint(400 - w, 100));
     EXPECT_EQ(texts[0].align, std::uint32_t(TA_BASELINE));
     EXPECT_EQ(texts[2].at, QPoint(400 - w, 200));
+}
+
+// Letter positions come from measuring each prefix on its own, in every font and size, also when the
+// same text comes again after other fonts (the measurements are remembered per font and text).
+TEST(Recorder, LetterPositionsMatchPrefixMeasurements) {
+    const QString texts[] = {QStringLiteral("AVATAR To Wa Yo"),
+                             QStringLiteral("2461102.98125  3:33:00"),
+                             QStringLiteral("S\u00e3o Paulo, \u00c6r\u00f8, M\u00fcnchen"),
+                             QStringLiteral("office affluent fjord"),
+                             QStringLiteral(" x "),
+                             QStringLiteral("W")};
+    const struct {
+        const char* face;
+        int size;
+        int weight;
+    } fonts[] = {
+        {"Arial", 8, 400}, {"Arial", 37, 700}, {"Times New Roman", 8, 400}, {"Times New Roman", 23, 400}};
+    Temf emf;
+    emf.SetWidthMm(200);
+    emf.SetHeightMm(200);
+    TmyCanvas& c = emf.Canvas();
+    c.SetTextAlignBoth(TA_LEFT | TA_TOP);
+    std::vector<QPoint> expected;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& f : fonts) {
+            Font font;
+            font.face = QString::fromLatin1(f.face);
+            font.weight = f.weight;
+            c.SetFont(font);
+            c.SetFontSize(f.size);
+            for (const QString& text : texts) {
+                c.TextAt(100, 50, text);
+                c.TextAtAngle(900, 700, text, 900);
+                // The reference canvas now holds the measuring font.
+                for (qsizetype k = 0; k < text.size(); ++k)
+                    expected.emplace_back(
+                        100 + int(std::nearbyint(c.Reference().TextExtent(text.left(k)).width() / 10.0)), 50);
+                const double theta = 900 * std::numbers::pi / 1800;
+                for (qsizetype k = 0; k < text.size(); ++k) {
+                    const double d = c.Reference().TextExtent(text.left(k)).width() / 10.0;
+                    expected.emplace_back(int(std::nearbyint(900 + std::cos(theta) * d)),
+                                          int(std::nearbyint(700 + std::sin(theta) * d)));
+                }
+            }
+        }
+    }
+    emf.Finish();
+    const std::vector<TextRecord> records = Texts(emf.Document());
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].at, expected[i]) << i;
 }
 
 // TextAtAngle at 270 degrees runs upwards (y falls) from the point; centred, it is centred on it.

@@ -3,7 +3,9 @@
 
 #include "graphics/EmfPlayer.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <cmath>
 #include <numbers>
@@ -71,8 +73,22 @@ void TmyCanvas::PrepareReference() {
     reference.SetFont(font);
 }
 
-int TmyCanvas::ReferenceWidth(const QString& text) {
-    return reference.TextExtent(text).width();
+// Widths of every prefix of the text, measured exactly as TextExtent measures a whole string (one
+// shaping per prefix, so ligatures and shaping at a prefix's end count as they do there). The lists are
+// kept per measuring font and text: pages redraw the same lines over and over.
+std::vector<int> TmyCanvas::ReferencePrefixWidths(const QString& text) {
+    constexpr qsizetype MaxEntries = 512;
+    thread_local QHash<QString, std::vector<int>> cache;
+    const QFont font = MeasuringFont(reference.CurrentFont());
+    const QString key = font.key() + QChar(0) + text;
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    const QFontMetricsF metrics(font);
+    std::vector<int> widths(std::size_t(text.size()), 0);
+    for (qsizetype k = 1; k < text.size(); ++k)
+        widths[std::size_t(k)] = int(std::lround(metrics.horizontalAdvance(text.left(k))));
+    if (cache.size() >= MaxEntries) cache.clear();
+    cache.insert(key, widths);
+    return widths;
 }
 
 QSize TmyCanvas::TextExtentUnits(const QString& text) {
@@ -95,8 +111,9 @@ void TmyCanvas::TextAt(int x, int y, const QString& text) {
         break;
     }
     SetTextAlign(align & TA_VERTICAL_MASK);
+    const std::vector<int> widths = ReferencePrefixWidths(text);
     for (qsizetype k = 0; k < text.size(); ++k) {
-        const int left = k == 0 ? x : x + Round(ReferenceWidth(text.left(k)) / 10.0);
+        const int left = k == 0 ? x : x + Round(widths[std::size_t(k)] / 10.0);
         TextOut(left, y, QString(text.at(k)));
     }
     SetTextAlignBoth(align);
@@ -120,12 +137,13 @@ void TmyCanvas::TextAtAngle(int x, int y, const QString& text, int angle) {
         break;
     }
     SetTextAlign(align & TA_VERTICAL_MASK);
+    const std::vector<int> widths = ReferencePrefixWidths(text);
     for (qsizetype k = 0; k < text.size(); ++k) {
         if (k == 0) {
             TextOut(x, y, QString(text.at(k)));
             continue;
         }
-        const double d = ReferenceWidth(text.left(k)) / 10.0;
+        const double d = widths[std::size_t(k)] / 10.0;
         TextOut(Round(x + c * d), Round(y + s * d), QString(text.at(k)));
     }
     SetTextAlignBoth(align);

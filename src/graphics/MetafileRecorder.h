@@ -76,8 +76,9 @@ public:
 private:
     // The reference canvas takes the canvas's font at ten times its point size.
     void PrepareReference();
-    // Width of the text on the reference canvas (ten times the canvas size), in its logical units.
-    int ReferenceWidth(const QString& text);
+    // Widths of text.left(k) on the reference canvas (ten times the canvas size), in its logical units,
+    // for k from 0 to the text's length less one.
+    std::vector<int> ReferencePrefixWidths(const QString& text);
 
     QRect drawingExtent;
     double unitsPerMm = 10;
