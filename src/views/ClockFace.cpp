@@ -114,16 +114,16 @@ HandSet HandsFor(double h, int clockRadius, const QRect& rect) {
 
 void DrawHands(Canvas& canvas, const QRect& rect, const ClockValues& v) {
     const HandSet set = HandsFor(v.LocalHours, v.ClockRadius, rect);
-    struct Spec {
+    struct HandShape {
         Colour colour;
         double length, angle, halfWidth;
     };
-    const auto spec = [](Colour colour, const Hand& hand, double halfWidth) {
-        return Spec{colour, hand.Length, hand.AngleDeg * Pi / 180, halfWidth};
+    const auto shapeOf = [](Colour colour, const Hand& hand, double halfWidth) {
+        return HandShape{colour, hand.Length, hand.AngleDeg * Pi / 180, halfWidth};
     };
-    const Spec hands[] = {spec(Rgb(192, 0, 0), set.Second, 10), spec(Colours::Navy, set.Minute, 20),
-                          spec(Colours::Black, set.Hour, 20)};
-    for (const Spec& hand : hands) {
+    const HandShape hands[] = {shapeOf(Rgb(192, 0, 0), set.Second, 10),
+                               shapeOf(Colours::Navy, set.Minute, 20), shapeOf(Colours::Black, set.Hour, 20)};
+    for (const HandShape& hand : hands) {
         std::vector<QPoint> triangle = HandTriangle(rect, hand.length, hand.angle, hand.halfWidth);
         std::vector<QPoint> shadow = triangle;
         for (QPoint& p : shadow) p += QPoint(2, 2);
