@@ -35,7 +35,8 @@ std::string RenderCommandUsage() {
         }
         usage += "vantor render " + view.Name;
         if (view.MakeWithValues) usage += " [--place N|LABEL | --lat D --lon D [--zone-hours H]]";
-        usage += " [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size W|WxH]";
+        usage += view.MakeWithValues ? " [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size W|WxH]"
+                                     : " [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size W]";
         for (const ViewSwitch& option : view.Switches) usage += " [" + option.Name + "]";
         for (const ViewSwitch& option : view.Options) usage += " [" + option.Name + " VALUE]";
         usage += " -o FILE.png|svg|pdf|emf";
