@@ -4,25 +4,16 @@
 #include "graphics/EmfPlayer.h"
 #include "graphics/PainterCanvas.h"
 
+#include "BenchSupport.h"
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <random>
 
 namespace {
-
-// A Qt application for the fonts and the screen (offscreen unless a platform is chosen).
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "vantor_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
 
 // 10 000 areas tiling a 3600 x 1800 logical space like the zones of a map (a grid of 125 x 80 cells
 // of 28.8 x 22.5 units): each a naming comment, a brush of its own and a polygon of 8 to 24 points

@@ -7,26 +7,18 @@
 #include "views/SunMoon.h"
 #include "views/TitleStrip.h"
 
+#include "BenchSupport.h"
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 #include <numbers>
 
 namespace {
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "vantor_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
 
 TitleValues Title() {
     TitleValues v;

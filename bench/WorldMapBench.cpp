@@ -7,24 +7,16 @@
 #include "views/MapPicture.h"
 #include "views/WorldMap.h"
 
+#include "BenchSupport.h"
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <random>
 
 namespace {
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "vantor_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
 
 const std::string DataFolder = VANTOR_SOURCE_DATA_DIR;
 
