@@ -1,5 +1,6 @@
 // The main window's Options menu.
 #include "app/OptionsMenu.h"
+#include "app/SettingsFrames.h"
 
 #include "app/MainWindow.h"
 #include "dialogs/About.h"
@@ -51,6 +52,7 @@ void OptionsMenu::Open(int tab) {
     shell.setWindowTitle(General(GeneralText::Settings));
     shell.SetResizable(true);
     shell.CancelBut->hide();
+    RegisterSettingsFrames();
     auto* frame = new TsetupFrame(window.Setup(), &shell);
     const auto refresh = [this](TGeneral*) { Refresh(); };
     frame->GeneralFrame->OnClockStyleChange = refresh;

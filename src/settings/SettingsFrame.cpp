@@ -11,7 +11,10 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
-std::function<TframeBase*(int, QWidget*)> TsetupFrame::FrameFactory;
+std::map<int, TsetupFrame::FrameMaker>& TsetupFrame::FrameFactories() {
+    static std::map<int, FrameMaker> makers;
+    return makers;
+}
 
 TsetupTabs::TsetupTabs(QWidget* parent) : QTabBar(parent) {
     setObjectName("Tabs");
@@ -62,7 +65,7 @@ TsetupFrame::TsetupFrame(Tsetup& setup, QWidget* parent) : TframeBase(parent), s
     frames[0] = GeneralFrame;
     // The zone editor, the places and the language frames: empty pages until they are built.
     for (int number = 1; number <= 3; ++number) {
-        TframeBase* page = FrameFactory ? FrameFactory(number, this) : nullptr;
+        TframeBase* page = MakeFrame(number);
         if (!page) page = new TframeBase(this);
         page->setObjectName(QStringLiteral("Page%1").arg(number));
         page->hide();
@@ -71,6 +74,11 @@ TsetupFrame::TsetupFrame(Tsetup& setup, QWidget* parent) : TframeBase(parent), s
     if (setup.PrintBookTab) ShowPrintBookTab(true);
     connect(Tabs, &QTabBar::currentChanged, this, &TsetupFrame::TabsChange);
     ShowTab(setup.TabIndex);
+}
+
+TframeBase* TsetupFrame::MakeFrame(int number) {
+    const auto it = FrameFactories().find(number);
+    return it != FrameFactories().end() && it->second ? it->second(setup, this) : nullptr;
 }
 
 int TsetupFrame::FrameTop() {
@@ -100,7 +108,7 @@ void TsetupFrame::ShowTab(int number) {
         Tabs->setCurrentIndex(index);
     }
     if (number == 4 && !Frame(4)) {
-        TframeBase* page = FrameFactory ? FrameFactory(4, this) : nullptr;
+        TframeBase* page = MakeFrame(4);
         if (!page) page = new TframeBase(this);
         page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("Page4") : page->objectName());
         frames[4] = page;

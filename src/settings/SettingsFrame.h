@@ -29,9 +29,10 @@ protected:
 class TsetupFrame : public TframeBase {
     Q_OBJECT
 public:
-    // Makes a frame for a tab whose frame lives above the settings (the print-book viewer, number 4);
-    // without one the tab shows an empty page.
-    static std::function<TframeBase*(int number, QWidget* parent)> FrameFactory;
+    // Makers of the frames of tabs 1-4 (time zones, places, language, print book), registered by the
+    // modules that build them; a tab without a maker shows an empty page.
+    using FrameMaker = std::function<TframeBase*(Tsetup& setup, QWidget* parent)>;
+    static std::map<int, FrameMaker>& FrameFactories();
 
     // Builds the tabs and the general options frame, loaded from the holder's settings file.
     TsetupFrame(Tsetup& setup, QWidget* parent = nullptr);
@@ -60,6 +61,7 @@ private slots:
 
 private:
     void PlaceFrame();
+    TframeBase* MakeFrame(int number);
     static QString TabText(int number);
     Tsetup& setup;
     std::map<int, TframeBase*> frames;
