@@ -5,9 +5,11 @@
 #include "language/GeneralTexts.h"
 #include "language/Words.h"
 
+#include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,7 +19,18 @@
 namespace {
 
 const std::string ShippedLanguages = std::string(VANTOR_SOURCE_DATA_DIR) + "languages/";
-const std::vector<std::string> Translations = {"German.ini", "French.ini"};
+
+// Every shipped language file but the reference; a language added to the folder is checked without further
+// ado.
+std::vector<std::string> Translations() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(ShippedLanguages)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".ini" && name != "UK English.ini") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Every word number that the program's captions, labels and texts ask for.
 std::vector<int> WordNumbersInUse() {
@@ -33,6 +46,41 @@ std::vector<int> WordNumbersInUse() {
     for (int n = 137; n <= 140; ++n) numbers.push_back(n); // compass
     for (int n = 145; n <= 149; ++n) numbers.push_back(n); // advance fields
     return numbers;
+}
+
+// The lines of a file as bytes, without their line ends.
+std::vector<std::string> RawLines(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool IsAsciiText(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Malformed UTF-8 turns into replacement characters on the way through QString, so it does not come back.
+bool IsValidUtf8(const std::string& bytes) {
+    return QString::fromUtf8(bytes).toUtf8().toStdString() == bytes;
+}
+
+// The "%1", "%2" ... of a text, in order of number.
+std::vector<std::string> Placeholders(const std::string& text) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
+        if (at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9')
+            found.push_back(text.substr(at, 2));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 std::vector<std::string> SectionKeys(const TmyIniFile& file, const std::string& section) {
@@ -85,10 +133,14 @@ TEST(ShippedLanguages, ReferenceHasEveryWordInUse) {
 }
 
 TEST(ShippedLanguages, TranslationsHaveEveryReferenceWordAndNoOther) {
+    const std::vector<std::string> names = Translations();
+    for (const char* name : {"Dutch.ini", "French.ini", "German.ini", "Italian.ini", "Polish.ini",
+                             "Portuguese.ini", "Russian.ini", "Spanish.ini"})
+        EXPECT_TRUE(std::find(names.begin(), names.end(), name) != names.end()) << name << " is missing";
     const TmyIniFile reference(ShippedLanguages + "UK English.ini");
     const std::vector<std::string> numbers = SectionKeys(reference, "words");
     ASSERT_GE(numbers.size(), WordNumbersInUse().size());
-    for (const std::string& name : Translations) {
+    for (const std::string& name : Translations()) {
         const TmyIniFile language(ShippedLanguages + name);
         for (const std::string& n : numbers)
             EXPECT_NE(language.ReadString("words", n, ""), "") << name << ": word " << n;
@@ -104,7 +156,7 @@ TEST(ShippedLanguages, GeneralSectionsHoldEveryMainWindowText) {
     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()),
               std::set<std::string>(GeneralText::All.begin(), GeneralText::All.end()));
     for (const std::string& key : keys) EXPECT_EQ(reference.ReadString("general", key, ""), key);
-    for (const std::string& name : Translations) {
+    for (const std::string& name : Translations()) {
         const TmyIniFile language(ShippedLanguages + name);
         for (const std::string& key : keys)
             EXPECT_NE(language.ReadString("general", key, ""), "") << name << ": " << key;
@@ -119,7 +171,7 @@ TEST(ShippedLanguages, ZoneNamesCoverTheZonesOfTheRuleFile) {
     rules.ReadSections(zones);
     std::erase(zones, std::string("General"));
     ASSERT_FALSE(zones.empty());
-    for (const std::string& name : Translations) {
+    for (const std::string& name : Translations()) {
         const TmyIniFile language(ShippedLanguages + name);
         std::vector<std::string> named = SectionKeys(language, "time zones");
         EXPECT_EQ(std::set<std::string>(named.begin(), named.end()),
@@ -151,6 +203,122 @@ TEST(ShippedLanguages, AccentedWordsComeThroughIntact) {
     // The reference stays the shipped one: a word the French file lacked would show in English.
     LoadLanguage(ShippedLanguages + "UK English.ini");
     EXPECT_EQ(Translate(Word::NewPlace), "New place");
+    ReleaseDictionary();
+}
+
+// Each file is in the encoding its second comment line names, so that the dictionary reads every line as
+// it was meant: a UTF-8 file holds valid UTF-8 only; a non-ASCII line of a Windows-1252 file must not form
+// valid UTF-8 (it would be read as such). No line exceeds the reader's 255 bytes, which could split a letter.
+TEST(ShippedLanguages, FilesAreStoredInTheEncodingTheyName) {
+    std::vector<std::string> names = Translations();
+    names.push_back("UK English.ini");
+    for (const std::string& name : names) {
+        const std::vector<std::string> lines = RawLines(ShippedLanguages + name);
+        ASSERT_GE(lines.size(), 2u) << name;
+        const bool utf8 = lines[1].find("UTF-8") != std::string::npos;
+        EXPECT_TRUE(utf8 || lines[1].find("Windows-1252") != std::string::npos)
+            << name << ": the second line names no encoding";
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            const std::string& line = lines[n];
+            EXPECT_LE(line.size(), 255u) << name << " line " << n + 1;
+            if (!IsAsciiText(line))
+                EXPECT_EQ(IsValidUtf8(line), utf8) << name << " line " << n + 1 << ": " << line;
+        }
+        // Every text survives the language editor's writer unchanged.
+        const TmyIniFile language(ShippedLanguages + name);
+        for (const char* section : {"words", "general", "time zones"})
+            for (const std::string& key : SectionKeys(language, section)) {
+                const std::string text = LanguageTextToUtf8(language.ReadString(section, key, ""));
+                EXPECT_EQ(LanguageTextToUtf8(Utf8ToLanguageText(text)), text) << name << ": " << key;
+            }
+    }
+}
+
+// The program fills in "%1" and "%2", and the reference's closing "..." (a dialog follows) and ":" (a field
+// follows) belong to the layout; a translation keeps them.
+TEST(ShippedLanguages, TranslationsKeepPlaceholdersAndEndings) {
+    const TmyIniFile reference(ShippedLanguages + "UK English.ini");
+    for (const std::string& name : Translations()) {
+        const TmyIniFile language(ShippedLanguages + name);
+        for (const char* section : {"words", "general"})
+            for (const std::string& key : SectionKeys(reference, section)) {
+                const std::string english = LanguageTextToUtf8(reference.ReadString(section, key, ""));
+                const std::string text = LanguageTextToUtf8(language.ReadString(section, key, ""));
+                if (text.empty()) continue; // reported by the completeness tests
+                const std::string where = name + " [" + section + "] " + key + "=" + text;
+                EXPECT_EQ(Placeholders(text), Placeholders(english)) << where;
+                EXPECT_EQ(EndsWith(text, "..."), EndsWith(english, "...")) << where;
+                if (EndsWith(english, ":")) EXPECT_TRUE(EndsWith(text, ":")) << where;
+            }
+    }
+}
+
+// Letters outside ASCII, from both encodings, through the program's own reader: words, capitalised words
+// (also where the first letter itself is outside ASCII), main-window texts and zone names.
+TEST(ShippedLanguages, EveryLanguageReadsWithItsOwnLetters) {
+    enum class Via { Word, CapWord, General, Zone };
+    struct Case {
+        const char* language;
+        Via via;
+        int number;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Spanish.ini", Via::Word, Word::Wednesday, "", "miércoles"},
+        {"Spanish.ini", Via::CapWord, Word::Saturday, "", "Sábado"},
+        {"Spanish.ini", Via::General, 0, GeneralText::SaverHint,
+         "Pulse una tecla o mueva el ratón para cerrar"},
+        {"Spanish.ini", Via::Zone, 0, "MSK", "Moscú, Turquía, Arabia, África oriental"},
+        {"Italian.ini", Via::Word, Word::Monday, "", "lunedì"},
+        {"Italian.ini", Via::General, 0, GeneralText::Places, "Località"},
+        {"Italian.ini", Via::Zone, 0, "COL", "Colombia, Perù, Panama, Manitoba"},
+        {"Dutch.ini", Via::Word, Word::FindCoordinates, "",
+         "De coördinaten van een plaats op het web zoeken"},
+        {"Dutch.ini", Via::General, 0, GeneralText::NoPrinter,
+         "Geen printer geïnstalleerd; afdrukken naar %1"},
+        {"Dutch.ini", Via::Zone, 0, "ISR", "Israël"},
+        {"Portuguese.ini", Via::CapWord, Word::March, "", "Março"},
+        {"Portuguese.ini", Via::Word, Word::Sunset, "", "Pôr do sol"},
+        {"Portuguese.ini", Via::General, 0, GeneralText::FullScreen, "Ecrã inteiro"},
+        {"Portuguese.ini", Via::Zone, 0, "IRAN", "Irão"},
+        {"Polish.ini", Via::Word, Word::Sun, "", "Słońce"},
+        {"Polish.ini", Via::CapWord, Word::Wednesday, "", "Środa"},
+        {"Polish.ini", Via::CapWord, Word::October, "", "Październik"},
+        {"Polish.ini", Via::Word, Word::NewMoon, "", "Nów"},
+        {"Polish.ini", Via::Word, Word::Hours, "", "godz."},
+        {"Polish.ini", Via::General, 0, GeneralText::SaverHint,
+         "Naciśnij klawisz lub porusz myszą, aby zamknąć"},
+        {"Polish.ini", Via::Zone, 0, "FIJI", "Fidżi, Kamczatka, Wyspy Marshalla"},
+        {"Russian.ini", Via::Word, Word::Sun, "", "Солнце"},
+        {"Russian.ini", Via::CapWord, Word::January, "", "Январь"},
+        {"Russian.ini", Via::CapWord, Word::Wednesday, "", "Среда"},
+        {"Russian.ini", Via::Word, Word::Stars, "", "Звёзды"},
+        {"Russian.ini", Via::Word, Word::Sunrise, "", "Восход солнца"},
+        {"Russian.ini", Via::General, 0, GeneralText::ZoneStatus, "Пояс: %1, %2"},
+        {"Russian.ini", Via::General, 0, GeneralText::Tide, "Приливы"},
+        {"Russian.ini", Via::Zone, 0, "MSK", "Москва, Турция, Аравия, Восточная Африка"},
+    };
+    for (const Case& c : cases) {
+        ReleaseDictionary();
+        LoadLanguage(ShippedLanguages + c.language);
+        std::string got;
+        switch (c.via) {
+        case Via::Word:
+            got = Translate(c.number);
+            break;
+        case Via::CapWord:
+            got = TranslateCap(c.number);
+            break;
+        case Via::General:
+            got = TranslateGeneral(c.key);
+            break;
+        case Via::Zone:
+            got = LanguageTextToUtf8(TmyIniFile(LanguageFile()).ReadString("time zones", c.key, ""));
+            break;
+        }
+        EXPECT_EQ(got, c.expected) << c.language << " " << c.number << c.key;
+    }
     ReleaseDictionary();
 }
 
