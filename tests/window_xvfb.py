@@ -73,13 +73,15 @@ def screenshot(env):
     header = struct.unpack(">25I", data[:100])
     header_size, width, height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line, colours = header[7], header[11], header[12], header[19]
-    if bits_per_pixel != 32:
+    if bits_per_pixel not in (24, 32):
         raise SystemExit(f"unexpected screenshot depth {bits_per_pixel}")
     start = header_size + 12 * colours
-    order = "<" if byte_order == 0 else ">"
+    size = bits_per_pixel // 8
+    order = "little" if byte_order == 0 else "big"
 
     def pixel(x, y):
-        (value,) = struct.unpack_from(order + "I", data, start + y * bytes_per_line + 4 * x)
+        offset = start + y * bytes_per_line + size * x
+        value = int.from_bytes(data[offset:offset + size], order)
         return (value >> 16) & 255, (value >> 8) & 255, value & 255
 
     return width, height, pixel
@@ -131,6 +133,7 @@ def main():
         bottom_band = (x + 10, y + h * 3 // 4, x + w - 10, y + h - 40)
         map_colours = distinct_colours(pixel, *top_band)
         panel_colours = distinct_colours(pixel, *bottom_band)
+        print(f"window at {geometry}: {map_colours} colours in the map band, {panel_colours} in the panel band")
         if map_colours < 12:
             failures.append(f"the map shows only {map_colours} colours")
         if panel_colours < 6:
