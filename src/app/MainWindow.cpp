@@ -4,11 +4,16 @@
 #include "app/BottomPanel.h"
 #include "app/CommandLine.h"
 #include "app/OptionsMenu.h"
-#include "dialogs/About.h"
+#include "app/SingleInstance.h"
+#include "app/StartTiming.h"
 #include "app/ViewWindows.h"
+#include "app/WindowPlacement.h"
+#include "dialogs/About.h"
 
 #include "foundation/AppMessageBox.h"
+#include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
+#include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "foundation/Version.h"
 #include "graphics/PictureFile.h"
@@ -16,16 +21,22 @@
 #include "language/GeneralTexts.h"
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
+#include "settings/GeneralOptions.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 #include "views/MapView.h"
 #include "views/WorldMap.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <chrono>
@@ -88,6 +99,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     BuildMenus();
     Relabel();
     resize(1200, 700);
+    setAcceptDrops(true);
+    AskShowPicture = [this](const QString& fileName) {
+        return QMessageBox::question(this, QStringLiteral("Qor"),
+                                     General(GeneralText::ShowPictureInPanel) + "\n" + fileName) ==
+               QMessageBox::Yes;
+    };
 
     clock.setInterval(1000);
     connect(&clock, &QTimer::timeout, this, [this] { ClockTick(); });
@@ -182,6 +199,79 @@ void MainWindow::ExportBottomPart(int part) {
         QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PictureNotSaved).arg(error));
 }
 
+namespace {
+
+bool IsPrintBook(const QString& fileName) {
+    return fileName.endsWith(QLatin1String(".tav"), Qt::CaseInsensitive);
+}
+
+// The kinds of file the bottom panel shows.
+bool IsPanelPicture(const QString& fileName) {
+    static const char* const suffixes[] = {"bmp", "jpg", "jpeg", "png", "emf", "htm", "html", "txt"};
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    for (const char* known : suffixes)
+        if (suffix == QLatin1String(known)) return true;
+    return false;
+}
+
+// The local files a drag carries.
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+void MainWindow::OpenFile(const QString& fileName, bool onBottomPanel) {
+    if (fileName.isEmpty()) return;
+    if (IsPrintBook(fileName)) {
+        if (OpenBook) OpenBook(fileName);
+        return;
+    }
+    if (onBottomPanel && IsPanelPicture(fileName) && AskShowPicture && AskShowPicture(fileName))
+        ShowPictureInPanel(fileName);
+}
+
+bool MainWindow::ShowPictureInPanel(const QString& fileName) {
+    std::string name = QFileInfo(fileName).absoluteFilePath().toStdString();
+    const std::string dataDir = DataDir;
+    if (!dataDir.empty() && name.compare(0, dataDir.size(), dataDir) == 0) name = name.substr(dataDir.size());
+    if (const auto why = UnwritableValue(name)) {
+        ShowAppMessage("The value of \"bottom file\" cannot be stored: " + *why);
+        return false;
+    }
+    IniWriteString(setup->SettingsFile, DefaultSection, "bottom file", name);
+    IniWriteBool(setup->SettingsFile, DefaultSection, "show sun/moon", false);
+    bottom->PanelChanged();
+    return true;
+}
+
+void MainWindow::RaiseWindow() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    for (const QString& file : LocalFiles(event->mimeData()))
+        if (IsPrintBook(file) || IsPanelPicture(file)) {
+            event->acceptProposedAction();
+            return;
+        }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    const QPoint where = bottom->mapFrom(this, event->position().toPoint());
+    event->acceptProposedAction();
+    OpenFile(files.first(), bottom->rect().contains(where));
+}
+
 void MainWindow::BuildMenus() {
     fileMenu = menuBar()->addMenu(QString());
     exportPng = fileMenu->addAction(QString(), this, [this] { ExportAs("png"); });
@@ -231,8 +321,33 @@ void MainWindow::Relabel() {
     ShowStatus();
 }
 
+bool IsWindowArgument(const char* argument) {
+    const QString text = QString::fromLocal8Bit(argument);
+    return text == QLatin1String("--timing") || text == QLatin1String("--new-window") ||
+           (!text.startsWith('-') && IsPrintBook(text));
+}
+
 int RunMainWindow(int argc, char** argv) {
     QApplication application(argc, argv);
+    bool timing = false;
+    bool newWindow = false;
+    QString fileToOpen;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--timing"))
+            timing = true;
+        else if (argument == QLatin1String("--new-window"))
+            newWindow = true;
+        else if (!argument.startsWith('-') && fileToOpen.isEmpty())
+            fileToOpen = QFileInfo(argument).absoluteFilePath();
+    }
+    // One window per user: a running window takes the request and this start ends.
+    SingleInstance instance;
+    if (!newWindow) {
+        const QString socketPath = SingleInstance::SocketPath();
+        if (SingleInstance::HandOver(socketPath, fileToOpen)) return 0;
+        instance.Listen(socketPath);
+    }
     // The start-up order: library layer, palette, the product's folders, the data folder, then the window.
     StartLibraryLayer();
     SetInterfacePalette();
@@ -243,11 +358,27 @@ int RunMainWindow(int argc, char** argv) {
     int status = 0;
     {
         MainWindow window;
-        if (IniReadBool(DataDir + SettingsFileName, DefaultSection, "maximized", false))
+        const std::string settingsFile = DataDir + SettingsFileName;
+        const WindowPlacement kept = ReadWindowPlacement(settingsFile);
+        if (kept.Normal.isValid()) {
+            QList<QRect> screens;
+            for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+            window.setGeometry(FitOnScreens(kept.Normal, screens));
+        }
+        if (timing) ReportFirstPaint(window.Map());
+        if (kept.Maximized)
             window.showMaximized();
         else
             window.show();
+        instance.OnRequest = [&window](const QString& file) {
+            window.RaiseWindow();
+            window.OpenFile(file);
+        };
+        if (!fileToOpen.isEmpty())
+            QTimer::singleShot(0, &window, [&window, fileToOpen] { window.OpenFile(fileToOpen); });
         status = application.exec();
+        const WindowPlacement now{window.normalGeometry(), window.isMaximized()};
+        SaveWindowPlacement(settingsFile, now, kept);
     }
     ReleaseDataDirKey();
     return status;

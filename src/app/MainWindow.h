@@ -11,6 +11,8 @@
 #include <memory>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class BottomPanel;
@@ -44,6 +46,23 @@ public:
     // The page windows of the View menu (sun path, calendar, tide).
     ViewWindows* PageWindows() { return viewWindows; }
 
+    // A file handed to the window (dropped, given on the command line or by a later start): a print book
+    // opens through OpenBook; a picture dropped on the bottom panel is offered for the panel.
+    void OpenFile(const QString& fileName, bool onBottomPanel = false);
+    // Opens a print book; set by the book viewer.
+    std::function<void(const QString& fileName)> OpenBook;
+    // Asks whether a dropped picture should fill the bottom panel; a test may answer instead of the user.
+    std::function<bool(const QString& fileName)> AskShowPicture;
+    // Writes the picture as the bottom panel's file ("show sun/moon" no) and shows it; false when the name
+    // cannot be stored.
+    bool ShowPictureInPanel(const QString& fileName);
+    // Brings the window to the front for a later start.
+    void RaiseWindow();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void BuildMenus();
     void Relabel();
@@ -74,4 +93,9 @@ private:
 };
 
 // The window program: the environment, the data folder, the main window; returns the exit status.
+// Options: --timing (the time to the first painted frame on standard error), --new-window (no hand-over
+// to a running window) and a file to open.
 int RunMainWindow(int argc, char** argv);
+
+// True when the command line's first word starts the window rather than a command.
+bool IsWindowArgument(const char* argument);

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
 #include "app/SettingsCommand.h"
+#include "app/StartTiming.h"
 #include "app/SunPathCommand.h"
 #include "app/TideCommand.h"
 #include "app/TimeCommand.h"
@@ -62,7 +63,8 @@ std::vector<Command> Commands() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2) {
+    MarkProgramStart();
+    if (argc >= 2 && !IsWindowArgument(argv[1])) {
         const std::string name = argv[1];
         const std::vector<Command> commands = Commands();
         for (const Command& command : commands)
@@ -85,7 +87,8 @@ int main(int argc, char** argv) {
         const bool help = name == "--help" || name == "-h" || name == "help";
         std::ostream& out = help ? std::cout : std::cerr;
         if (!help) out << "vantor: unknown command \"" << name << "\"\n";
-        out << "usage: vantor            (the window; without a display, the info page for London)\n";
+        out << "usage: vantor [--timing] [--new-window] [FILE.tav]   (the window; without a display, the "
+               "info page for London)\n";
         for (const Command& command : commands)
             out << "       " << command.usage.substr(std::string_view("usage: ").size()) << "\n";
         return help ? 0 : 2;

@@ -70,6 +70,7 @@ inline constexpr const char* TideLevel = "Tide level";
 inline constexpr const char* Ok = "OK";
 inline constexpr const char* Cancel = "Cancel";
 inline constexpr const char* CountDayInGmt = "Count the day in GMT";
+inline constexpr const char* ShowPictureInPanel = "Show this picture in the bottom panel?";
 
 // Every text above, for checks of the language files.
 inline constexpr std::array All = {
@@ -83,6 +84,6 @@ inline constexpr std::array All = {
     NoPrinter,     Printing,      SaverHint,      Planet,       RightAscension, Declination,
     Altitude,      Azimuth,       Distance,       Mercury,      Venus,          Mars,
     Jupiter,       Saturn,        Uranus,         Neptune,      TideLevel,      Ok,
-    Cancel,        CountDayInGmt};
+    Cancel,        CountDayInGmt, ShowPictureInPanel};
 
 } // namespace GeneralText

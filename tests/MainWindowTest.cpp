@@ -1,0 +1,220 @@
+// The main window as a desktop program: its placement kept across starts, one window per user over a local
+// socket, and files dropped on it.
+#include "SettingsFixture.h"
+
+#include "app/BottomPanel.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/WindowPlacement.h"
+#include "foundation/IniStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+TEST(WindowPlacementTest, FitsTheWindowOntoAScreen) {
+    const QRect left(0, 0, 1920, 1040), right(1920, 0, 1280, 1024);
+    const struct {
+        const char* what;
+        QRect wanted;
+        QList<QRect> screens;
+        QRect fitted;
+    } cases[] = {
+        {"inside: kept", QRect(100, 80, 1200, 700), {left}, QRect(100, 80, 1200, 700)},
+        {"on the second screen: kept there",
+         QRect(2000, 100, 800, 600),
+         {left, right},
+         QRect(2000, 100, 800, 600)},
+        {"second screen gone: centred on the first",
+         QRect(2000, 100, 800, 600),
+         {left},
+         QRect(560, 220, 800, 600)},
+        {"larger than the screen: shrunk", QRect(0, 0, 3000, 2000), {left}, QRect(0, 0, 1920, 1040)},
+        {"hanging over the edge: moved back", QRect(1800, 900, 800, 600), {left}, QRect(1120, 440, 800, 600)},
+        {"a sliver on screen is not enough", QRect(1900, 1000, 800, 600), {left}, QRect(560, 220, 800, 600)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FitOnScreens(c.wanted, c.screens), c.fitted) << c.what;
+}
+
+class PlacementFileTest : public settings_test::SettingsFixture {};
+
+TEST_F(PlacementFileTest, ReadsBackWhatWasSavedAndWritesOnlyChanges) {
+    const std::string file = data + "vantor.ini";
+    settings_test::WriteText(file, "[default]\nmaximized=no\n");
+    const WindowPlacement first = ReadWindowPlacement(file);
+    EXPECT_FALSE(first.Normal.isValid());
+    EXPECT_FALSE(first.Maximized);
+
+    const WindowPlacement moved{QRect(10, 20, 1000, 600), true};
+    SaveWindowPlacement(file, moved, first);
+    EXPECT_EQ(ReadWindowPlacement(file), moved);
+
+    // Unchanged: the file is not touched at all.
+    const auto before = std::filesystem::last_write_time(file);
+    std::filesystem::last_write_time(file, before - std::chrono::hours(1));
+    const auto backdated = std::filesystem::last_write_time(file);
+    SaveWindowPlacement(file, moved, moved);
+    EXPECT_EQ(std::filesystem::last_write_time(file), backdated);
+
+    for (const char* damaged : {"1,2,3", "a,b,c,d", "0,0,0,600", "0,0,-5,600", "0,0,99999999,600", ""}) {
+        settings_test::WriteText(file, std::string("[default]\nwindow=") + damaged + "\n");
+        EXPECT_FALSE(ReadWindowPlacement(file).Normal.isValid()) << damaged;
+    }
+}
+
+// ---- one window per user ---------------------------------------------------------------------------------
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    QString Path() const { return folder.filePath("window"); }
+    // Runs a hand-over in a thread while this thread serves the socket; its result.
+    bool HandOverWhileServing(const QString& file) {
+        std::atomic<int> result{-1};
+        std::thread client([&] { result = SingleInstance::HandOver(Path(), file, 2000) ? 1 : 0; });
+        QElapsedTimer waited;
+        waited.start();
+        while (result < 0 && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        client.join();
+        QCoreApplication::processEvents();
+        return result == 1;
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningWindow) {
+    SingleInstance running;
+    ASSERT_TRUE(running.Listen(Path()));
+    QStringList requests;
+    running.OnRequest = [&](const QString& file) { requests << file; };
+
+    EXPECT_TRUE(HandOverWhileServing(QString()));
+    EXPECT_TRUE(HandOverWhileServing("/books/year.tav"));
+    EXPECT_TRUE(HandOverWhileServing("relative.tav")); // made absolute by the later start
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0], QString());
+    EXPECT_EQ(requests[1], "/books/year.tav");
+    EXPECT_EQ(requests[2], QDir::current().absoluteFilePath("relative.tav"));
+}
+
+TEST_F(SingleInstanceTest, RefusesRequestsItDoesNotKnow) {
+    SingleInstance running;
+    ASSERT_TRUE(running.Listen(Path()));
+    int requests = 0;
+    running.OnRequest = [&](const QString&) { ++requests; };
+    for (const QByteArray& request :
+         {QByteArray("open relative.tav\n"), QByteArray("run /bin/sh\n"), QByteArray(20000, 'x')}) {
+        QLocalSocket socket;
+        socket.connectToServer(Path());
+        ASSERT_TRUE(socket.waitForConnected(1000));
+        socket.write(request);
+        socket.flush();
+        QElapsedTimer waited;
+        waited.start();
+        while (socket.state() == QLocalSocket::ConnectedState && waited.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            socket.waitForReadyRead(10);
+        }
+        EXPECT_FALSE(socket.readAll().contains("ok")) << request.left(20).constData();
+    }
+    EXPECT_EQ(requests, 0);
+}
+
+TEST_F(SingleInstanceTest, NoWindowMeansNoHandOverAndAStaleSocketIsReplaced) {
+    EXPECT_FALSE(SingleInstance::HandOver(Path(), QString(), 200));
+    {
+        SingleInstance crashed;
+        ASSERT_TRUE(crashed.Listen(Path()));
+    } // closed: a fresh window takes the name again
+    SingleInstance running;
+    EXPECT_TRUE(running.Listen(Path()));
+    SingleInstance second;
+    EXPECT_FALSE(second.Listen(Path())) << "a live window keeps its socket";
+}
+
+TEST_F(SingleInstanceTest, TheSocketLivesInAFolderOnlyTheUserMayEnter) {
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QString open = folder.filePath("open");
+    ASSERT_TRUE(QDir().mkpath(open));
+    ::chmod(QFile::encodeName(open).constData(), 0755);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
+    EXPECT_FALSE(SingleInstance::SocketPath().startsWith(open)); // readable by others: not used
+    const QString own = folder.filePath("own");
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own));
+    EXPECT_EQ(SingleInstance::SocketPath(), own + "/vantor-window");
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+// ---- files dropped or handed to the window ---------------------------------------------------------------
+
+class WindowFilesTest : public settings_test::SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        CopyShippedLanguagesAndZones();
+        std::filesystem::copy_file(std::string(VANTOR_SOURCE_DATA_DIR) + "vantor.ini", data + "vantor.ini");
+        window = std::make_unique<MainWindow>();
+        window->Clock().stop();
+    }
+    void TearDown() override {
+        window.reset();
+        SettingsFixture::TearDown();
+    }
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(WindowFilesTest, BooksOpenAndPicturesOnThePanelAreOfferedForIt) {
+    QStringList books, asked;
+    window->OpenBook = [&](const QString& file) { books << file; };
+    bool answer = false;
+    window->AskShowPicture = [&](const QString& file) {
+        asked << file;
+        return answer;
+    };
+    const std::string settings = data + "vantor.ini";
+    const std::string picture = data + "photo.jpg";
+    settings_test::WriteText(picture, "not really a picture");
+
+    window->OpenFile("/books/2027.TAV");
+    EXPECT_EQ(books, QStringList{"/books/2027.TAV"});
+
+    window->OpenFile(QString::fromStdString(picture), false); // dropped on the map: not offered
+    window->OpenFile("/tmp/notes.odt", true);                 // not a kind the panel shows
+    EXPECT_TRUE(asked.isEmpty());
+
+    const std::string shipped = settings_test::ReadText(settings);
+    window->OpenFile(QString::fromStdString(picture), true); // refused by the user: nothing written
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(settings_test::ReadText(settings), shipped);
+
+    answer = true;
+    window->OpenFile(QString::fromStdString(picture), true);
+    EXPECT_EQ(IniReadString(settings, "default", "bottom file", "?"), "photo.jpg"); // inside the data folder
+    EXPECT_FALSE(IniReadBool(settings, "default", "show sun/moon", true));
+
+    // A name the settings file cannot carry is refused with a message, the file unchanged.
+    messages.clear();
+    EXPECT_FALSE(window->ShowPictureInPanel("/tmp/a.jpg\nclock face=/x.emf"));
+    EXPECT_FALSE(messages.empty());
+    EXPECT_EQ(IniReadString(settings, "default", "bottom file", "?"), "photo.jpg");
+}
+
+TEST(WindowArgumentsTest, TellsWindowOptionsFromCommands) {
+    for (const char* window : {"--timing", "--new-window", "year.tav", "/x/Y.TAV"})
+        EXPECT_TRUE(IsWindowArgument(window)) << window;
+    for (const char* command : {"info", "render", "--help", "--tav", "book"})
+        EXPECT_FALSE(IsWindowArgument(command)) << command;
+}
+
+} // namespace
