@@ -221,8 +221,9 @@ TEST(ShippedLanguages, FilesAreStoredInTheEncodingTheyName) {
         for (std::size_t n = 0; n < lines.size(); ++n) {
             const std::string& line = lines[n];
             EXPECT_LE(line.size(), 255u) << name << " line " << n + 1;
-            if (!IsAsciiText(line))
+            if (!IsAsciiText(line)) {
                 EXPECT_EQ(IsValidUtf8(line), utf8) << name << " line " << n + 1 << ": " << line;
+            }
         }
         // Every text survives the language editor's writer unchanged.
         const TmyIniFile language(ShippedLanguages + name);
@@ -248,7 +249,9 @@ TEST(ShippedLanguages, TranslationsKeepPlaceholdersAndEndings) {
                 const std::string where = name + " [" + section + "] " + key + "=" + text;
                 EXPECT_EQ(Placeholders(text), Placeholders(english)) << where;
                 EXPECT_EQ(EndsWith(text, "..."), EndsWith(english, "...")) << where;
-                if (EndsWith(english, ":")) EXPECT_TRUE(EndsWith(text, ":")) << where;
+                if (EndsWith(english, ":")) {
+                    EXPECT_TRUE(EndsWith(text, ":")) << where;
+                }
             }
     }
 }
