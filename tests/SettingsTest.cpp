@@ -265,6 +265,26 @@ TEST_F(DataDirTest, ARecordedDirectoryIsUsedAsItStands) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(DataDirTest, ALaterVersionsNewFilesAreOfferedOnceWithoutTouchingTheUsersOwn) {
+    FindDataDir("vantor", shipped);
+    ReleaseDataDirKey();
+    WriteText(UserFolder() + "vantor.ini", "[default]\nlocations=7\n");
+    fs::remove(UserFolder() + "timezone.ini");
+    // The next version ships a new language.
+    WriteText(shipped + "languages/Welsh.ini", "[words]\n1=haul\n");
+    FindDataDir("vantor", shipped);
+    ReleaseDataDirKey();
+    EXPECT_EQ(ReadText(UserFolder() + "languages/Welsh.ini"), "[words]\n1=haul\n");
+    EXPECT_EQ(ReadText(UserFolder() + "vantor.ini"), "[default]\nlocations=7\n");
+    EXPECT_FALSE(fs::exists(UserFolder() + "timezone.ini")) << "deleted by the user: stays deleted";
+    // Deleted by the user after it was offered: not offered again, and nothing is written.
+    fs::remove(UserFolder() + "languages/Welsh.ini");
+    const FolderSnapshot before = SnapshotOf(UserFolder());
+    FindDataDir("vantor", shipped);
+    EXPECT_FALSE(fs::exists(UserFolder() + "languages/Welsh.ini"));
+    EXPECT_EQ(SnapshotOf(UserFolder()), before);
+}
+
 TEST_F(DataDirTest, AMissingRecordedDirectoryIsToldOnceAndReplacedAsOnAFirstStart) {
     {
         RegistryKey key;

@@ -7,7 +7,9 @@
 #include "foundation/Utilities.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <system_error>
 
 std::string DataDir;
@@ -21,22 +23,44 @@ bool IsAbsolute(const std::string& name) {
     return !name.empty() && name.front() == '/';
 }
 
-// Copies every file of the source tree that the target lacks; false when a folder or a file could not be
-// made.
+// The list, in the user's folder, of the shipped files already offered to it (one relative name a line):
+// a later version's new files (a new language, say) are copied once, and a file the user deleted stays
+// deleted.
+constexpr const char* OfferedListName = ".shipped-files";
+
+std::set<std::string> ReadOfferedList(const std::string& folder) {
+    std::set<std::string> names;
+    std::ifstream in(folder + OfferedListName);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) names.insert(line);
+    return names;
+}
+
+// Copies every file of the source tree that the target lacks and that was not offered before; false when
+// a folder or a file could not be made. The list of offered files is written only when it grew.
 bool CopyMissingFiles(const std::string& source, const std::string& target) {
     namespace fs = std::filesystem;
     std::error_code error;
     if (!ForceFolders(target)) return false;
+    std::set<std::string> offered = ReadOfferedList(target);
+    bool grew = false;
     for (fs::recursive_directory_iterator it(source, error), end; !error && it != end; it.increment(error)) {
-        const fs::path relative = it->path().lexically_relative(source);
-        const std::string destination = target + relative.string();
+        const std::string relative = it->path().lexically_relative(source).string();
+        const std::string destination = target + relative;
         if (it->is_directory(error)) {
             if (!ForceFolders(destination)) return false;
-        } else if (it->is_regular_file(error) && !fs::exists(destination, error)) {
-            if (!CopyFileAtomic(it->path().string(), destination)) return false;
+        } else if (it->is_regular_file(error) && !offered.count(relative)) {
+            if (!fs::exists(destination, error) && !CopyFileAtomic(it->path().string(), destination))
+                return false;
+            offered.insert(relative);
+            grew = true;
         }
     }
-    return !error;
+    if (error) return false;
+    if (!grew) return true;
+    std::string list;
+    for (const std::string& name : offered) list += name + "\n";
+    return WriteFileAtomic(target + OfferedListName, list);
 }
 
 } // namespace
@@ -51,6 +75,9 @@ void FindDataDir(const std::string& programName, const std::string& shippedFolde
     const std::string recorded = open ? dataDirKey->ReadString("directory") : std::string();
     if (!recorded.empty() && FolderExists(recorded)) {
         DataDir = WithTrailingSlash(recorded);
+        // Files this version ships that the folder has never been offered (a new language, say).
+        const std::string shipped = WithTrailingSlash(shippedFolder);
+        if (DataDir != shipped && FolderExists(shipped)) CopyMissingFiles(shipped, DataDir);
         return;
     }
     // A recorded folder that is gone (deleted, or on a drive that is not there) is told once and replaced
