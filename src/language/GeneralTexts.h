@@ -70,19 +70,29 @@ inline constexpr const char* TideLevel = "Tide level";
 inline constexpr const char* Ok = "OK";
 inline constexpr const char* Cancel = "Cancel";
 inline constexpr const char* CountDayInGmt = "Count the day in GMT";
+inline constexpr const char* StartWithSession = "Start with the desktop session";
 
 // Every text above, for checks of the language files.
-inline constexpr std::array All = {
-    File,          ExportPng,     ExportSvg,      ExportPdf,    ExportEmf,      Print,
-    OpenPrintBook, Quit,          View,           Calendar,     SunPath,        Tide,
-    Planets,       PlaceMap,      FullScreen,     Options,      General,        TimeZones,
-    Places,        Language,      PrintBook,      Help,         About,          Settings,
-    ExportPicture, PngFiles,      SvgFiles,       PdfFiles,     EmfFiles,       PrintBookFiles,
-    AllFiles,      UpcomingNotes, ExitFullScreen, Ready,        ZoneStatus,     Sea,
-    Antarctica,    UniversalTime, LocalTime,      ClockStopped, PictureSaved,   PictureNotSaved,
-    NoPrinter,     Printing,      SaverHint,      Planet,       RightAscension, Declination,
-    Altitude,      Azimuth,       Distance,       Mercury,      Venus,          Mars,
-    Jupiter,       Saturn,        Uranus,         Neptune,      TideLevel,      Ok,
-    Cancel,        CountDayInGmt};
+inline constexpr std::array All = {File,          ExportPng,      ExportSvg,
+                                   ExportPdf,     ExportEmf,      Print,
+                                   OpenPrintBook, Quit,           View,
+                                   Calendar,      SunPath,        Tide,
+                                   Planets,       PlaceMap,       FullScreen,
+                                   Options,       General,        TimeZones,
+                                   Places,        Language,       PrintBook,
+                                   Help,          About,          Settings,
+                                   ExportPicture, PngFiles,       SvgFiles,
+                                   PdfFiles,      EmfFiles,       PrintBookFiles,
+                                   AllFiles,      UpcomingNotes,  ExitFullScreen,
+                                   Ready,         ZoneStatus,     Sea,
+                                   Antarctica,    UniversalTime,  LocalTime,
+                                   ClockStopped,  PictureSaved,   PictureNotSaved,
+                                   NoPrinter,     Printing,       SaverHint,
+                                   Planet,        RightAscension, Declination,
+                                   Altitude,      Azimuth,        Distance,
+                                   Mercury,       Venus,          Mars,
+                                   Jupiter,       Saturn,         Uranus,
+                                   Neptune,       TideLevel,      Ok,
+                                   Cancel,        CountDayInGmt,  StartWithSession};
 
 } // namespace GeneralText
