@@ -273,6 +273,7 @@ TEST_F(GeneralOptionsTest, StartWithTheSessionWritesTheStartupShortcut) {
     EXPECT_EQ(ReadText(settings), before);
 
     // A start-up folder that cannot be made: the message, and the box shows the truth.
+    std::filesystem::remove_all(Path("xdg-config/autostart"));
     WriteText(Path("xdg-config/autostart"), "a file where the folder should be");
     frame->CheckBox12->click();
     EXPECT_FALSE(frame->CheckBox12->isChecked());
