@@ -48,7 +48,7 @@ check_tree() {
     fi
     if command -v update-mime-database >/dev/null; then
         cp -r "$prefix/share/mime" "$work/mime"
-        update-mime-database "$work/mime" &&
+        update-mime-database "$work/mime" >/dev/null 2>&1 &&
             grep -q 'application/x-vantor-book:\*\.tav' "$work/mime/globs2" || fail "the *.tav type is not known"
     fi
     bash -n "$prefix/share/bash-completion/completions/vantor" || fail "the completion script"
@@ -99,6 +99,7 @@ deb)
     need cpack
     need dpkg-deb
     need dpkg-shlibdeps
+    need objdump
     (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") >"$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log"; exit 1; }
     deb=$(ls "$work"/out/vantor_*.deb 2>/dev/null | head -1)
@@ -106,10 +107,14 @@ deb)
     echo "package: $(basename "$deb")"
     dpkg-deb --info "$deb"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6printsupport6 libzip4 \
-               fonts-liberation2; do
-        grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
+    # Every library the program loads comes from a package the package depends on.
+    dpkg-deb -x "$deb" "$work/root"
+    for soname in $(objdump -p "$work/root/usr/bin/vantor" | awk '/NEEDED/ {print $2}'); do
+        owner=$(dpkg -S "*/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$soname" 2>/dev/null | head -1 | cut -d: -f1)
+        [ -n "$owner" ] || { fail "no package holds $soname"; continue; }
+        grep -q "\b$owner\b" <<<"$depends" || fail "Depends lacks $owner (for $soname): $depends"
     done
+    grep -q "\bfonts-liberation2\b" <<<"$depends" || fail "Depends lacks the fonts: $depends"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "the architecture"
     contents=$(dpkg-deb --contents "$deb")
     for f in ./usr/bin/vantor ./usr/share/vantor/timezone.ini ./usr/share/applications/$id.desktop \
@@ -124,12 +129,11 @@ deb)
     fi
     if command -v lintian >/dev/null; then
         echo "lintian findings:"
-        lintian --no-tag-display-limit "$deb" | tee "$work/lintian.log"
+        lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v "root privileges" | tee "$work/lintian.log"
         grep -q "^E: " "$work/lintian.log" && fail "lintian reports errors"
     else
         echo "lintian is not installed: not run"
     fi
-    dpkg-deb -x "$deb" "$work/root"
     check_tree "$work/root/usr"
     ;;
 *)
