@@ -172,8 +172,10 @@ TEST_F(EnvironmentTest, ShippedDataIsFoundFromTheProgramsPrefix) {
 
     StartLibraryLayer(); // this test program, inside the build tree
     EXPECT_EQ(ShippedDataDir(), VANTOR_SOURCE_DATA_DIR);
-    EXPECT_EQ(GetSpecialFolder(38), FolderOf(std::string(VANTOR_SOURCE_DATA_DIR).substr(
-                                        0, std::string(VANTOR_SOURCE_DATA_DIR).size() - 1)));
+    EXPECT_EQ(
+        GetSpecialFolder(38),
+        FolderOf(
+            std::string(VANTOR_SOURCE_DATA_DIR).substr(0, std::string(VANTOR_SOURCE_DATA_DIR).size() - 1)));
 }
 
 TEST_F(EnvironmentTest, FileExistsNotNone) {
