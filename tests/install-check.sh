@@ -87,6 +87,15 @@ check_tree() {
         fail "the installed program did not take its data from $prefix/share/vantor/"
     rm -f "$prefix/share/vantor/install-marker.txt"
     rm -rf "$home"
+
+    # The window starts from the installed tree on a first start and keeps running until it is stopped
+    # (timeout's status 124); the offscreen platform stands in for a display.
+    mkdir -p "$home"
+    env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY=:none QT_QPA_PLATFORM=offscreen \
+        timeout 6 "$prefix/bin/vantor" >"$work/window.log" 2>&1
+    local status=$?
+    [ "$status" -eq 124 ] || { cat "$work/window.log"; fail "the window ended with status $status"; }
+    rm -rf "$home"
 }
 
 case $mode in
