@@ -5,7 +5,8 @@ packages=(build-essential cmake ninja-build pkg-config git
           qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libzip-dev
           fonts-liberation2 fontconfig tzdata xdg-utils
-          xvfb x11-utils x11-apps)
+          xvfb x11-utils x11-apps
+          appstream desktop-file-utils shared-mime-info lintian file bash-completion)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

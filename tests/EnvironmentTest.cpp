@@ -155,6 +155,29 @@ TEST_F(EnvironmentTest, SpecialFolders) {
     EXPECT_EQ(GetSpecialFolder(7), home + (home.back() == '/' ? "" : "/") + ".config/autostart/");
 }
 
+// The shipped data is found from the program's own prefix, as cmake --install and the package lay it out;
+// the source tree's data serves only the programs of the build tree.
+TEST_F(EnvironmentTest, ShippedDataIsFoundFromTheProgramsPrefix) {
+    Write("prefix/share/vantor/timezone.ini", "[GMT]\n");
+    std::filesystem::create_directories(Path("prefix/bin"));
+    EXPECT_EQ(ShippedDataDirFor(Path("prefix/bin/")), Path("prefix/share/vantor/"));
+    StartLibraryLayer(Path("prefix/bin/"));
+    EXPECT_EQ(ShippedDataDir(), Path("prefix/share/vantor/"));
+    EXPECT_EQ(GetSpecialFolder(38), Path("prefix/share/"));
+
+    std::filesystem::create_directories(Path("elsewhere/bin"));
+    const std::string missing = ShippedDataDirFor(Path("elsewhere/bin/"));
+    EXPECT_NE(missing, VANTOR_SOURCE_DATA_DIR);
+    EXPECT_TRUE(missing.ends_with("/share/vantor/")) << missing;
+
+    StartLibraryLayer(); // this test program, inside the build tree
+    EXPECT_EQ(ShippedDataDir(), VANTOR_SOURCE_DATA_DIR);
+    EXPECT_EQ(
+        GetSpecialFolder(38),
+        FolderOf(
+            std::string(VANTOR_SOURCE_DATA_DIR).substr(0, std::string(VANTOR_SOURCE_DATA_DIR).size() - 1)));
+}
+
 TEST_F(EnvironmentTest, FileExistsNotNone) {
     std::filesystem::current_path(Root());
     Write("none", "a file called none");

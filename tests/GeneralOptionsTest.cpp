@@ -3,6 +3,7 @@
 // event, the picture and colour dialogs, the date and time program, the tab bar.
 #include "settings/GeneralOptions.h"
 #include "SettingsFixture.h"
+#include "foundation/DataFolder.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
@@ -250,6 +251,33 @@ TEST_F(GeneralOptionsTest, AFileThatCannotBeWrittenIsReportedOnce) {
     frame->CheckBox2->click();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "The settings file cannot be written: " + settings);
+}
+
+// "Start with the desktop session" is the start-up shortcut itself: the box shows whether it is there, a
+// click writes or deletes it, and the settings file is not touched.
+TEST_F(GeneralOptionsTest, StartWithTheSessionWritesTheStartupShortcut) {
+    const std::string shortcut = Path("xdg-config/autostart/vantor.desktop");
+    Load("[default]\n");
+    const std::string before = ReadText(settings);
+    EXPECT_FALSE(frame->CheckBox12->isChecked());
+    EXPECT_EQ(frame->CheckBox12->text().toStdString(), "Start with the desktop session");
+    frame->CheckBox12->click();
+    EXPECT_TRUE(frame->CheckBox12->isChecked());
+    EXPECT_EQ(ReadText(shortcut), StartupShortcutText(ProgramDir() + "vantor"));
+
+    Load(before);
+    EXPECT_TRUE(frame->CheckBox12->isChecked());
+    frame->CheckBox12->click();
+    EXPECT_FALSE(frame->CheckBox12->isChecked());
+    EXPECT_FALSE(std::filesystem::exists(shortcut));
+    EXPECT_EQ(ReadText(settings), before);
+
+    // A start-up folder that cannot be made: the message, and the box shows the truth.
+    std::filesystem::remove_all(Path("xdg-config/autostart"));
+    WriteText(Path("xdg-config/autostart"), "a file where the folder should be");
+    frame->CheckBox12->click();
+    EXPECT_FALSE(frame->CheckBox12->isChecked());
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(GeneralOptionsTest, FontChooserChoosesExactOrMappedNames) {

@@ -334,6 +334,57 @@ TEST_F(DataDirTest, StaleShortcutsAreRemovedOnce) {
     EXPECT_TRUE(messages.empty());
 }
 
+// The start-up shortcut the general options write is the file the once-per-user clean-up removes: a first
+// start removes one left by an earlier installation, and one written after that first start stays.
+TEST_F(DataDirTest, StartupShortcutIsTheFileTheCleanUpKnows) {
+    const std::string shortcut = Path("xdg-config/autostart/vantor.desktop");
+    EXPECT_EQ(StartupShortcutFile("vantor"), shortcut);
+    ASSERT_TRUE(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", true));
+    EXPECT_TRUE(StartupShortcutExists("vantor"));
+    EXPECT_EQ(ReadText(shortcut), StartupShortcutText("/opt/vantor/bin/vantor"));
+    FindDataDir("vantor", shipped);
+    RemoveStaleShortcuts("vantor");
+    EXPECT_FALSE(StartupShortcutExists("vantor"));
+
+    ASSERT_TRUE(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", true));
+    RemoveStaleShortcuts("vantor");
+    EXPECT_TRUE(StartupShortcutExists("vantor"));
+    ASSERT_TRUE(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", false));
+    EXPECT_FALSE(fs::exists(shortcut));
+    EXPECT_TRUE(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", false)); // already gone
+    EXPECT_TRUE(messages.empty());
+}
+
+// The Exec line quotes the program's path by the desktop entry rules: double quotes, a backslash before
+// '"', '`', '$' and '\\', '%' doubled, and the string value's own escape of the backslash on top.
+TEST_F(DataDirTest, StartupShortcutQuotesTheProgramPath) {
+    const struct {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/usr/bin/vantor", R"(Exec="/usr/bin/vantor")"},
+        {"/home/a b/vantor", R"(Exec="/home/a b/vantor")"},
+        {"/x/\"q\"/vantor", R"(Exec="/x/\\"q\\"/vantor")"},
+        {"/x/$HOME/`v`", R"(Exec="/x/\\$HOME/\\`v\\`")"},
+        {"/x/100%/vantor", R"(Exec="/x/100%%/vantor")"},
+        {"/x/back\\slash", R"(Exec="/x/back\\\\slash")"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = StartupShortcutText(c.path);
+        EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << c.path;
+        EXPECT_NE(text.find(std::string("\n") + c.exec + "\n"), std::string::npos) << c.path << "\n" << text;
+        EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
+    }
+}
+
+TEST_F(DataDirTest, StartupShortcutThatCannotBeWrittenIsReported) {
+    WriteText(Path("xdg-config/autostart"), "a file where the folder should be");
+    EXPECT_FALSE(SetStartupShortcut("vantor", "/usr/bin/vantor", true));
+    EXPECT_FALSE(StartupShortcutExists("vantor"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("autostart/vantor.desktop"), std::string::npos) << messages[0];
+}
+
 TEST_F(DataDirTest, WithoutTheKeyTheCleanUpRunsEveryTime) {
     const std::string autostart = Path("xdg-config/autostart/");
     for (int run = 0; run < 2; ++run) {

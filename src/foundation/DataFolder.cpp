@@ -120,3 +120,73 @@ void RemoveStaleShortcuts(const std::string& shortcutName) {
     }
     if (key != nullptr) key->WriteString(shortcutName, "checked");
 }
+
+std::string StartupShortcutFile(const std::string& shortcutName) {
+    // Without a configuration folder the start-up folder would fall back to the temporary folder.
+    if (UserConfigHome().empty() || shortcutName.empty()) return {};
+    return GetSpecialFolder(7) + shortcutName + ".desktop";
+}
+
+bool StartupShortcutExists(const std::string& shortcutName) {
+    return FileExistsNotNone(StartupShortcutFile(shortcutName));
+}
+
+namespace {
+
+// One argument of a desktop entry's Exec line: in double quotes, with '"', '`', '$' and '\' escaped by a
+// backslash, and '%' doubled (a lone '%' would be a field code).
+std::string QuotedExecArgument(const std::string& argument) {
+    std::string quoted = "\"";
+    for (const char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// A desktop entry's string value: line breaks and backslashes escaped.
+std::string DesktopEntryValue(const std::string& value) {
+    std::string escaped;
+    for (const char c : value) {
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == '\n')
+            escaped += "\\n";
+        else if (c == '\r')
+            escaped += "\\r";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
+std::string StartupShortcutText(const std::string& programFile) {
+    // The Exec value is itself a string value, so its escapes are escaped once more.
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Vantor\n"
+           "Comment=The sun and the moon over the world, started with the desktop session\n"
+           "Exec=" +
+           DesktopEntryValue(QuotedExecArgument(programFile)) +
+           "\n"
+           "Icon=vantor\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool SetStartupShortcut(const std::string& shortcutName, const std::string& programFile, bool on) {
+    const std::string file = StartupShortcutFile(shortcutName);
+    if (file.empty()) {
+        ShowAppMessage("There is no start-up folder for " + shortcutName + ".desktop");
+        return false;
+    }
+    if (!on) return !FileExistsNotNone(file) || DeleteFileReport(file);
+    if (!ForceFolders(FolderOf(file)) || !WriteFileAtomic(file, StartupShortcutText(programFile))) {
+        ShowAppMessage("Write file failed: " + file);
+        return false;
+    }
+    return true;
+}

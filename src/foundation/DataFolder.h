@@ -28,3 +28,13 @@ std::string ResolveDataName(const std::string& name);
 void RemoveStaleShortcuts(const std::string& shortcutName);
 // The legacy companion program's start-up shortcut, removed with the program's own.
 inline constexpr const char* LegacyShortcutName = "vantor-tray";
+
+// The start-up shortcut: a desktop entry name + ".desktop" in the start-up folder that starts the program
+// with the desktop session; empty when there is no start-up folder.
+std::string StartupShortcutFile(const std::string& shortcutName);
+bool StartupShortcutExists(const std::string& shortcutName);
+// The desktop entry that starts the program file with the session (its path quoted for the Exec line).
+std::string StartupShortcutText(const std::string& programFile);
+// Writes the shortcut atomically (creating the start-up folder) or deletes it; a failure is shown and
+// gives false.
+bool SetStartupShortcut(const std::string& shortcutName, const std::string& programFile, bool on);

@@ -228,10 +228,22 @@ std::string GetSpecialFolder(int folderId) {
 }
 
 std::string ShippedDataDir() {
+    return ShippedDataDirFor(ProgramDir());
+}
+
+std::string ShippedDataDirFor(const std::string& programDir) {
     namespace fs = std::filesystem;
-    const std::string besideProgram = fs::path(ProgramDir() + "../share/vantor/").lexically_normal().string();
-    for (const std::string& candidate : {besideProgram, std::string(VANTOR_SOURCE_DATA_DIR)})
-        if (FolderExists(candidate)) return WithTrailingSlash(candidate);
+    const std::string besideProgram = fs::path(programDir + "../share/vantor/").lexically_normal().string();
+    if (FolderExists(besideProgram)) return WithTrailingSlash(besideProgram);
+    // The source tree's data serves only the programs of its own build tree: an installed program whose
+    // data is missing must not quietly read whatever source tree it was built from.
+    std::error_code programError, buildError;
+    const fs::path program = fs::weakly_canonical(programDir, programError);
+    const fs::path buildTree = fs::weakly_canonical(VANTOR_BUILD_DIR, buildError);
+    const bool inBuildTree =
+        !programError && !buildError && !buildTree.empty() &&
+        WithTrailingSlash(program.string()).starts_with(WithTrailingSlash(buildTree.string()));
+    if (inBuildTree && FolderExists(VANTOR_SOURCE_DATA_DIR)) return WithTrailingSlash(VANTOR_SOURCE_DATA_DIR);
     return WithTrailingSlash(VANTOR_INSTALL_DATA_DIR);
 }
 

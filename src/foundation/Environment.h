@@ -58,6 +58,9 @@ std::string GetSpecialFolder(int folderId);
 // The folder that holds the shipped data: share/vantor/ beside an installed program, the
 // source tree's data/ when run from the build tree, else the configured install folder.
 std::string ShippedDataDir();
+// The same for a program in the given folder: its prefix's share/vantor/ when that exists, else the source
+// tree's data/ for a program inside the build tree, else the configured install folder.
+std::string ShippedDataDirFor(const std::string& programDir);
 // The per-user configuration root: $XDG_CONFIG_HOME (default ~/.config/).
 std::string UserConfigHome();
 

@@ -127,6 +127,7 @@ TGeneral::TGeneral(QWidget* parent) : TframeBase(parent) {
         connect(*edits[i], &QLineEdit::textEdited, this, &TGeneral::Edit6Change);
     }
     Button5 = Make<QPushButton>(this, "Button5", {292, 336, 180, 24});
+    CheckBox12 = Make<QCheckBox>(this, "CheckBox12", {292, 368, 260, 20});
     Panel1 = Make<QFrame>(this, "Panel1", {292, 366, 260, 30});
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->hide();
@@ -152,6 +153,7 @@ TGeneral::TGeneral(QWidget* parent) : TframeBase(parent) {
     connect(ComboBox1, &QComboBox::activated, this, &TGeneral::ComboBox1Change);
     connect(CheckBox10, &QCheckBox::clicked, this, &TGeneral::CheckBox10Click);
     connect(CheckBox11, &QCheckBox::clicked, this, &TGeneral::CheckBox11Click);
+    connect(CheckBox12, &QCheckBox::clicked, this, &TGeneral::CheckBox12Click);
     connect(&Timer1, &QTimer::timeout, this, &TGeneral::Timer1Timer);
 }
 
@@ -185,6 +187,7 @@ void TGeneral::LoadOptions(const std::string& s) {
     CheckBox10->setChecked(ReadFlag(s, "show moon shadow", true));
     CheckBox11->setChecked(ReadFlag(s, "show sea bed", true));
     CheckBox11->setHidden(!QFileInfo(Q(DataDir + "terrain256.bmp")).isFile());
+    CheckBox12->setChecked(StartupShortcutExists(ProgramName));
     Edit2->setText(QString::number(IniReadInteger(s, DefaultSection, "advance year", 0)));
     Edit3->setText(QString::number(IniReadInteger(s, DefaultSection, "advance month", 0)));
     Edit4->setText(QString::number(IniReadInteger(s, DefaultSection, "advance day", 0)));
@@ -225,6 +228,7 @@ void TGeneral::Relabel() {
     CheckBox8->setText(W(Word::ShowDayAsWholeNumber));
     CheckBox9->setText(W(Word::AdvanceTime));
     CheckBox10->setText(W(Word::ShowMoonShadow));
+    CheckBox12->setText(Q(TranslateGeneral(GeneralText::StartWithSession)));
     CheckBox11->setText(W(Word::ShowSeaBed));
     Button1->setText(W(Word::DateAndTime));
     Button2->setText(W(Word::BackgroundColour));
@@ -452,6 +456,13 @@ void TGeneral::CheckBox10Click() {
 
 void TGeneral::CheckBox11Click() {
     WriteBool("show sea bed", CheckBox11->isChecked());
+}
+
+// The choice lives in the start-up folder itself, not in the settings file: the box shows whether the
+// shortcut is there, also after a failed write or delete.
+void TGeneral::CheckBox12Click() {
+    SetStartupShortcut(ProgramName, ProgramDir() + ProgramName, CheckBox12->isChecked());
+    CheckBox12->setChecked(StartupShortcutExists(ProgramName));
 }
 
 void TGeneral::Timer1Timer() {

@@ -77,6 +77,7 @@ public:
     QLabel* Label5 = nullptr;
     QCheckBox* CheckBox10 = nullptr; // "show moon shadow"
     QCheckBox* CheckBox11 = nullptr; // "show sea bed"
+    QCheckBox* CheckBox12 = nullptr; // start with the desktop session: the start-up shortcut exists
 
     std::string SettingsFile;
     TDlgFont3* FontFrame = nullptr;
@@ -114,6 +115,7 @@ public slots:
     void ComboBox1Change();
     void CheckBox10Click();
     void CheckBox11Click();
+    void CheckBox12Click();
     void Timer1Timer();
 
 protected:
