@@ -28,8 +28,8 @@ void SetupFromPrinter(TPrintSetup& setup, QPrinter& printer) {
     setup.Printer = &printer;
 }
 
-PrintRect PrintEmfRect(const TPrintSetup& setup, double frameWidthHundredthsMm, double frameHeightHundredthsMm,
-                       double x, double y) {
+PrintRect PrintEmfRect(const TPrintSetup& setup, double frameWidthHundredthsMm,
+                       double frameHeightHundredthsMm, double x, double y) {
     const double sx = setup.Landscape ? setup.ScaleY : setup.ScaleX;
     const double sy = setup.Landscape ? setup.ScaleX : setup.ScaleY;
     const long long w = RoundHalfEven(frameWidthHundredthsMm / 100 * setup.DotsPerMm * sx);
@@ -48,15 +48,16 @@ void PrintEmfPage(const TPrintSetup& setup, QPainter& painter, const Temf& metaf
     if (!setup.Enabled) return;
     const PrintRect r = PrintEmfRect(setup, metafile.WidthMm() * 100, metafile.HeightMm() * 100, x, y);
     constexpr long long limit = 1 << 24; // far beyond any paper; keeps QRect's ints sound
-    if (r.Right - r.Left <= 0 || r.Bottom - r.Top <= 0 || r.Right - r.Left > limit || r.Bottom - r.Top > limit ||
-        std::llabs(r.Left) > limit || std::llabs(r.Top) > limit)
+    if (r.Right - r.Left <= 0 || r.Bottom - r.Top <= 0 || r.Right - r.Left > limit ||
+        r.Bottom - r.Top > limit || std::llabs(r.Left) > limit || std::llabs(r.Top) > limit)
         return;
     PainterCanvas canvas(painter);
-    const_cast<Temf&>(metafile).Draw(canvas, QRect(int(r.Left), int(r.Top), int(r.Right - r.Left),
-                                                   int(r.Bottom - r.Top)));
+    const_cast<Temf&>(metafile).Draw(
+        canvas, QRect(int(r.Left), int(r.Top), int(r.Right - r.Left), int(r.Bottom - r.Top)));
 }
 
-bool PrintEmfFiles(const TPrintSetup& setup, const std::vector<std::string>& names, int copies, std::string& error) {
+bool PrintEmfFiles(const TPrintSetup& setup, const std::vector<std::string>& names, int copies,
+                   std::string& error) {
     if (copies <= 0 || names.empty()) return true;
     std::vector<std::unique_ptr<Temf>> pages;
     for (const std::string& name : names) {
@@ -99,7 +100,7 @@ public:
 
     // A line of text at the current place; the place moves 3 mm down. A full column continues in the
     // next one (or on the next page) only when another line follows, so no page is ever left empty.
-    bool Line(const std::string& text, bool bold) {
+    bool Line(const std::string& text, bool bold, double indent = 0) {
         if (full && !Break()) return false;
         Font font;
         font.face = QStringLiteral("Arial");
@@ -107,7 +108,7 @@ public:
         font.weight = bold ? 700 : 400;
         TmyCanvas& canvas = picture.Canvas();
         canvas.SetFont(font);
-        canvas.TextAt(canvas.MmToUnits(x), canvas.MmToUnits(y), QString::fromUtf8(text));
+        canvas.TextAt(canvas.MmToUnits(x + indent), canvas.MmToUnits(y), QString::fromUtf8(text));
         y += 3;
         drawn = true;
         full = y > paperHeight - 35;
@@ -194,7 +195,7 @@ bool TtavRead::LayoutIndex(std::vector<std::string>& names, std::string& error) 
             if (!ok) break;
             if (PrintProgress.Fraction && !PrintProgress.Fraction(double(i), double(n))) continue;
             for (const IndexEntry& entry : chapter.Entries)
-                if (!(ok = layout.Line(entry.Caption + ",  page " + entry.FirstToken(), false))) break;
+                if (!(ok = layout.Line(entry.Caption + ",  page " + entry.FirstToken(), false, 5))) break;
             layout.Gap();
         }
         if (ok) ok = layout.Finish();

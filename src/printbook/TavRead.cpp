@@ -7,6 +7,7 @@
 #include "printbook/FileUtilities.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -23,7 +24,8 @@ BookProgress PrintProgress;
 namespace {
 
 std::uint32_t U32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 std::int32_t I32(const unsigned char* p) {
     return static_cast<std::int32_t>(U32(p));
@@ -139,7 +141,7 @@ bool MakeMemberFolders(const std::string& base, const std::string& relativeFolde
         start = slash + 1;
         if (part.empty() || part == ".") continue;
         path += part + "/";
-        struct stat st{};
+        struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) {
             if (!S_ISDIR(st.st_mode)) return false;
         } else if (::mkdir(path.c_str(), 0755) != 0) {
@@ -196,10 +198,14 @@ long long IndexTokenValue(const std::string& token) {
     for (; i < token.size(); ++i) {
         const char ch = token[i];
         unsigned digit = 0;
-        if (ch >= '0' && ch <= '9') digit = static_cast<unsigned>(ch - '0');
-        else if (base == 16 && ch >= 'a' && ch <= 'f') digit = static_cast<unsigned>(ch - 'a' + 10);
-        else if (base == 16 && ch >= 'A' && ch <= 'F') digit = static_cast<unsigned>(ch - 'A' + 10);
-        else break;
+        if (ch >= '0' && ch <= '9')
+            digit = static_cast<unsigned>(ch - '0');
+        else if (base == 16 && ch >= 'a' && ch <= 'f')
+            digit = static_cast<unsigned>(ch - 'a' + 10);
+        else if (base == 16 && ch >= 'A' && ch <= 'F')
+            digit = static_cast<unsigned>(ch - 'A' + 10);
+        else
+            break;
         value = value * base + digit; // wraps, as a 64-bit register does
     }
     if (negative) value = ~value + 1;
@@ -211,7 +217,8 @@ IndexRecord ParseIndexValue(const std::string& value) {
     std::uint64_t tokens[5] = {0, 0, 0, 0, 0};
     for (int k = 0; k < 5 && !rest.empty(); ++k) {
         std::string token = TrimBlanks(TakePlainField(rest, ','));
-        if (!token.empty() && token.front() == '"') token = token.size() >= 2 ? token.substr(1, token.size() - 2) : "";
+        if (!token.empty() && token.front() == '"')
+            token = token.size() >= 2 ? token.substr(1, token.size() - 2) : "";
         tokens[k] = static_cast<std::uint64_t>(IndexTokenValue(token));
     }
     IndexRecord r;
@@ -228,7 +235,7 @@ std::string BookFolderBase() {
 }
 
 std::string BookFolderStamp(const std::string& bookName) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(bookName.c_str(), &st) != 0) return "0 none 0 00-00";
     std::tm local{};
     const std::time_t seconds = st.st_mtim.tv_sec;
@@ -238,7 +245,8 @@ std::string BookFolderStamp(const std::string& bookName) {
         if (ch == '/') ch = '-';
     char hm[16];
     std::snprintf(hm, sizeof hm, "%02d-%02d", local.tm_hour, local.tm_min);
-    return std::to_string(local.tm_mday) + " " + month + " " + std::to_string(local.tm_year + 1900) + " " + hm;
+    return std::to_string(local.tm_mday) + " " + month + " " + std::to_string(local.tm_year + 1900) + " " +
+           hm;
 }
 
 // ---------------------------------------------------------------- opening
@@ -324,17 +332,18 @@ std::unique_ptr<TtavRead> TtavRead::Open(const std::string& name, std::string& e
     book->fd = OpenRegularFile(name, check, MaxBookBytes - 1, &size);
     if (book->fd < 0) {
         error = book->Fault(check == FileCheck::NotRegular ? "not a regular file"
-                            : check == FileCheck::TooLarge  ? "larger than 4 GiB"
-                                                            : "cannot be read");
+                            : check == FileCheck::TooLarge ? "larger than 4 GiB"
+                                                           : "cannot be read");
         return nullptr;
     }
     book->fileSize = size;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(book->fd, &st) == 0) book->bookTime = st.st_mtim;
 
     unsigned char header[16];
     if (!book->ReadAt(0, header, 16)) {
-        error = book->Fault("shorter than its 16-byte header (" + std::to_string(size) + " bytes) at offset 0");
+        error =
+            book->Fault("shorter than its 16-byte header (" + std::to_string(size) + " bytes) at offset 0");
         return nullptr;
     }
     book->firstPageOffset = U32(header);
@@ -342,7 +351,8 @@ std::unique_ptr<TtavRead> TtavRead::Open(const std::string& name, std::string& e
     const std::uint64_t settingsSize = U32(header + 12);
     if (16 + settingsSize > size) {
         error = book->Fault("the settings block of " + std::to_string(settingsSize) +
-                            " bytes at offset 16 runs past the end of the file (" + std::to_string(size) + " bytes)");
+                            " bytes at offset 16 runs past the end of the file (" + std::to_string(size) +
+                            " bytes)");
         return nullptr;
     }
     if (pageCount > 0 && book->firstPageOffset < 16 + settingsSize) {
@@ -380,8 +390,9 @@ std::unique_ptr<TtavRead> TtavRead::Open(const std::string& name, std::string& e
             return nullptr;
         }
         if (32 + 32 * linkCount + dataLength > recordLength) {
-            error = book->Fault(where + std::to_string(linkCount) + " links and " + std::to_string(dataLength) +
-                                " data bytes do not fit in the record of " + std::to_string(recordLength) + " bytes");
+            error = book->Fault(where + std::to_string(linkCount) + " links and " +
+                                std::to_string(dataLength) + " data bytes do not fit in the record of " +
+                                std::to_string(recordLength) + " bytes");
             return nullptr;
         }
         PageEntry entry;
@@ -423,6 +434,7 @@ std::unique_ptr<TtavRead> TtavRead::Open(const std::string& name, std::string& e
 bool TtavRead::LockFolder(std::string& error) {
     const std::string base = BookFolderBase();
     const std::string stamp = BookFolderStamp(bookName);
+    int retries = 0;
     for (int k = 1; k <= 100; ++k) {
         const std::string folder = base + stamp + (k > 1 ? " (" + std::to_string(k) + ")" : "") + "/";
         if (!ForceFolders(folder)) break;
@@ -433,11 +445,12 @@ bool TtavRead::LockFolder(std::string& error) {
             continue;
         }
         // The folder may have been removed by its last holder between open and lock.
-        struct stat held{}, now{};
+        struct stat held {
+        }, now{};
         if (::fstat(dir, &held) != 0 || ::stat(folder.c_str(), &now) != 0 || held.st_ino != now.st_ino ||
             held.st_dev != now.st_dev) {
             ::close(dir);
-            --k;
+            if (++retries < 10) --k;
             continue;
         }
         lockFd = dir;
@@ -513,7 +526,8 @@ bool TtavRead::Unpack(int n, const std::string& data, std::string& fault) {
         zip_uint32_t attributes = 0;
         zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &system, &attributes);
         const bool link = system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
-        if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find("..") != std::string::npos)
+        if (name.empty() || name.front() == '/' || name.front() == '\\' ||
+            name.find("..") != std::string::npos)
             fault = "the member \"" + name + "\" would leave the working folder";
         else if (link)
             fault = "the member \"" + name + "\" is a symbolic link";
@@ -538,7 +552,7 @@ bool TtavRead::Unpack(int n, const std::string& data, std::string& fault) {
         }
     }
     zip_discard(archive);
-    struct stat st{};
+    struct stat st {};
     if (ok && (::lstat(member.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
         fault = "the zipped page holds no member temppage.bin";
         ok = false;
@@ -612,7 +626,7 @@ bool TtavRead::PreparePages(int first, int last, std::vector<std::string>& names
     ForceFolders(bookFolder);
     bool failed = false;
     for (int i = first; i <= last; ++i) {
-        if (!ProgressFractionOf(i - first, last - first)) continue;
+        if (!ProgressFractionOf(i - first, std::max(1, last - first))) continue;
         const std::string name = PageFile(i, error);
         if (name.empty()) {
             failed = true;
@@ -648,7 +662,7 @@ std::string TtavRead::SideFileName(const char* extension) const {
 }
 
 bool TtavRead::SideFileCurrent(const std::string& name) const {
-    struct stat st{};
+    struct stat st {};
     return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && TimeNotEarlier(st.st_mtim, bookTime);
 }
 

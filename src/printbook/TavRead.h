@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -52,8 +52,8 @@ struct IndexRecord {
 // One entry of an index chapter as the book wrote it.
 struct IndexEntry {
     std::string Caption;
-    std::string Value;  // the value text as written ("12,0,0,0,999")
-    IndexRecord Record; // its tokens read as numbers
+    std::string Value;              // the value text as written ("12,0,0,0,999")
+    IndexRecord Record;             // its tokens read as numbers
     std::string FirstToken() const; // the page token as written, trimmed
 };
 
@@ -97,8 +97,8 @@ struct PrintRect {
     long long Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool operator==(const PrintRect&) const = default;
 };
-PrintRect PrintEmfRect(const TPrintSetup& setup, double frameWidthHundredthsMm, double frameHeightHundredthsMm,
-                       double x, double y);
+PrintRect PrintEmfRect(const TPrintSetup& setup, double frameWidthHundredthsMm,
+                       double frameHeightHundredthsMm, double x, double y);
 // Prints the metafile as one page of the setup's open print job (the caller's painter on setup.Printer,
 // started by PrintEmfFiles). Nothing when the setup is not enabled.
 void PrintEmfPage(const TPrintSetup& setup, QPainter& painter, const Temf& metafile, double x, double y);
@@ -191,7 +191,7 @@ private:
     int fd = -1;
     int lockFd = -1;
     std::uint64_t fileSize = 0;
-    struct timespec bookTime{}; // the book's modification instant when opened
+    struct timespec bookTime {}; // the book's modification instant when opened
     std::uint32_t firstPageOffset = 0;
     std::string bookName, bookFolder, zipPath, title;
     double pageWidth = 210, pageHeight = 297;
