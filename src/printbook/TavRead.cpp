@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,26 @@ bool ExtractMember(zip_t* archive, zip_uint64_t index, const std::string& target
     return ok;
 }
 
+// Writes a scratch file of the working folder: whole (beside, then renamed) but not flushed to the disk,
+// since the folder lives only as long as the reader.
+bool WriteScratchFile(const std::string& path, const std::string& contents) {
+    const std::string temporary = path + ".part";
+    ::unlink(temporary.c_str());
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < contents.size();) {
+        const ssize_t wrote = ::write(out, contents.data() + done, contents.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        ok = wrote > 0;
+        if (ok) done += static_cast<std::size_t>(wrote);
+    }
+    ok = ::close(out) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
 // Makes every folder of the member's path below the base; refuses to pass through anything that is not a
 // plain folder.
 bool MakeMemberFolders(const std::string& base, const std::string& relativeFolder) {
@@ -213,13 +234,22 @@ long long IndexTokenValue(const std::string& token) {
 }
 
 IndexRecord ParseIndexValue(const std::string& value) {
-    std::string rest = value;
+    // Up to five comma-separated tokens, each trimmed of blanks; a token in double quotes loses its first
+    // and last character.
     std::uint64_t tokens[5] = {0, 0, 0, 0, 0};
-    for (int k = 0; k < 5 && !rest.empty(); ++k) {
-        std::string token = TrimBlanks(TakePlainField(rest, ','));
-        if (!token.empty() && token.front() == '"')
-            token = token.size() >= 2 ? token.substr(1, token.size() - 2) : "";
-        tokens[k] = static_cast<std::uint64_t>(IndexTokenValue(token));
+    std::size_t start = 0;
+    for (int k = 0; k < 5 && start < value.size(); ++k) {
+        std::size_t comma = value.find(',', start);
+        if (comma == std::string::npos) comma = value.size();
+        std::size_t from = start, to = comma;
+        while (from < to && value[from] == ' ') ++from;
+        while (to > from && value[to - 1] == ' ') --to;
+        if (from < to && value[from] == '"') {
+            ++from;
+            to = to > from ? to - 1 : from;
+        }
+        tokens[k] = static_cast<std::uint64_t>(IndexTokenValue(value.substr(from, to - from)));
+        start = comma + 1;
     }
     IndexRecord r;
     r.Page = static_cast<std::uint16_t>(tokens[0]);
@@ -286,12 +316,14 @@ SettingsBlock ParseSettingsBlock(const std::string& block) {
     while (start < block.size()) {
         std::size_t end = block.find_first_of("\r\n", start);
         if (end == std::string::npos) end = block.size();
-        const std::string line = TrimControl(block.substr(start, end - start));
+        std::string_view line(block.data() + start, end - start);
+        while (!line.empty() && static_cast<unsigned char>(line.front()) < 33) line.remove_prefix(1);
+        while (!line.empty() && static_cast<unsigned char>(line.back()) < 33) line.remove_suffix(1);
         start = end + 1;
         if (end < block.size() && block[end] == '\r' && start < block.size() && block[start] == '\n') ++start;
         if (line.empty() || line.front() == ';' || line.front() == '!') continue;
         if (line.front() == '[') {
-            const std::string name = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
+            const std::string name(line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string_view());
             inSettings = SameText(name, "tavrin settings");
             chapter = nullptr;
             if (!inSettings) {
@@ -302,14 +334,15 @@ SettingsBlock ParseSettingsBlock(const std::string& block) {
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) continue;
-        const std::string key = line.substr(0, equals);
-        const std::string value = line.substr(equals + 1);
+        std::string key(line.substr(0, equals));
+        std::string value(line.substr(equals + 1));
         if (inSettings) {
             if (SameText(key, "width") && !result.hasWidth) result.width = value, result.hasWidth = true;
             if (SameText(key, "height") && !result.hasHeight) result.height = value, result.hasHeight = true;
             if (SameText(key, "title") && !result.hasTitle) result.title = value, result.hasTitle = true;
         } else if (chapter != nullptr) {
-            chapter->Entries.push_back({key, value, ParseIndexValue(value)});
+            const IndexRecord record = ParseIndexValue(value);
+            chapter->Entries.push_back({std::move(key), std::move(value), record});
         }
     }
     return result;
@@ -425,7 +458,7 @@ std::unique_ptr<TtavRead> TtavRead::Open(const std::string& name, std::string& e
 
     if (!book->LockFolder(error)) return nullptr;
     book->zipPath = book->bookFolder + "tavPrint.zi_";
-    if (settingsSize > 0) WriteFileAtomic(book->bookFolder + "tavPrint.ini", block);
+    if (settingsSize > 0) WriteScratchFile(book->bookFolder + "tavPrint.ini", block);
     return book;
 }
 
@@ -573,7 +606,7 @@ bool TtavRead::WritePageFile(int n, const std::string& data, const std::string& 
         }
         return true;
     }
-    if (!WriteFileAtomic(path, data)) {
+    if (!WriteScratchFile(path, data)) {
         error = Fault("page " + std::to_string(n + 1) + ": " + path + " cannot be written");
         return false;
     }
