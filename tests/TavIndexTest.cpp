@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,19 +226,26 @@ TEST_F(TavIndexTest, SideFileNames) {
     }
 }
 
-TEST_F(TavIndexTest, AReadOnlyFolderSendsSideFilesToTheWorkingFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-    fs::create_directory(Path("ro"));
-    WriteFileAtomic(Path("ro/book.tav"), BookBytes(TokenBlock));
-    fs::permissions(Path("ro"), fs::perms::owner_read | fs::perms::owner_exec);
-    std::string error;
-    auto book = TtavRead::Open(Path("ro/book.tav"), error);
-    ASSERT_TRUE(book) << error;
-    std::string tre;
+TEST_F(TavIndexTest, SideFilesThatCannotBeWrittenBesideTheBookGoToTheWorkingFolder) {
+    // A folder in the way stands for a folder that cannot be written (the superuser writes anywhere).
+    fs::create_directory(Path("book.tre"));
+    auto book = OpenBytes(BookBytes(TokenBlock));
+    std::string tre, ind, error;
     EXPECT_TRUE(book->MakeTreeFile(tre, error)) << error;
     EXPECT_EQ(tre, book->BookFolder() + "book.tre");
     EXPECT_EQ(ReadAll(tre), book->TreeText());
-    fs::permissions(Path("ro"), fs::perms::owner_all);
+    EXPECT_TRUE(book->MakeLineRecordFile(ind, error));
+    EXPECT_EQ(ind, Path("book.ind"));
+    if (::geteuid() != 0) {
+        fs::create_directory(Path("ro"));
+        WriteFileAtomic(Path("ro/book.tav"), BookBytes(TokenBlock));
+        fs::permissions(Path("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+        auto readOnly = TtavRead::Open(Path("ro/book.tav"), error);
+        ASSERT_TRUE(readOnly) << error;
+        EXPECT_TRUE(readOnly->MakeLineRecordFile(ind, error)) << error;
+        EXPECT_EQ(ind, readOnly->BookFolder() + "book.ind");
+        fs::permissions(Path("ro"), fs::perms::owner_all);
+    }
 }
 
 // Mend: no outline line reaches 255 characters (the outline reader would end there); UTF-8 stays whole.
@@ -264,6 +272,7 @@ TEST_F(TavIndexTest, LongCaptionsAreCut) {
 
 struct TextAt {
     int x, y;
+    char16_t ch;
 };
 
 // The reference points of the text records of an index page, in 0.1 mm from the top left.
@@ -276,9 +285,14 @@ std::vector<TextAt> TextsOf(const std::string& file) {
         const EmfRecordView r = doc.Record(i);
         if (r.Type != 84 || r.Size() < 44) continue;
         std::int32_t x, y;
+        std::uint32_t count, offset;
         std::memcpy(&x, r.Bytes.data() + 36, 4);
         std::memcpy(&y, r.Bytes.data() + 40, 4);
-        texts.push_back({x, y});
+        std::memcpy(&count, r.Bytes.data() + 44, 4);
+        std::memcpy(&offset, r.Bytes.data() + 48, 4);
+        char16_t ch = 0;
+        if (count >= 1 && offset + 2 <= r.Size()) std::memcpy(&ch, r.Bytes.data() + offset, 2);
+        texts.push_back({x, y, ch});
     }
     return texts;
 }
@@ -307,7 +321,7 @@ protected:
 };
 
 TEST_F(IndexLayoutTest, LinesStandWhereTheLayoutPutsThem) {
-    auto book = OpenBytes(BookBytes(IndexBlock(2, 2)));
+    auto book = OpenBytes(BookBytes(IndexBlock(1, 2) + "[Tokens]\r\nHex=0x4,1\r\nQuoted= \"13\" ,2\r\n"));
     std::vector<std::string> names;
     std::string error;
     ASSERT_TRUE(book->LayoutIndex(names, error)) << error;
@@ -323,6 +337,14 @@ TEST_F(IndexLayoutTest, LinesStandWhereTheLayoutPutsThem) {
     const std::vector<std::pair<int, int>> expected = {{150, 150}, {200, 180}, {200, 210},  {150, 255},
                                                        {200, 285}, {200, 315}, {1050, 2820}};
     EXPECT_EQ(starts, expected);
+    // The page token stands as the book wrote it.
+    std::map<int, std::u16string> lines;
+    for (const TextAt& t : texts) lines[t.y] += t.ch;
+    EXPECT_EQ(lines[180], u"E1,  page 1");
+    EXPECT_EQ(lines[255], u"Tokens");
+    EXPECT_EQ(lines[285], u"Hex,  page 0x4");
+    EXPECT_EQ(lines[315], u"Quoted,  page \"13\"");
+    EXPECT_EQ(lines[2820], u"1");
 }
 
 // Mend: chapters without entries break the page too; an exactly full page adds no blank page; every

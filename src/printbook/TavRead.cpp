@@ -197,9 +197,7 @@ IndexRecord IndexRecord::FromBytes(const unsigned char* p) {
 }
 
 std::string IndexEntry::FirstToken() const {
-    std::string rest = Value;
-    std::string token = TrimBlanks(TakePlainField(rest, ','));
-    return token;
+    return TrimBlanks(Value.substr(0, Value.find(',')));
 }
 
 long long IndexTokenValue(const std::string& token) {
