@@ -431,6 +431,9 @@ std::unique_ptr<TtavRead> TtavRead::Open(const std::string& name, std::string& e
         entry.DataStart = static_cast<std::uint32_t>(at + recordLength - dataLength);
         entry.DataLength = static_cast<std::uint32_t>(dataLength);
         entry.LinkCount = static_cast<std::uint32_t>(linkCount);
+        unsigned char two[2] = {0, 0};
+        entry.Zipped =
+            dataLength >= 2 && book->ReadAt(entry.DataStart, two, 2) && two[0] == 'P' && two[1] == 'K';
         book->pageTable.push_back(entry);
         at += recordLength;
     }
@@ -507,10 +510,7 @@ TtavRead::~TtavRead() {
 // ---------------------------------------------------------------- pages
 
 bool TtavRead::PageZipped(int n) const {
-    if (n < 0 || n >= PageCount) return false;
-    const PageEntry& e = pageTable[static_cast<std::size_t>(n)];
-    unsigned char two[2];
-    return e.DataLength >= 2 && ReadAt(e.DataStart, two, 2) && two[0] == 'P' && two[1] == 'K';
+    return n >= 0 && n < PageCount && pageTable[static_cast<std::size_t>(n)].Zipped;
 }
 
 bool TtavRead::ReadPageData(int n, std::string& data, std::string& error) {

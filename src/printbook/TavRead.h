@@ -30,7 +30,7 @@ struct PageEntry {
     std::uint32_t DataStart = 0; // RecordStart + RecordLength - DataLength
     std::uint32_t DataLength = 0;
     std::uint32_t LinkCount = 0;
-    bool Zipped = false; // the data begins with "PK" (known once the page was read; see PageZipped)
+    bool Zipped = false; // the data begins with "PK" (a zip archive)
 };
 
 // One line record of the ".ind" side file (12 bytes, little-endian, in this order).
@@ -172,7 +172,7 @@ public:
     std::uint32_t FirstPageOffset() const { return firstPageOffset; }
     const std::vector<PageEntry>& PageTable() const { return pageTable; }
     const std::vector<IndexChapter>& Chapters() const { return chapters; }
-    // Whether page n's data is a zip archive (reads its first two bytes); false outside the book.
+    // Whether page n's data is a zip archive; false outside the book.
     bool PageZipped(int n) const;
 
 private:
