@@ -7,6 +7,8 @@
 #include "foundation/FileIo.h"
 #include "graphics/EmfDocument.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <gtest/gtest.h>
 
@@ -485,6 +487,41 @@ TEST(PrintEmfRect, PlacesTheFrameInPrinterDots) {
         s.Landscape = c.landscape;
         EXPECT_EQ(PrintEmfRect(s, c.w, c.h, c.x, c.y), c.rect);
     }
+}
+
+TEST(PrintEmfPage, DrawsIntoItsRectangle) {
+    Temf emf;
+    emf.SetWidthMm(100);
+    emf.SetHeightMm(50);
+    emf.Canvas().SetBrush(Brush::Solid(0));
+    emf.Canvas().FillRect(0, 0, 1000, 500);
+    emf.Finish();
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TPrintSetup setup;
+    setup.Enabled = true;
+    setup.DotsPerMm = 2;
+    setup.OffsetX = 10;
+    setup.OffsetY = 20;
+    {
+        QPainter painter(&image);
+        PrintEmfPage(setup, painter, emf, 30, 40); // (60 - 10, 80 - 20) to (+200, +100)
+    }
+    const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    EXPECT_TRUE(dark(55, 65));
+    EXPECT_TRUE(dark(245, 155));
+    EXPECT_FALSE(dark(45, 100));
+    EXPECT_FALSE(dark(255, 100));
+    EXPECT_FALSE(dark(100, 55));
+    EXPECT_FALSE(dark(100, 165));
+    // Not enabled: nothing is drawn.
+    image.fill(Qt::white);
+    setup.Enabled = false;
+    {
+        QPainter painter(&image);
+        PrintEmfPage(setup, painter, emf, 30, 40);
+    }
+    EXPECT_FALSE(dark(100, 100));
 }
 
 int PdfPages(const std::string& name) {
