@@ -173,6 +173,21 @@ TEST_F(ClockFaceHolderTest, FaceShowsTheClockThroughTheArch) {
     EXPECT_EQ(At(shown, 50, 190), 0xFF0000u); // the rectangle below it
     EXPECT_EQ(At(shown, 2, 150), 0u);         // left of the arch
     EXPECT_EQ(At(shown, 12, 70), 0u);         // outside the circle, above its centre line
+    // On a device of two pixels per point the face is made in the device's pixels: the arch's edge lies at
+    // twice the coordinates, with no blurred step between background and clock.
+    QImage sharp(200, 400, QImage::Format_RGB32);
+    sharp.setDevicePixelRatio(2);
+    {
+        QPainter painter(&sharp);
+        clock.facePaint(painter);
+    }
+    EXPECT_EQ(clock.Picture.size(), QSize(200, 400));
+    EXPECT_EQ(At(sharp, 100, 40), 0u);
+    EXPECT_EQ(At(sharp, 100, 96), 0u);
+    EXPECT_EQ(At(sharp, 100, 120), 0xFF0000u);
+    EXPECT_EQ(At(sharp, 100, 380), 0xFF0000u);
+    EXPECT_EQ(At(sharp, 4, 300), 0u);
+    EXPECT_EQ(At(sharp, 24, 140), 0u);
     // The composed clock: the dial's raster kept per size.
     BackgroundColour = Colours::Black;
     clock.BuildMoonPicture();

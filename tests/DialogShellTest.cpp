@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -145,6 +147,31 @@ TEST_F(DialogShellTest, ScaledFontsFollowTheParentOnce) {
     ScaleControlTree(frame);
     EXPECT_EQ(frame->geometry(), QRect(15, 30, 150, 75));
     EXPECT_EQ(inherits->font().pixelSize(), 15);
+}
+
+// A grid's default row height is designed for a 96-dpi screen and its column width in plain pixels; both
+// are scaled once, with the frame.
+TEST_F(DialogShellTest, GridsScaleTheirRowsAndColumnsOnce) {
+    const struct {
+        double scale;
+        int columns; // designed at 64; the rows at 20
+    } cases[] = {{1.0, 64}, {1.5, 96}, {2.0, 128}};
+    for (const auto& c : cases) {
+        UiScale = c.scale;
+        QWidget form;
+        auto* frame = new TframeBase(&form);
+        auto* grid = new QTableWidget(3, 3, frame);
+        grid->verticalHeader()->setDefaultSectionSize(20);
+        grid->horizontalHeader()->setDefaultSectionSize(64);
+        ScaleControlTree(frame);
+        const int rows = Scaled(20 * 96.0 / ScreenDpi());
+        EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), rows) << c.scale;
+        EXPECT_EQ(grid->horizontalHeader()->defaultSectionSize(), c.columns) << c.scale;
+        EXPECT_EQ(grid->rowHeight(0), rows) << c.scale;
+        ScaleControlTree(frame); // scaled already
+        EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), rows) << c.scale;
+        EXPECT_EQ(grid->horizontalHeader()->defaultSectionSize(), c.columns) << c.scale;
+    }
 }
 
 TEST_F(DialogShellTest, GrabWritesA24BitPictureAndReplacesAPlantedLink) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -439,6 +440,51 @@ TEST_F(IniStoreTest, DirectWriteOfTheValueAlreadyThereLeavesTheFileAlone) {
     EXPECT_EQ(Read(path), "[default]\r\ncurrent = 3\r\nfont=Arial\r\n");
     IniWriteInteger(path, "default", "current", 4); // a new value is written
     EXPECT_EQ(Read(path), "[default]\ncurrent=4\nfont=Arial\n");
+}
+
+// Every direct writer says whether the file holds the change: a write into a folder that does not exist,
+// over a file that is not read (a pipe) or into a folder that cannot be written is false; a value already
+// there and a key that is not there to delete are true, the file untouched.
+TEST_F(IniStoreTest, DirectWritesTellWhetherTheFileHoldsTheChange) {
+    const std::string good = Write("good.ini", "[s]\nk=v\n");
+    const std::string noFolder = Path("no-folder/x.ini");
+    const std::string pipe = Path("pipe.ini");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    SetAppMessageHandler([](const std::string&, const std::string&) {});
+    using Writer = std::function<bool(const std::string& file)>;
+    const struct {
+        const char* name;
+        Writer write;
+    } writers[] = {
+        {"string", [](const std::string& f) { return IniWriteString(f, "s", "k", "w"); }},
+        {"integer", [](const std::string& f) { return IniWriteInteger(f, "s", "i", 7); }},
+        {"float", [](const std::string& f) { return IniWriteFloat(f, "s", "f", 1.5); }},
+        {"bool", [](const std::string& f) { return IniWriteBool(f, "s", "b", true); }},
+        {"copy", [&](const std::string& f) { return IniCopySection(good, "s", f, "t"); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        EXPECT_TRUE(w.write(good));
+        EXPECT_TRUE(w.write(good)); // the value is there already
+        EXPECT_FALSE(w.write(noFolder));
+        EXPECT_FALSE(w.write(pipe));
+    }
+    EXPECT_TRUE(IniDeleteKey(good, "s", "i"));
+    EXPECT_TRUE(IniDeleteKey(good, "s", "i"));     // gone already
+    EXPECT_TRUE(IniDeleteKey(noFolder, "s", "k")); // nothing to delete
+    EXPECT_FALSE(std::filesystem::exists(noFolder));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    if (::geteuid() != 0) { // a folder without write permission (root writes anyway)
+        const std::string locked = Path("locked/");
+        std::filesystem::create_directory(locked);
+        const std::string inLocked = Write("locked/l.ini", "[s]\nk=v\n");
+        std::filesystem::permissions(locked,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_FALSE(IniWriteString(inLocked, "s", "k", "w"));
+        EXPECT_EQ(IniReadString(inLocked, "s", "k", "d"), "v");
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    }
+    SetAppMessageHandler(nullptr);
 }
 
 TEST_F(IniStoreTest, DirectWriteCreatesTheFile) {

@@ -114,6 +114,9 @@ TEST_F(ReadOnlyCommandsTest, NoCommandThatOnlyReadsWritesTheUsersFiles) {
         {"render", "tide", "--place", "1", "--size", "240", "-o", QString::fromStdString(Path("tide.png"))},
         {"calendar", "--place", "1", "--notes", QString::fromStdString(data + "notes.ini"), "--json"},
         {"render", "calendar-year", "--size", "297", "-o", QString::fromStdString(Path("year.png"))},
+        {"render", "dialog", "options", "--tab", "2", "--json"},
+        {"render", "dialog", "options", "-o", QString::fromStdString(Path("options.png"))},
+        {"render", "dialog", "about", "--json"},
     };
     for (const QStringList& args : commands) {
         const std::string line = args.join(' ').toStdString();

@@ -6,6 +6,8 @@
 #include "foundation/Utilities.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureFile.h"
+#include "language/Dictionary.h"
+#include "language/GeneralTexts.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 
@@ -32,14 +34,18 @@ public:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
+QString General(const char* englishText) {
+    return QString::fromStdString(TranslateGeneral(englishText));
+}
+
 bool ReadLimited(const QString& name, QByteArray& bytes, QString& reason) {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        reason = QStringLiteral("cannot be read");
+        reason = General(GeneralText::CannotBeRead);
         return false;
     }
     if (file.size() > TextLimit) {
-        reason = QStringLiteral("larger than 1 MB");
+        reason = General(GeneralText::LargerThan1Mb);
         return false;
     }
     bytes = file.read(TextLimit + 1);
@@ -122,8 +128,7 @@ void BottomPanel::PanelChanged() {
         if (ShowBottomFile(full, reason))
             kind = shown;
         else if (OnStatus)
-            OnStatus(
-                QStringLiteral("Bottom picture %1 not shown: %2").arg(QString::fromStdString(full), reason));
+            OnStatus(General(GeneralText::BottomFileNotShown).arg(QString::fromStdString(full), reason));
     }
     ShowPanelBox(kind);
 }
@@ -131,7 +136,7 @@ void BottomPanel::PanelChanged() {
 bool BottomPanel::ShowBottomFile(const std::string& fileName, QString& reason) {
     const QString name = QString::fromStdString(fileName);
     if (!QFileInfo(name).isFile()) {
-        reason = QStringLiteral("no such file");
+        reason = General(GeneralText::NoSuchFile);
         return false;
     }
     const QString suffix = QFileInfo(name).suffix().toLower();
@@ -140,7 +145,7 @@ bool BottomPanel::ShowBottomFile(const std::string& fileName, QString& reason) {
         reader.setAutoTransform(true);
         const QSize size = reader.size();
         if (!size.isValid() || qint64(size.width()) * size.height() > PixelLimit) {
-            reason = size.isValid() ? QStringLiteral("more than 100 megapixels") : reader.errorString();
+            reason = size.isValid() ? General(GeneralText::Over100Megapixels) : reader.errorString();
             return false;
         }
         QImage read = reader.read();
@@ -176,7 +181,7 @@ bool BottomPanel::ShowBottomFile(const std::string& fileName, QString& reason) {
         }
         return true;
     }
-    reason = QStringLiteral("not a picture, web page or text the panel can show");
+    reason = General(GeneralText::NotShowable);
     return false;
 }
 
@@ -208,48 +213,74 @@ void BottomPanel::resizeEvent(QResizeEvent*) {
     clock->ComposeClockPicture(std::max(1, int(std::lround(clock->height() * devicePixelRatioF()))));
 }
 
-bool BottomPanel::ExportPicture(BottomPart part, const QString& fileName, QString& error) {
-    const TitlePicture titlePicture(TitleValuesOf(setup, screen), QSize(1, 1));
-    SunMoonValues sky = SunMoonValuesOf(setup, screen);
-    const SunMoonPicture skyPicture(sky, QSize(1, 1));
+BottomPanel::PartPicture BottomPanel::Part(BottomPart part) const {
+    // The pictures are made from the values shown now and shared by the drawing function, which may
+    // outlive this call (a print dialog in between).
+    const auto titlePicture = std::make_shared<const TitlePicture>(TitleValuesOf(setup, screen), QSize(1, 1));
+    const auto skyPicture =
+        std::make_shared<const SunMoonPicture>(SunMoonValuesOf(setup, screen), QSize(1, 1));
     ClockValues clockValues = ClockValuesOf(setup, *setup.Zones, screen);
     clockValues.Roman = clock->RomanNumerals != 0;
-    const ClockPicture clockPicture(clockValues);
-    const ViewContext context;
+    const auto clockPicture = std::make_shared<const ClockPicture>(clockValues);
     const auto sizeOf = [](const QWidget* widget) {
         return QSize(std::max(1, widget->width()), std::max(1, widget->height()));
     };
-    QSize size;
-    DrawPictureFunction draw;
-    QString name;
+    PartPicture picture;
     switch (part) {
-    case BottomPart::Title:
-        size = title->ExportPicture.isNull() ? sizeOf(title) : title->ExportPicture.size();
-        draw = [&](Canvas& canvas) { titlePicture.Draw(canvas, QRect(QPoint(0, 0), size), context); };
-        name = titlePicture.Title();
-        break;
-    case BottomPart::Clock:
-        size = QSize(std::max(1, clock->height()), std::max(1, clock->height()));
-        draw = [&](Canvas& canvas) { clockPicture.Draw(canvas, QRect(QPoint(0, 0), size), context); };
-        name = clockPicture.Title();
-        break;
-    case BottomPart::SunMoon:
-        size = sizeOf(sunMoon);
-        draw = [&](Canvas& canvas) { skyPicture.Draw(canvas, QRect(QPoint(0, 0), size), context); };
-        name = skyPicture.Title();
-        break;
-    case BottomPart::Whole:
-        size = sizeOf(this);
-        draw = [&](Canvas& canvas) {
-            clockPicture.Draw(canvas, clock->geometry(), context);
-            if (title->width() > 0) titlePicture.Draw(canvas, title->geometry(), context);
-            if (sunMoon->width() > 0) skyPicture.Draw(canvas, sunMoon->geometry(), context);
+    case BottomPart::Title: {
+        const QSize size = title->ExportPicture.isNull() ? sizeOf(title) : title->ExportPicture.size();
+        picture.Size = size;
+        picture.Draw = [titlePicture, size](Canvas& canvas) {
+            titlePicture->Draw(canvas, QRect(QPoint(0, 0), size), ViewContext());
         };
-        name = QStringLiteral("Bottom panel");
+        picture.Name = titlePicture->Title();
         break;
     }
+    case BottomPart::Clock: {
+        const QSize size(std::max(1, clock->height()), std::max(1, clock->height()));
+        picture.Size = size;
+        picture.Draw = [clockPicture, size](Canvas& canvas) {
+            clockPicture->Draw(canvas, QRect(QPoint(0, 0), size), ViewContext());
+        };
+        picture.Name = clockPicture->Title();
+        break;
+    }
+    case BottomPart::SunMoon: {
+        const QSize size = sizeOf(sunMoon);
+        picture.Size = size;
+        picture.Draw = [skyPicture, size](Canvas& canvas) {
+            skyPicture->Draw(canvas, QRect(QPoint(0, 0), size), ViewContext());
+        };
+        picture.Name = skyPicture->Title();
+        break;
+    }
+    case BottomPart::Whole: {
+        picture.Size = sizeOf(this);
+        const QRect clockBox = clock->geometry(), titleBox = title->geometry(), skyBox = sunMoon->geometry();
+        picture.Draw = [=](Canvas& canvas) {
+            clockPicture->Draw(canvas, clockBox, ViewContext());
+            if (titleBox.width() > 0) titlePicture->Draw(canvas, titleBox, ViewContext());
+            if (skyBox.width() > 0) skyPicture->Draw(canvas, skyBox, ViewContext());
+        };
+        picture.Name = QStringLiteral("Bottom panel");
+        break;
+    }
+    }
+    return picture;
+}
+
+bool BottomPanel::ExportPicture(BottomPart part, const QString& fileName, QString& error) {
+    const PartPicture picture = Part(part);
     std::string message;
-    const bool saved = SavePicture(fileName.toStdString(), size, draw, message, name);
+    const bool saved = SavePicture(fileName.toStdString(), picture.Size, picture.Draw, message, picture.Name);
     error = QString::fromStdString(message);
     return saved;
+}
+
+bool BottomPanel::PrintPart(BottomPart part, QPrinter& printer, QString& error) {
+    const PartPicture picture = Part(part);
+    std::string message;
+    const bool printed = PrintPicture(printer, picture.Size, picture.Draw, message);
+    error = QString::fromStdString(message);
+    return printed;
 }

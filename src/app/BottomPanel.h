@@ -3,6 +3,7 @@
 // them and the handlers of the general options' events.
 #pragma once
 
+#include "graphics/PictureFile.h"
 #include "views/PanelFrames.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QPrinter;
 class QTextBrowser;
 class QPlainTextEdit;
 class Tsetup;
@@ -50,6 +52,9 @@ public:
     // Writes the part as shown (its size on screen; the title at the page's nominal height) to a file whose
     // extension chooses the format. False with a message when it cannot be written.
     bool ExportPicture(BottomPart part, const QString& fileName, QString& error);
+    // Prints the part as shown, fitted to the printer's page in its proportions. False with a message when
+    // the printer cannot be drawn on.
+    bool PrintPart(BottomPart part, QPrinter& printer, QString& error);
 
     // Raised with the reason when the bottom picture cannot be shown.
     std::function<void(const QString&)> OnStatus;
@@ -60,6 +65,13 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    // A part as a picture: its size in pixels, its drawing (holding what it draws) and its title.
+    struct PartPicture {
+        QSize Size;
+        DrawPictureFunction Draw;
+        QString Name;
+    };
+    PartPicture Part(BottomPart part) const;
     void Arrange();
     bool ShowBottomFile(const std::string& fileName, QString& reason);
     void ShowPanelBox(int kind);

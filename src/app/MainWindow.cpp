@@ -3,12 +3,14 @@
 #include "app/MainWindow.h"
 #include "app/BottomPanel.h"
 #include "app/CommandLine.h"
+#include "app/HelpWindow.h"
 #include "app/OptionsMenu.h"
 #include "app/SingleInstance.h"
 #include "app/StartTiming.h"
 #include "app/ViewWindows.h"
 #include "app/WindowPlacement.h"
 #include "dialogs/About.h"
+#include "dialogs/Qordlg.h"
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/DataFolder.h"
@@ -37,6 +39,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <chrono>
@@ -105,6 +110,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
                                      General(GeneralText::ShowPictureInPanel) + "\n" + fileName) ==
                QMessageBox::Yes;
     };
+    ::DialogCreating = [this] { DialogCreating(); };
+    ::HelpRequested = [this](const std::string& topic) { HelpRequested(topic); };
 
     clock.setInterval(1000);
     connect(&clock, &QTimer::timeout, this, [this] { ClockTick(); });
@@ -113,7 +120,72 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     bottom->Start();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    ::DialogCreating = {};
+    ::HelpRequested = {};
+}
+
+void MainWindow::ClockStyleChanged() {
+    bottom->ClockStyleChanged();
+}
+
+void MainWindow::TitleChanged() {
+    bottom->TitleChanged();
+}
+
+void MainWindow::PanelChanged() {
+    bottom->PanelChanged();
+}
+
+void MainWindow::SettingsClosed() {
+    setup->ReloadDisplayFlags();
+    ClockTick();
+    bottom->LanguageChanged(); // all three drawn again
+    if (!clock.isActive()) clock.start();
+}
+
+void MainWindow::DialogCreating() {
+    if (EndSaverMode) EndSaverMode();
+}
+
+void MainWindow::HelpRequested(const std::string& topic) {
+    // The asking dialog's frame has a section of its own; else the topic (the help button's hint).
+    QString anchor = QString::fromStdString(topic);
+    if (const auto* shell = qobject_cast<TQordlg*>(QApplication::activeModalWidget()))
+        if (!shell->HelpFileName().isEmpty()) anchor = shell->HelpFileName();
+    ShowHelp(anchor);
+}
+
+void MainWindow::ShowHelp(const QString& topic) {
+    // A modal dialog blocks every window but its own children: the help window is made its child then, so
+    // it can be read and scrolled while the dialog is open.
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    if (!help) help = new HelpWindow(owner);
+    if (help->parentWidget() != owner) {
+        help->setParent(owner, Qt::Window);
+    }
+    help->ShowTopic(topic);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void MainWindow::PrintBottomPart(int part) {
+    static const char* const files[] = {"title.pdf", "clock.pdf", "sunmoon.pdf", "bottom.pdf"};
+    if (part < 0 || part > 3) return;
+    const QString pdfFile = QString::fromStdString(DataDir + files[part]);
+    QPrinter printer(QPrinter::HighResolution);
+    ChooseDefaultPrinter(printer, pdfFile);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        statusBar()->showMessage(General(GeneralText::NoPrinter).arg(pdfFile), 10000);
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
+    QString error;
+    if (!bottom->PrintPart(static_cast<BottomPart>(part), printer, error))
+        QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PrintFailed).arg(error));
+}
 
 MapPictureOptions MainWindow::PictureOptions() const {
     MapPictureOptions options;
@@ -279,10 +351,13 @@ void MainWindow::BuildMenus() {
     exportPdf = fileMenu->addAction(QString(), this, [this] { ExportAs("pdf"); });
     exportEmf = fileMenu->addAction(QString(), this, [this] { ExportAs("emf"); });
     exportBottom = fileMenu->addMenu(QString());
-    for (const char* text :
-         {"Title strip...", "Clock...", "Sun and moon panel...", "Whole bottom panel..."}) {
+    printBottom = fileMenu->addMenu(QString());
+    // The parts in BottomPart's order.
+    for (const char* text : {GeneralText::TitlePart, GeneralText::ClockPart, GeneralText::SunMoonPart,
+                             GeneralText::WholePanelPart}) {
         const int part = int(exportBottom->actions().size());
         exportBottom->addAction(QString(), this, [this, part] { ExportBottomPart(part); })->setData(text);
+        printBottom->addAction(QString(), this, [this, part] { PrintBottomPart(part); })->setData(text);
     }
     fileMenu->addSeparator();
     quit = fileMenu->addAction(QString(), this, &QWidget::close);
@@ -298,8 +373,10 @@ void MainWindow::BuildMenus() {
     viewWindows = new ViewWindows(this, *setup, viewMenu); // the page windows follow the place themselves
 
     // Options: the settings dialog on each tab; Help > About: the about box.
-    new OptionsMenu(*this, menuBar());
+    options = new OptionsMenu(*this, menuBar());
     helpMenu = menuBar()->addMenu(QString());
+    helpPage = helpMenu->addAction(QString(), this, [this] { ShowHelp(QStringLiteral("Contents")); });
+    helpPage->setShortcut(QKeySequence::HelpContents);
     about = helpMenu->addAction(QString(), this,
                                 [this] { ShowAbout(this, TAbout::SettingsUrl(setup->SettingsFile)); });
 }
@@ -310,14 +387,18 @@ void MainWindow::Relabel() {
     exportSvg->setText(General(GeneralText::ExportSvg));
     exportPdf->setText(General(GeneralText::ExportPdf));
     exportEmf->setText(General(GeneralText::ExportEmf));
-    exportBottom->setTitle(General("Export part of the bottom panel"));
-    for (QAction* action : exportBottom->actions())
-        action->setText(General(action->data().toString().toUtf8().constData()));
+    exportBottom->setTitle(General(GeneralText::ExportPart));
+    printBottom->setTitle(General(GeneralText::PrintPart));
+    for (QMenu* parts : {exportBottom, printBottom})
+        for (QAction* action : parts->actions())
+            action->setText(General(action->data().toString().toUtf8().constData()));
     quit->setText(General(GeneralText::Quit));
     viewMenu->setTitle(General(GeneralText::View));
     fullScreen->setText(General(isFullScreen() ? GeneralText::ExitFullScreen : GeneralText::FullScreen));
     helpMenu->setTitle(General(GeneralText::Help));
+    helpPage->setText(General(GeneralText::Help));
     about->setText(General(GeneralText::About));
+    if (help && help->isVisible()) help->ShowTopic(QString());
     ShowStatus();
 }
 

@@ -2,13 +2,16 @@
 // in the status bar, and the menus that export the picture.
 #pragma once
 
+#include "app/HelpWindow.h"
 #include "astro/Calendar.h"
 #include "views/MapPicture.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class QDragEnterEvent;
@@ -16,6 +19,7 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class BottomPanel;
+class OptionsMenu;
 class MapView;
 class ViewWindows;
 class Tsetup;
@@ -45,6 +49,32 @@ public:
     void ClockTick();
     // The page windows of the View menu (sun path, calendar, tide).
     ViewWindows* PageWindows() { return viewWindows; }
+    OptionsMenu* Options() { return options; }
+
+    // The general options' events, raised by the settings window as an option changes: "roman numerals"
+    // builds the dial again; the title's options read the display flags again and redraw the title; the
+    // bottom panel's options show the sun and moon panel or the bottom picture.
+    void ClockStyleChanged();
+    void TitleChanged();
+    void PanelChanged();
+    // The settings window closed: the display flags read again, everything redrawn, a clock that an error
+    // stopped started again.
+    void SettingsClosed();
+
+    // Installed into the dialog shell while the window lives. A dialog is being created: the screen-saver
+    // mode ends (EndSaverMode, set while that mode shows). Help was asked for: the help page at the topic,
+    // or at the asking dialog's frame.
+    void DialogCreating();
+    void HelpRequested(const std::string& topic);
+    std::function<void()> EndSaverMode;
+    // The help window once it was opened, else null.
+    HelpWindow* Help() { return help; }
+    // Help > Help: the help page at a topic (an anchor of the page).
+    void ShowHelp(const QString& topic);
+
+    // File > Print part of the bottom panel: the default printer (a print dialog when there are printers),
+    // else a PDF file in the data folder, named in the status bar.
+    void PrintBottomPart(int part);
 
     // A file handed to the window (dropped, given on the command line or by a later start): a print book
     // opens through OpenBook; a picture dropped on the bottom panel is offered for the panel.
@@ -90,6 +120,10 @@ private:
     QAction* fullScreen = nullptr;
     QAction* about = nullptr;
     ViewWindows* viewWindows = nullptr;
+    OptionsMenu* options = nullptr;
+    QMenu* printBottom = nullptr;
+    QAction* helpPage = nullptr;
+    QPointer<HelpWindow> help;
 };
 
 // The window program: the environment, the data folder, the main window; returns the exit status.

@@ -1,6 +1,7 @@
 // The "vantor render" and "vantor zone" commands: any view's picture to a file, the zone at a point.
 #include "app/MapCommands.h"
 #include "app/CommandLine.h"
+#include "app/DialogRender.h"
 #include "app/PanelRender.h"
 #include "app/PlaceOptions.h"
 
@@ -41,7 +42,9 @@ std::string RenderCommandUsage() {
         for (const ViewSwitch& option : view.Options) usage += " [" + option.Name + " VALUE]";
         usage += " -o FILE.png|svg|pdf|emf";
     }
-    return usage + "\n       vantor render --list";
+    std::string dialogs = DialogRenderUsage();
+    dialogs.erase(0, dialogs.find("vantor"));
+    return usage + "\n       " + dialogs + "\n       vantor render --list";
 }
 
 const char* ZoneCommandUsage() {
@@ -52,6 +55,8 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     CommandLine line("render", RenderCommandUsage(), out, err);
     line.Flag("--list");
     const ViewEntry* view = nullptr;
+    if (!args.empty() && args[0] == "dialog")
+        return RunDialogRender(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
         view = FindView(args[0]);
         if (!view) return line.Fail("unknown view \"" + args[0] + "\" (vantor render --list names them)");

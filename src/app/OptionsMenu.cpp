@@ -40,10 +40,14 @@ void OptionsMenu::Relabel() {
     entries[4]->setVisible(window.Setup().PrintBookTab);
 }
 
-void OptionsMenu::Refresh() {
-    window.Setup().ReloadDisplayFlags();
-    window.ClockTick();
-    if (!window.Clock().isActive()) window.Clock().start();
+TsetupFrame* OptionsMenu::NewFrame(QWidget* parent) {
+    RegisterSettingsFrames();
+    auto* frame = new TsetupFrame(window.Setup(), parent);
+    MainWindow* main = &window;
+    frame->GeneralFrame->OnClockStyleChange = [main](TGeneral*) { main->ClockStyleChanged(); };
+    frame->GeneralFrame->OnTitleChange = [main](TGeneral*) { main->TitleChanged(); };
+    frame->GeneralFrame->OnPanelChange = [main](TGeneral*) { main->PanelChanged(); };
+    return frame;
 }
 
 void OptionsMenu::Open(int tab) {
@@ -52,14 +56,9 @@ void OptionsMenu::Open(int tab) {
     shell.setWindowTitle(General(GeneralText::Settings));
     shell.SetResizable(true);
     shell.CancelBut->hide();
-    RegisterSettingsFrames();
-    auto* frame = new TsetupFrame(window.Setup(), &shell);
-    const auto refresh = [this](TGeneral*) { Refresh(); };
-    frame->GeneralFrame->OnClockStyleChange = refresh;
-    frame->GeneralFrame->OnTitleChange = refresh;
-    frame->GeneralFrame->OnPanelChange = refresh;
+    TsetupFrame* frame = NewFrame(&shell);
     frame->ShowTab(tab);
     shell.HostFrame(frame);
     shell.exec();
-    Refresh();
+    window.SettingsClosed();
 }

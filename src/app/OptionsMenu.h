@@ -7,6 +7,8 @@ class MainWindow;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
+class TsetupFrame;
 
 class OptionsMenu : public QObject {
 public:
@@ -15,9 +17,9 @@ public:
     // The settings dialog on a tab (0 general, 1 time zones, 2 places, 3 language, 4 print book), modal and
     // resizable; every option is written as it changes, so there is no Cancel.
     void Open(int tab);
-    // After an option that the views show changed: the display flags read again, the picture redrawn, a
-    // clock that an error stopped started again.
-    void Refresh();
+    // The settings frame as the dialog hosts it, its general options' events going to the main window's
+    // handlers (ClockStyleChanged, TitleChanged, PanelChanged).
+    TsetupFrame* NewFrame(QWidget* parent);
 
     QMenu* Menu = nullptr;
 

@@ -203,8 +203,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
             if (!StoredValue(file, *k, words[2], stored, why)) {
                 status = line.Fail("\"" + words[2] + "\" is not a value of \"" + k->key + "\": " + why);
             } else {
-                IniWriteString(file, DefaultSection, k->key, stored);
-                if (IniReadString(file, DefaultSection, k->key, stored + "?") != stored) {
+                if (!IniWriteString(file, DefaultSection, k->key, stored)) {
                     err << "vantor settings: the settings file cannot be written: " << file << "\n";
                     status = 1;
                 } else {

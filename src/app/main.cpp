@@ -12,10 +12,12 @@
 #include "app/TimeCommand.h"
 #include "foundation/IniStore.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -32,9 +34,11 @@ bool HasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-// Qt's note that XDG_RUNTIME_DIR is unset means nothing on a headless command line; other messages pass.
+// Qt's note that XDG_RUNTIME_DIR is unset, and the headless platform's note that it cannot raise a window,
+// mean nothing on a command line; other messages pass.
 void QuietRuntimeDirWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.contains("XDG_RUNTIME_DIR")) return;
+    if (message.contains("does not support raise()")) return; // the headless platform, for dialogs
     std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
 }
 
@@ -75,7 +79,11 @@ int main(int argc, char** argv) {
                 if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                     qputenv("QT_QPA_PLATFORM", "offscreen");
                 qInstallMessageHandler(QuietRuntimeDirWarning);
-                QGuiApplication app(argc, argv);
+                // Dialogs are widgets, which need the widget application.
+                const bool widgets = name == "render" && argc >= 3 && std::string_view(argv[2]) == "dialog";
+                const std::unique_ptr<QGuiApplication> app =
+                    widgets ? std::make_unique<QApplication>(argc, argv)
+                            : std::make_unique<QGuiApplication>(argc, argv);
                 try {
                     const IniReadOnce readOnce; // each file once per command
                     return command.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);

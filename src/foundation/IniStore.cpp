@@ -514,11 +514,11 @@ std::string ProfileRead(const std::string& file, const std::string& section, con
     return ProfileFile(file).Read(section, key, value) ? value : defaultValue;
 }
 
-void ProfileWrite(const std::string& file, const std::string& section, const std::string& key,
+bool ProfileWrite(const std::string& file, const std::string& section, const std::string& key,
                   const std::string& value) {
     ProfileFile profile(file);
     // A value the file already holds is not written again: the file keeps its bytes and its time.
-    if (profile.Write(section, key, value)) profile.Save();
+    return !profile.Write(section, key, value) || profile.Save();
 }
 
 // The common first step of every direct reader.
@@ -595,30 +595,30 @@ Colour IniReadColour(const std::string& file, const std::string& section, const 
     return LookUpColourName(text, colour) ? colour : 0;
 }
 
-void IniWriteString(const std::string& file, const std::string& section, const std::string& key,
+bool IniWriteString(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& value) {
-    ProfileWrite(file, section, key, value);
+    return ProfileWrite(file, section, key, value);
 }
 
-void IniWriteInteger(const std::string& file, const std::string& section, const std::string& key, int value) {
-    ProfileWrite(file, section, key, std::to_string(value));
+bool IniWriteInteger(const std::string& file, const std::string& section, const std::string& key, int value) {
+    return ProfileWrite(file, section, key, std::to_string(value));
 }
 
-void IniWriteFloat(const std::string& file, const std::string& section, const std::string& key,
+bool IniWriteFloat(const std::string& file, const std::string& section, const std::string& key,
                    double value) {
-    ProfileWrite(file, section, key, FloatText(6, value));
+    return ProfileWrite(file, section, key, FloatText(6, value));
 }
 
-void IniWriteBool(const std::string& file, const std::string& section, const std::string& key, bool value) {
-    ProfileWrite(file, section, key, value ? "yes" : "no");
+bool IniWriteBool(const std::string& file, const std::string& section, const std::string& key, bool value) {
+    return ProfileWrite(file, section, key, value ? "yes" : "no");
 }
 
-void IniDeleteKey(const std::string& file, const std::string& section, const std::string& key) {
+bool IniDeleteKey(const std::string& file, const std::string& section, const std::string& key) {
     ProfileFile profile(file);
-    if (profile.DeleteKey(section, key)) profile.Save();
+    return !profile.DeleteKey(section, key) || profile.Save();
 }
 
-void IniCopySection(const std::string& sourceFile, const std::string& sourceSection,
+bool IniCopySection(const std::string& sourceFile, const std::string& sourceSection,
                     const std::string& targetFile, const std::string& targetSection) {
     const std::string from = sourceSection.substr(0, MaxCopiedSectionName);
     const std::string to = targetSection.substr(0, MaxCopiedSectionName);
@@ -633,5 +633,5 @@ void IniCopySection(const std::string& sourceFile, const std::string& sourceSect
     }
     ProfileFile target(targetFile);
     target.ReplaceSection(to, body);
-    target.Save();
+    return target.Save();
 }

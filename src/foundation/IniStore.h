@@ -66,13 +66,16 @@ double IniReadFloat(const std::string& file, const std::string& section, const s
                     double defaultValue);
 double IniReadReal(const std::string& file, const std::string& section, const std::string& key);
 Colour IniReadColour(const std::string& file, const std::string& section, const std::string& key);
-void IniWriteString(const std::string& file, const std::string& section, const std::string& key,
+// The writers tell whether the file holds the change: true when it was written whole (or already held the
+// value, or had no such key to delete), false when it could not be written (a folder that cannot be
+// written, a full disk, a file that is not read because it is not a regular file or too large).
+bool IniWriteString(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& value);
-void IniWriteInteger(const std::string& file, const std::string& section, const std::string& key, int value);
-void IniWriteFloat(const std::string& file, const std::string& section, const std::string& key, double value);
-void IniWriteBool(const std::string& file, const std::string& section, const std::string& key, bool value);
-void IniDeleteKey(const std::string& file, const std::string& section, const std::string& key);
-void IniCopySection(const std::string& sourceFile, const std::string& sourceSection,
+bool IniWriteInteger(const std::string& file, const std::string& section, const std::string& key, int value);
+bool IniWriteFloat(const std::string& file, const std::string& section, const std::string& key, double value);
+bool IniWriteBool(const std::string& file, const std::string& section, const std::string& key, bool value);
+bool IniDeleteKey(const std::string& file, const std::string& section, const std::string& key);
+bool IniCopySection(const std::string& sourceFile, const std::string& sourceSection,
                     const std::string& targetFile, const std::string& targetSection);
 
 // While one of these lives (a command of the command line), each INI file is read once as long as it stays

@@ -443,7 +443,13 @@ QFont Canvas::MeasuringFont(const Font& font, double scale) {
     return f;
 }
 
+const QFontMetricsF& Canvas::CurrentFontMetrics() const {
+    if (!currentFontMetrics || !(currentFontMetrics->first == state.font))
+        currentFontMetrics.emplace(state.font, QFontMetricsF(MeasuringFont(state.font)));
+    return currentFontMetrics->second;
+}
+
 QSize Canvas::TextExtent(const QString& text) const {
-    QFontMetricsF m(MeasuringFont(state.font));
+    const QFontMetricsF& m = CurrentFontMetrics();
     return QSize(int(std::lround(m.horizontalAdvance(text))), int(std::lround(m.ascent() + m.descent())));
 }

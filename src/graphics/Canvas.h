@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 #include <QPoint>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // How the layer is organised
@@ -477,10 +480,16 @@ protected:
     // The QFont for measuring text of the current font at one pixel per logical unit (height 10x with
     // scale 10, etc.). The character height is |height| for negative heights.
     static QFont MeasuringFont(const Font& font, double scale = 1.0);
+    // The metrics of MeasuringFont (the current font), kept while the font stays: text is measured and
+    // recorded letter by letter, and resolving a font is the costly part of a letter.
+    const QFontMetricsF& CurrentFontMetrics() const;
 
     CanvasState state;
     std::vector<CanvasState> saved;
     bool pathOpen = false;
     bool figureOpen = false; // the open path has a figure that line segments continue
     QPainterPath path;       // the open or ended path, device units
+
+private:
+    mutable std::optional<std::pair<Font, QFontMetricsF>> currentFontMetrics;
 };

@@ -679,7 +679,7 @@ void EmfCanvas::ExtTextOut(int x, int y, std::uint32_t options, const QRect& rec
     if (dx.size() >= std::size_t(text.size())) {
         std::copy_n(dx.begin(), text.size(), advances.begin());
     } else {
-        const QFontMetricsF metrics(MeasuringFont(state.font));
+        const QFontMetricsF& metrics = CurrentFontMetrics();
         double sum = 0;
         int last = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {

@@ -569,8 +569,12 @@ void PainterCanvas::ExtTextOut(int x, int y, std::uint32_t options, const QRect&
     const bool updateCp = state.textAlign & TA_UPDATECP;
     const QPoint reference = updateCp ? state.position : QPoint(x, y);
     const QPointF origin = t.map(QPointF(reference));
-    const QFont font = MeasuringFont(state.font, sy);
-    const QFontMetricsF metrics(font);
+    if (!textFont || !(textFont->logical == state.font) || textFont->scale != sy) {
+        const QFont measuring = MeasuringFont(state.font, sy);
+        textFont.emplace(TextFont{state.font, sy, measuring, QFontMetricsF(measuring)});
+    }
+    const QFont& font = textFont->font;
+    const QFontMetricsF& metrics = textFont->metrics;
 
     // Advances along the baseline, in the unrotated text frame (font pixels).
     std::vector<double> advance(std::size_t(text.size()));

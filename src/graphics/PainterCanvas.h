@@ -3,6 +3,7 @@
 
 #include "graphics/Canvas.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <memory>
 #include <optional>
@@ -84,4 +85,13 @@ private:
     bool blendModes = false;
     bool clipApplied = false;
     QPainterPath appliedClip;
+    // The font of the last text drawn and its metrics: text recorded letter by letter draws one record per
+    // letter, mostly in the same font, and resolving a font is the costly part of drawing a letter.
+    struct TextFont {
+        Font logical;
+        double scale;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    std::optional<TextFont> textFont;
 };

@@ -72,6 +72,19 @@ inline constexpr const char* Cancel = "Cancel";
 inline constexpr const char* CountDayInGmt = "Count the day in GMT";
 inline constexpr const char* ShowPictureInPanel = "Show this picture in the bottom panel?";
 inline constexpr const char* StartWithSession = "Start with the desktop session";
+inline constexpr const char* ExportPart = "Export part of the bottom panel";
+inline constexpr const char* PrintPart = "Print part of the bottom panel";
+inline constexpr const char* TitlePart = "Title strip...";
+inline constexpr const char* ClockPart = "Clock...";
+inline constexpr const char* SunMoonPart = "Sun and moon panel...";
+inline constexpr const char* WholePanelPart = "Whole bottom panel...";
+inline constexpr const char* PrintFailed = "Could not print: %1";
+inline constexpr const char* BottomFileNotShown = "Bottom picture %1 not shown: %2"; // file name, reason
+inline constexpr const char* NoSuchFile = "no such file";
+inline constexpr const char* CannotBeRead = "cannot be read";
+inline constexpr const char* LargerThan1Mb = "larger than 1 MB";
+inline constexpr const char* Over100Megapixels = "more than 100 megapixels";
+inline constexpr const char* NotShowable = "not a picture, web page or text the panel can show";
 
 // Every text above, for checks of the language files (one a line, so additions merge cleanly).
 // clang-format off
@@ -140,6 +153,19 @@ inline constexpr std::array All = {
     CountDayInGmt,
     ShowPictureInPanel,
     StartWithSession,
+    ExportPart,
+    PrintPart,
+    TitlePart,
+    ClockPart,
+    SunMoonPart,
+    WholePanelPart,
+    PrintFailed,
+    BottomFileNotShown,
+    NoSuchFile,
+    CannotBeRead,
+    LargerThan1Mb,
+    Over100Megapixels,
+    NotShowable,
 };
 // clang-format on
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,10 +28,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryFile>
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -159,6 +162,17 @@ void ScaleChildren(QWidget* control) {
             const QVariant itemHeight = child->property(ItemHeightProperty);
             if (itemHeight.isValid() && itemHeight.toInt() <= 16)
                 child->setProperty(ItemHeightProperty, Scaled(16));
+            RescaleFont(child);
+        } else if (auto* grid = qobject_cast<QTableView*>(child)) {
+            // A grid: its default row height designed for a 96-dpi screen, its default column width.
+            QHeaderView* rows = grid->verticalHeader();
+            QHeaderView* columns = grid->horizontalHeader();
+            const int rowHeight = Scaled(rows->defaultSectionSize() * 96.0 / std::max(1, ScreenDpi()));
+            rows->setMinimumSectionSize(std::min(rows->minimumSectionSize(), rowHeight));
+            rows->setDefaultSectionSize(rowHeight);
+            const int columnWidth = Scaled(columns->defaultSectionSize());
+            columns->setMinimumSectionSize(std::min(columns->minimumSectionSize(), columnWidth));
+            columns->setDefaultSectionSize(columnWidth);
             RescaleFont(child);
         } else if (qobject_cast<QTabBar*>(child)) {
             child->setProperty(TabHeightProperty, Scaled(19));

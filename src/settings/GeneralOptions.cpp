@@ -262,8 +262,7 @@ bool TGeneral::WriteTo(const std::string& file, const std::string& key, const st
         ShowAppMessage("The value of \"" + key + "\" cannot be stored: " + *why);
         return false;
     }
-    IniWriteString(file, DefaultSection, key, value);
-    if (IniReadString(file, DefaultSection, key, value + "?") == value) return true;
+    if (IniWriteString(file, DefaultSection, key, value)) return true;
     if (!writeFailureShown) {
         writeFailureShown = true;
         ShowAppMessage("The settings file cannot be written: " + file);

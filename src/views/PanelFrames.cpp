@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -242,25 +243,29 @@ void TclockFace::ComposeClockPicture(int side) {
 void TclockFace::facePaint(QPainter& painter) {
     const int w = face->width(), h = face->height();
     if (w < 1 || h < 1) return;
-    if (Picture.size() != face->size()) Picture = NewImage(face->size(), QImage::Format_RGB32);
+    // The face is made in the device's pixels (the clock picture is composed at that size too), so a
+    // screen with more pixels per point shows it sharp.
+    const qreal ratio = painter.device() ? std::max<qreal>(1.0, painter.device()->devicePixelRatioF()) : 1.0;
+    const int dw = std::max(1, int(std::lround(w * ratio))), dh = std::max(1, int(std::lround(h * ratio)));
+    if (Picture.size() != QSize(dw, dh)) Picture = NewImage(QSize(dw, dh), QImage::Format_RGB32);
     {
         PainterCanvas canvas(&Picture);
         canvas.SetPen(Pen::Null());
         canvas.SetBrush(Brush::Solid(Background));
-        canvas.FillRect(0, 0, w, h);
+        canvas.FillRect(0, 0, dw, dh);
         canvas.BeginPath();
-        canvas.Polygon(ArchPolygon(w, h));
+        canvas.Polygon(ArchPolygon(dw, dh));
         canvas.EndPath();
         canvas.SelectClipPath(ClipMode::And);
         if (!ClockPicture.isNull()) {
             const int side = ClockPicture.height();
             canvas.SetStretchMode(StretchMode::Halftone);
             canvas.SetBrushOrigin(QPoint(0, 0));
-            canvas.StretchBitmap(RectFromEdges(0, 0, w, h), ClockPicture, QRect(0, 0, side, side));
+            canvas.StretchBitmap(RectFromEdges(0, 0, dw, dh), ClockPicture, QRect(0, 0, side, side));
         }
         canvas.RemoveClip();
     }
-    painter.drawImage(QPoint(0, 0), Picture);
+    painter.drawImage(QRectF(0, 0, w, h), Picture);
 }
 
 void TclockFace::FrameResize() {
