@@ -214,7 +214,8 @@ bool TTavBook::OpenBook(const std::string& name, std::string* error) {
         std::string sideError;
         std::string lineRecords;
         if (!Reader->MakeLineRecordFile(lineRecords, sideError)) Report(sideError);
-        if (!lineRecords.empty()) LineRecordFile = ::open(lineRecords.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (!lineRecords.empty())
+            LineRecordFile = ::open(lineRecords.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         std::string treeFile;
         if (!Reader->MakeTreeFile(treeFile, sideError)) Report(sideError);
         Tree->LoadTree(treeFile); // no tree file: an empty tree
@@ -297,7 +298,8 @@ void TTavBook::resizeEvent(QResizeEvent*) {
 void TTavBook::LayoutFrame() {
     const int width = this->width(), h = height(), p = PanelHeight();
     if (HostForm && HostControl)
-        HostControl->move(HostForm->width() - HostControl->width() - 2, HostForm->height() - HostControl->height() - 2);
+        HostControl->move(HostForm->width() - HostControl->width() - 2,
+                          HostForm->height() - HostControl->height() - 2);
     // The bottom panel's buttons at their places (a book without index moves two of them).
     const int bw = ButtonWidth(), bh = p - 6;
     PrnBut->setGeometry(4, 3, bw, bh);
@@ -307,7 +309,8 @@ void TTavBook::LayoutFrame() {
     const bool index = Reader && !Reader->NoIndex;
     if (index) {
         if (TreeWidth < 0) TreeWidth = savedTreeWidth;
-        TreeWidth = std::clamp(TreeWidth, DividerMargin(), std::max(DividerMargin(), width - DividerMargin()));
+        TreeWidth =
+            std::clamp(TreeWidth, DividerMargin(), std::max(DividerMargin(), width - DividerMargin()));
         savedTreeWidth = TreeWidth;
         Divider->setGeometry(TreeWidth - 2, 0, 3, std::max(0, h - p));
         const int b = Scaled(16);
@@ -320,9 +323,11 @@ void TTavBook::LayoutFrame() {
         SavePage->move(PrnIndex->x(), SavePage->y());
         FitBut->move(PrnIndex->x() + SavePage->width() + 4, FitBut->y());
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{Divider, Tree, ExpandBut, MinBut, PrnIndex}) w->setVisible(index);
+    for (QWidget* w : std::initializer_list<QWidget*>{Divider, Tree, ExpandBut, MinBut, PrnIndex})
+        w->setVisible(index);
     int w = NavigationWidth();
-    for (QWidget* n : std::initializer_list<QWidget*>{Vscroll, upBtn, downBtn, PageBox, Label1, Label2}) n->setVisible(MultiPage);
+    for (QWidget* n : std::initializer_list<QWidget*>{Vscroll, upBtn, downBtn, PageBox, Label1, Label2})
+        n->setVisible(MultiPage);
     if (MultiPage) {
         Vscroll->setGeometry(width - w, w, w, std::max(0, h - p - 2 * w));
         upBtn->setGeometry(width - w, 0, w, w);
@@ -335,14 +340,16 @@ void TTavBook::LayoutFrame() {
     } else {
         w = 0;
     }
-    if (Viewer) Viewer->setGeometry(TreeWidth + 1, 0, std::max(0, width - TreeWidth - w - 2), std::max(0, h - p));
+    if (Viewer)
+        Viewer->setGeometry(TreeWidth + 1, 0, std::max(0, width - TreeWidth - w - 2), std::max(0, h - p));
     Panel1->setGeometry(0, std::max(0, h - p), width, p);
 }
 
 void TTavBook::DragDivider(int dx) {
     if (TreeWidth < 0) return;
     DividerDragging = true;
-    TreeWidth = std::clamp(TreeWidth + dx, DividerMargin(), std::max(DividerMargin(), width() - DividerMargin()));
+    TreeWidth =
+        std::clamp(TreeWidth + dx, DividerMargin(), std::max(DividerMargin(), width() - DividerMargin()));
     Divider->move(TreeWidth - 2, 0);
     DividerDragging = false;
     LayoutFrame();
@@ -358,8 +365,8 @@ bool TTavBook::eventFilter(QObject* watched, QEvent* event) {
         return true;
     case QEvent::MouseMove:
         if (DividerDragging && TreeWidth >= 0) {
-            TreeWidth = std::clamp(TreeWidth + static_cast<int>(mouse->position().x()) - dragStartX, DividerMargin(),
-                                   std::max(DividerMargin(), width() - DividerMargin()));
+            TreeWidth = std::clamp(TreeWidth + static_cast<int>(mouse->position().x()) - dragStartX,
+                                   DividerMargin(), std::max(DividerMargin(), width() - DividerMargin()));
             Divider->move(TreeWidth - 2, 0);
         }
         return true;
@@ -459,8 +466,8 @@ void TTavBook::PrnButClick() {
     PrintDialog2.setFromTo(1, Reader->PageCount);
     if (PrintDialog2.exec() != QDialog::Accepted) return;
     int first = 1, last = 1;
-    ChosenPages(PrintDialog2.printRange(), printer.fromPage(), printer.toPage(), Reader->PageCount, CurrentPage,
-                first, last);
+    ChosenPages(PrintDialog2.printRange(), printer.fromPage(), printer.toPage(), Reader->PageCount,
+                CurrentPage, first, last);
     const int copies = TakeCopies(printer);
     SetupFromPrinter(PrintSetup, printer);
     std::string error;

@@ -50,8 +50,8 @@ public:
 
     bool DividerDragging = false;
     bool MultiPage = false;
-    int LineRecordFile = -1; // the open ".ind" side file, -1 = none
-    QWidget* HostForm = nullptr;    // when set: shown by Timer1, its HostControl kept at its bottom right
+    int LineRecordFile = -1;     // the open ".ind" side file, -1 = none
+    QWidget* HostForm = nullptr; // when set: shown by Timer1, its HostControl kept at its bottom right
     QWidget* HostControl = nullptr;
     TemfFrame* Viewer = nullptr; // made with the first book
     std::string BookName;

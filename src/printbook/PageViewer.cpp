@@ -54,7 +54,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         frame.viewMouseDown(e->button(), int(e->position().x()), int(e->position().y()));
     }
-    void mouseMoveEvent(QMouseEvent* e) override { frame.viewMouseMove(int(e->position().x()), int(e->position().y())); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        frame.viewMouseMove(int(e->position().x()), int(e->position().y()));
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
         // A click is a left release inside the view; it comes before the release's own handling.
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) frame.viewClick();
@@ -172,7 +174,9 @@ void TemfFrame::ClosePicture() {
     FileName.clear();
 }
 
-bool TemfFrame::LoadPage(const std::string& name, int frameSize, bool showCoordinates, std::string* error) {
+bool TemfFrame::LoadPage(const std::string& fileName, int frameSize, bool showCoordinates,
+                         std::string* error) {
+    const std::string name = fileName; // the caller may pass FileName itself
     ClosePicture();
     FileName = name;
     if (name.empty()) {
@@ -596,8 +600,10 @@ void TemfFrame::viewMouseUp(Qt::MouseButton button, int x, int y) {
                 double x1, y1, x2, y2;
                 PagePoint(DownX, DownY, x1, y1);
                 PagePoint(x, y, x2, y2);
-                const int c1 = Round(cw / 2 / Scale - x1 * 100), c2 = Round(ch / 2 / Scale + y1 * 100 - SheetHeight);
-                const int c3 = Round(cw / 2 / Scale - x2 * 100), c4 = Round(ch / 2 / Scale + y2 * 100 - SheetHeight);
+                const int c1 = Round(cw / 2 / Scale - x1 * 100),
+                          c2 = Round(ch / 2 / Scale + y1 * 100 - SheetHeight);
+                const int c3 = Round(cw / 2 / Scale - x2 * 100),
+                          c4 = Round(ch / 2 / Scale + y2 * 100 - SheetHeight);
                 OriginX -= c3 - c1;
                 OriginY -= c4 - c2;
                 CursorX = x2, CursorY = y2;
@@ -617,7 +623,7 @@ QString TemfFrame::LengthText(double millimetres) {
         number = millimetres / 25.4;
         unit = QStringLiteral("\"");
     } else {
-        unit = QString::fromStdString(Translate(9601));
+        unit = QString::fromStdString(DefaultWord("mms", 9601)); // the built-in word
     }
     const double r = LengthResolution;
     const int decimals = r < 0.001 ? 5 : r < 0.01 ? 4 : r < 0.1 ? 3 : 2;

@@ -20,7 +20,8 @@ class Temf;
 class Tzoom;
 
 // A clickable area of the page: millimetres, Top measured upwards from the sheet's bottom edge, the area
-// spanning Top - Height to Top. Style: 0 not drawn, 1 tinted, 2 red dotted frame, 3 red line along its bottom.
+// spanning Top - Height to Top. Style: 0 not drawn, 1 tinted, 2 red dotted frame, 3 red line along its
+// bottom.
 struct TLink {
     double Left = 0, Top = 0, Width = 0, Height = 0;
     int TargetPage = 0;
@@ -50,9 +51,9 @@ public:
     QToolButton* InBut = nullptr;  // always hidden
     QToolButton* OutBut = nullptr; // always hidden
     QLabel* xyPanel = nullptr;
-    QToolButton* BitBtn1 = nullptr; // page up
-    QToolButton* BitBtn2 = nullptr; // page down
-    QToolButton* BitBtn3 = nullptr; // home
+    QToolButton* BitBtn1 = nullptr;  // page up
+    QToolButton* BitBtn2 = nullptr;  // page down
+    QToolButton* BitBtn3 = nullptr;  // home
     QScrollBar* docScroll = nullptr; // no behaviour; hidden
     QToolButton* BitBtn4 = nullptr;  // no behaviour; hidden
     QToolButton* BitBtn5 = nullptr;  // no behaviour; hidden
@@ -74,7 +75,7 @@ public:
     bool FitWidthOnResize = false;
     bool DocumentMode = false;
     Event OnPageDown, OnPageUp, OnDragDone, OnHome;
-    double CursorX = 0, CursorY = 0; // millimetres, y upwards from the sheet's bottom edge
+    double CursorX = 0, CursorY = 0;     // millimetres, y upwards from the sheet's bottom edge
     int SheetWidth = 0, SheetHeight = 0; // page units; 0 = the picture's own size on loading
     std::vector<TLink> Links;
     Event OnLinkClick, OnLinkDblClick, OnMouseMoved;

@@ -145,7 +145,7 @@ void Tzoom::ShowHint(int d, double f, int y) {
     if (hint->parentWidget() != parentWidget()) hint->setParent(parentWidget());
     const QPoint topLeft = mapTo(parentWidget(), QPoint(-Scaled(85), y - Scaled(9)));
     const QPoint bottomRight = mapTo(parentWidget(), QPoint(-Scaled(5), y + Scaled(9)));
-    hint->setGeometry(QRect(topLeft, bottomRight));
+    hint->setGeometry(QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
     hint->show();
     hint->raise();
 }
