@@ -1,0 +1,733 @@
+// The print-book reader: opening and checking a book, extracting pages (plain or zipped), side files.
+#include "printbook/TavRead.h"
+
+#include "foundation/Environment.h"
+#include "foundation/FileIo.h"
+#include "foundation/Utilities.h"
+#include "printbook/FileUtilities.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+TPrintSetup PrintSetup;
+BookProgress PrintProgress;
+
+namespace {
+
+std::uint32_t U32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+std::int32_t I32(const unsigned char* p) {
+    return static_cast<std::int32_t>(U32(p));
+}
+void PutU32(std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void PutU16(std::string& s, std::uint16_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+}
+
+// The names the reader itself writes in the working folder; a zip member must not take one of them.
+bool IsOwnFileName(const std::string& memberName) {
+    const std::string lower = LowerCase(memberName);
+    if (lower == "tavprint.ini" || lower == "tavprint.zi_") return true;
+    const auto endsEmf = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".emf") == 0;
+    if (endsEmf && (lower.rfind("page", 0) == 0 || lower.rfind("index ", 0) == 0)) return true;
+    return false;
+}
+
+// Keeps at most `limit` bytes of a UTF-8 text without cutting a character in two.
+std::string CutUtf8(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+bool TimeNotEarlier(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec >= b.tv_nsec);
+}
+
+// Progress calls with "no window = go on".
+bool ProgressStart(const std::string& caption) {
+    return PrintProgress.Start ? PrintProgress.Start(caption) : true;
+}
+bool ProgressFractionOf(double done, double total) {
+    return PrintProgress.Fraction ? PrintProgress.Fraction(done, total) : true;
+}
+bool ProgressTickNow() {
+    return PrintProgress.Tick ? PrintProgress.Tick() : true;
+}
+void ProgressClose() {
+    if (PrintProgress.Close) PrintProgress.Close();
+}
+
+// Writes a stream from a zip member to target through a temporary beside it, replacing any file there.
+bool ExtractMember(zip_t* archive, zip_uint64_t index, const std::string& target, std::uint64_t& budget,
+                   std::string& fault) {
+    zip_file_t* member = zip_fopen_index(archive, index, 0);
+    if (member == nullptr) {
+        fault = std::string("member cannot be read: ") + zip_strerror(archive);
+        return false;
+    }
+    const std::string temporary = target + ".part";
+    ::unlink(temporary.c_str());
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) {
+        zip_fclose(member);
+        fault = "cannot write " + target;
+        return false;
+    }
+    std::vector<char> chunk(1 << 16);
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t got = zip_fread(member, chunk.data(), chunk.size());
+        if (got < 0) {
+            fault = "member data damaged";
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        if (static_cast<std::uint64_t>(got) > budget) {
+            fault = "unpacks to more than 1 GiB";
+            ok = false;
+            break;
+        }
+        budget -= static_cast<std::uint64_t>(got);
+        for (zip_int64_t done = 0; done < got;) {
+            const ssize_t wrote = ::write(out, chunk.data() + done, static_cast<std::size_t>(got - done));
+            if (wrote <= 0) {
+                fault = "cannot write " + target;
+                ok = false;
+                break;
+            }
+            done += wrote;
+        }
+        if (!ok) break;
+    }
+    zip_fclose(member);
+    if (::close(out) != 0 && ok) {
+        fault = "cannot write " + target;
+        ok = false;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        fault = "cannot write " + target;
+        ok = false;
+    }
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+// Makes every folder of the member's path below the base; refuses to pass through anything that is not a
+// plain folder.
+bool MakeMemberFolders(const std::string& base, const std::string& relativeFolder) {
+    std::string path = base;
+    std::size_t start = 0;
+    while (start < relativeFolder.size()) {
+        std::size_t slash = relativeFolder.find('/', start);
+        if (slash == std::string::npos) slash = relativeFolder.size();
+        const std::string part = relativeFolder.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        path += part + "/";
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return false;
+        } else if (::mkdir(path.c_str(), 0755) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- small pieces
+
+std::string IndexRecord::Bytes() const {
+    std::string s;
+    PutU32(s, a);
+    PutU16(s, Page);
+    PutU16(s, b);
+    PutU16(s, c);
+    PutU16(s, d);
+    return s;
+}
+
+IndexRecord IndexRecord::FromBytes(const unsigned char* p) {
+    IndexRecord r;
+    r.a = U32(p);
+    r.Page = static_cast<std::uint16_t>(p[4] | p[5] << 8);
+    r.b = static_cast<std::uint16_t>(p[6] | p[7] << 8);
+    r.c = static_cast<std::uint16_t>(p[8] | p[9] << 8);
+    r.d = static_cast<std::uint16_t>(p[10] | p[11] << 8);
+    return r;
+}
+
+std::string IndexEntry::FirstToken() const {
+    std::string rest = Value;
+    std::string token = TrimBlanks(TakePlainField(rest, ','));
+    return token;
+}
+
+long long IndexTokenValue(const std::string& token) {
+    std::size_t i = 0;
+    while (i < token.size() && token[i] == ' ') ++i;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '-' || token[i] == '+')) negative = token[i++] == '-';
+    unsigned base = 10;
+    if (i < token.size() && token[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < token.size() && token[i] == '0' && (token[i + 1] == 'x' || token[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    std::uint64_t value = 0;
+    for (; i < token.size(); ++i) {
+        const char ch = token[i];
+        unsigned digit = 0;
+        if (ch >= '0' && ch <= '9')
+            digit = static_cast<unsigned>(ch - '0');
+        else if (base == 16 && ch >= 'a' && ch <= 'f')
+            digit = static_cast<unsigned>(ch - 'a' + 10);
+        else if (base == 16 && ch >= 'A' && ch <= 'F')
+            digit = static_cast<unsigned>(ch - 'A' + 10);
+        else
+            break;
+        value = value * base + digit; // wraps, as a 64-bit register does
+    }
+    if (negative) value = ~value + 1;
+    return static_cast<long long>(value);
+}
+
+IndexRecord ParseIndexValue(const std::string& value) {
+    std::string rest = value;
+    std::uint64_t tokens[5] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < 5 && !rest.empty(); ++k) {
+        std::string token = TrimBlanks(TakePlainField(rest, ','));
+        if (!token.empty() && token.front() == '"')
+            token = token.size() >= 2 ? token.substr(1, token.size() - 2) : "";
+        tokens[k] = static_cast<std::uint64_t>(IndexTokenValue(token));
+    }
+    IndexRecord r;
+    r.Page = static_cast<std::uint16_t>(tokens[0]);
+    r.a = static_cast<std::uint32_t>(tokens[1]);
+    r.b = static_cast<std::uint16_t>(tokens[2]);
+    r.c = static_cast<std::uint16_t>(tokens[3]);
+    r.d = static_cast<std::uint16_t>(tokens[4]);
+    return r;
+}
+
+std::string BookFolderBase() {
+    return WithTrailingSlash(GetSpecialFolder(26)) + "Qor/Tavrin/";
+}
+
+std::string BookFolderStamp(const std::string& bookName) {
+    struct stat st {};
+    if (::stat(bookName.c_str(), &st) != 0) return "0 none 0 00-00";
+    std::tm local{};
+    const std::time_t seconds = st.st_mtim.tv_sec;
+    localtime_r(&seconds, &local);
+    std::string month = QLocale::system().monthName(local.tm_mon + 1, QLocale::ShortFormat).toStdString();
+    for (char& ch : month)
+        if (ch == '/') ch = '-';
+    char hm[16];
+    std::snprintf(hm, sizeof hm, "%02d-%02d", local.tm_hour, local.tm_min);
+    return std::to_string(local.tm_mday) + " " + month + " " + std::to_string(local.tm_year + 1900) + " " +
+           hm;
+}
+
+// ---------------------------------------------------------------- opening
+
+std::string TtavRead::Fault(const std::string& what) const {
+    return "Print book " + bookName + ": " + what;
+}
+
+bool TtavRead::ReadAt(std::uint64_t offset, void* to, std::size_t length) const {
+    if (offset > fileSize || length > fileSize - offset) return false;
+    auto* out = static_cast<char*>(to);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+namespace {
+
+// The settings block walked line by line in order: the "tavrin settings" values (the first of each key
+// answers) and the chapters with every entry, repeated names kept where they stand.
+struct SettingsBlock {
+    std::string width, height, title;
+    bool hasWidth = false, hasHeight = false, hasTitle = false;
+    std::vector<IndexChapter> chapters;
+};
+
+SettingsBlock ParseSettingsBlock(const std::string& block) {
+    SettingsBlock result;
+    bool inSettings = false;
+    IndexChapter* chapter = nullptr;
+    std::size_t start = 0;
+    while (start < block.size()) {
+        std::size_t end = block.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = block.size();
+        const std::string line = TrimControl(block.substr(start, end - start));
+        start = end + 1;
+        if (end < block.size() && block[end] == '\r' && start < block.size() && block[start] == '\n') ++start;
+        if (line.empty() || line.front() == ';' || line.front() == '!') continue;
+        if (line.front() == '[') {
+            const std::string name = line.size() >= 2 ? line.substr(1, line.size() - 2) : "";
+            inSettings = SameText(name, "tavrin settings");
+            chapter = nullptr;
+            if (!inSettings) {
+                result.chapters.push_back({name, {}});
+                chapter = &result.chapters.back();
+            }
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        if (inSettings) {
+            if (SameText(key, "width") && !result.hasWidth) result.width = value, result.hasWidth = true;
+            if (SameText(key, "height") && !result.hasHeight) result.height = value, result.hasHeight = true;
+            if (SameText(key, "title") && !result.hasTitle) result.title = value, result.hasTitle = true;
+        } else if (chapter != nullptr) {
+            chapter->Entries.push_back({key, value, ParseIndexValue(value)});
+        }
+    }
+    return result;
+}
+
+// A page size in millimetres: finite and from 1 to 10000, else the default.
+double PageSizeOf(const std::string& text, bool given, double defaultValue, bool& valid) {
+    double value = 0;
+    valid = given && ParseReal(text, value) && std::isfinite(value) && value >= 1 && value <= 10000;
+    return valid ? value : defaultValue;
+}
+
+} // namespace
+
+std::unique_ptr<TtavRead> TtavRead::Open(const std::string& name, std::string& error) {
+    std::unique_ptr<TtavRead> book(new TtavRead());
+    book->bookName = name;
+    FileCheck check = FileCheck::Ok;
+    std::uint64_t size = 0;
+    book->fd = OpenRegularFile(name, check, MaxBookBytes - 1, &size);
+    if (book->fd < 0) {
+        error = book->Fault(check == FileCheck::NotRegular ? "not a regular file"
+                            : check == FileCheck::TooLarge ? "larger than 4 GiB"
+                                                           : "cannot be read");
+        return nullptr;
+    }
+    book->fileSize = size;
+    struct stat st {};
+    if (::fstat(book->fd, &st) == 0) book->bookTime = st.st_mtim;
+
+    unsigned char header[16];
+    if (!book->ReadAt(0, header, 16)) {
+        error =
+            book->Fault("shorter than its 16-byte header (" + std::to_string(size) + " bytes) at offset 0");
+        return nullptr;
+    }
+    book->firstPageOffset = U32(header);
+    const std::uint32_t pageCount = U32(header + 4);
+    const std::uint64_t settingsSize = U32(header + 12);
+    if (16 + settingsSize > size) {
+        error = book->Fault("the settings block of " + std::to_string(settingsSize) +
+                            " bytes at offset 16 runs past the end of the file (" + std::to_string(size) +
+                            " bytes)");
+        return nullptr;
+    }
+    if (pageCount > 0 && book->firstPageOffset < 16 + settingsSize) {
+        error = book->Fault("the first page record at offset " + std::to_string(book->firstPageOffset) +
+                            " lies inside the header or the settings block");
+        return nullptr;
+    }
+    if (std::uint64_t(book->firstPageOffset) + std::uint64_t(pageCount) * 32 > size) {
+        error = book->Fault(std::to_string(pageCount) + " page records from offset " +
+                            std::to_string(book->firstPageOffset) + " cannot fit in the file (" +
+                            std::to_string(size) + " bytes)");
+        return nullptr;
+    }
+
+    // The page table: each record head checked before the next is looked at.
+    book->pageTable.reserve(pageCount);
+    std::uint64_t at = book->firstPageOffset;
+    for (std::uint32_t k = 0; k < pageCount; ++k) {
+        unsigned char head[12];
+        const std::string where = "page " + std::to_string(k + 1) + " at offset " + std::to_string(at) + ": ";
+        if (!book->ReadAt(at, head, 12)) {
+            error = book->Fault(where + "the record head lies past the end of the file");
+            return nullptr;
+        }
+        const std::uint64_t recordLength = U32(head);
+        const std::uint64_t dataLength = U32(head + 4);
+        const std::uint64_t linkCount = U32(head + 8);
+        if (recordLength < 32) {
+            error = book->Fault(where + "record length " + std::to_string(recordLength) + " is below 32");
+            return nullptr;
+        }
+        if (at + recordLength > size) {
+            error = book->Fault(where + "record length " + std::to_string(recordLength) +
+                                " runs past the end of the file (" + std::to_string(size) + " bytes)");
+            return nullptr;
+        }
+        if (32 + 32 * linkCount + dataLength > recordLength) {
+            error = book->Fault(where + std::to_string(linkCount) + " links and " +
+                                std::to_string(dataLength) + " data bytes do not fit in the record of " +
+                                std::to_string(recordLength) + " bytes");
+            return nullptr;
+        }
+        PageEntry entry;
+        entry.RecordStart = static_cast<std::uint32_t>(at);
+        entry.DataStart = static_cast<std::uint32_t>(at + recordLength - dataLength);
+        entry.DataLength = static_cast<std::uint32_t>(dataLength);
+        entry.LinkCount = static_cast<std::uint32_t>(linkCount);
+        book->pageTable.push_back(entry);
+        at += recordLength;
+    }
+    book->PageCount = static_cast<int>(pageCount);
+
+    // The settings block.
+    std::string block;
+    if (settingsSize > 0) {
+        block.resize(settingsSize);
+        if (!book->ReadAt(16, block.data(), block.size())) {
+            error = book->Fault("the settings block cannot be read at offset 16");
+            return nullptr;
+        }
+        SettingsBlock settings = ParseSettingsBlock(block);
+        bool widthValid = false, heightValid = false;
+        book->pageWidth = PageSizeOf(settings.width, settings.hasWidth, 210, widthValid);
+        book->pageHeight = PageSizeOf(settings.height, settings.hasHeight, 297, heightValid);
+        book->sizeGiven = widthValid || heightValid;
+        book->title = settings.hasTitle ? settings.title : "unnamed";
+        book->chapters = std::move(settings.chapters);
+        book->NoIndex = book->chapters.empty();
+    }
+
+    if (!book->LockFolder(error)) return nullptr;
+    book->zipPath = book->bookFolder + "tavPrint.zi_";
+    if (settingsSize > 0) WriteFileAtomic(book->bookFolder + "tavPrint.ini", block);
+    return book;
+}
+
+// Takes the working folder of the book's modification minute; when another reader holds it, the next of
+// " (2)", " (3)"... A folder found unlocked is a leftover and is emptied.
+bool TtavRead::LockFolder(std::string& error) {
+    const std::string base = BookFolderBase();
+    const std::string stamp = BookFolderStamp(bookName);
+    int retries = 0;
+    for (int k = 1; k <= 100; ++k) {
+        const std::string folder = base + stamp + (k > 1 ? " (" + std::to_string(k) + ")" : "") + "/";
+        if (!ForceFolders(folder)) break;
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir < 0) continue;
+        if (::flock(dir, LOCK_EX | LOCK_NB) != 0) {
+            ::close(dir);
+            continue;
+        }
+        // The folder may have been removed by its last holder between open and lock.
+        struct stat held {
+        }, now{};
+        if (::fstat(dir, &held) != 0 || ::stat(folder.c_str(), &now) != 0 || held.st_ino != now.st_ino ||
+            held.st_dev != now.st_dev) {
+            ::close(dir);
+            if (++retries < 10) --k;
+            continue;
+        }
+        lockFd = dir;
+        bookFolder = folder;
+        EmptyFolder(folder);
+        return true;
+    }
+    error = Fault("no working folder can be made under " + base);
+    return false;
+}
+
+TtavRead::~TtavRead() {
+    if (fd >= 0) ::close(fd);
+    LinkAreas.clear();
+    pageTable.clear();
+    if (!bookFolder.empty()) {
+        EmptyFolder(bookFolder);
+        ::rmdir(bookFolder.c_str());
+    }
+    if (lockFd >= 0) ::close(lockFd);
+}
+
+// ---------------------------------------------------------------- pages
+
+bool TtavRead::PageZipped(int n) const {
+    if (n < 0 || n >= PageCount) return false;
+    const PageEntry& e = pageTable[static_cast<std::size_t>(n)];
+    unsigned char two[2];
+    return e.DataLength >= 2 && ReadAt(e.DataStart, two, 2) && two[0] == 'P' && two[1] == 'K';
+}
+
+bool TtavRead::ReadPageData(int n, std::string& data, std::string& error) {
+    const PageEntry& e = pageTable[static_cast<std::size_t>(n)];
+    data.resize(e.DataLength);
+    if (!ReadAt(e.DataStart, data.data(), data.size())) {
+        error = Fault("page " + std::to_string(n + 1) + " at offset " + std::to_string(e.DataStart) +
+                      ": the page data cannot be read");
+        return false;
+    }
+    return true;
+}
+
+bool TtavRead::Unpack(int n, const std::string& data, std::string& fault) {
+    const std::string member = bookFolder + "temppage.bin";
+    ::unlink(member.c_str());
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &zipError);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError) : nullptr;
+    if (archive == nullptr) {
+        if (source) zip_source_free(source);
+        fault = std::string("the zipped page is damaged (") + zip_error_strerror(&zipError) + ")";
+        zip_error_fini(&zipError);
+        return false;
+    }
+    zip_error_fini(&zipError);
+    (void)n;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    bool ok = count >= 0 && count <= MaxZipMembers;
+    if (!ok) fault = "the zipped page has more than " + std::to_string(MaxZipMembers) + " members";
+    std::uint64_t total = 0;
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || st.name == nullptr) {
+            fault = "a member of the zipped page cannot be read";
+            ok = false;
+            break;
+        }
+        const std::string name = st.name;
+        const std::string top = name.substr(0, name.find('/'));
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &system, &attributes);
+        const bool link = system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+        if (name.empty() || name.front() == '/' || name.front() == '\\' ||
+            name.find("..") != std::string::npos)
+            fault = "the member \"" + name + "\" would leave the working folder";
+        else if (link)
+            fault = "the member \"" + name + "\" is a symbolic link";
+        else if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            fault = "the member \"" + name + "\" is encrypted";
+        else if (IsOwnFileName(top) || name.find('\0') != std::string::npos)
+            fault = "the member \"" + name + "\" takes the name of a working file";
+        else if ((st.valid & ZIP_STAT_SIZE) && (total += st.size) > MaxZipBytes)
+            fault = "the zipped page unpacks to more than 1 GiB";
+        ok = fault.empty();
+    }
+    std::uint64_t budget = MaxZipBytes;
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        const std::size_t slash = name.rfind('/');
+        const std::string folderPart = slash == std::string::npos ? "" : name.substr(0, slash);
+        if (!MakeMemberFolders(bookFolder, folderPart)) {
+            fault = "the member \"" + name + "\" cannot be placed";
+            ok = false;
+        } else if (slash != name.size() - 1) {
+            ok = ExtractMember(archive, static_cast<zip_uint64_t>(i), bookFolder + name, budget, fault);
+        }
+    }
+    zip_discard(archive);
+    struct stat st {};
+    if (ok && (::lstat(member.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+        fault = "the zipped page holds no member temppage.bin";
+        ok = false;
+    }
+    return ok;
+}
+
+bool TtavRead::WritePageFile(int n, const std::string& data, const std::string& path, std::string& error) {
+    ::unlink(path.c_str());
+    if (data.size() >= 2 && data[0] == 'P' && data[1] == 'K') {
+        std::string fault;
+        if (!Unpack(n, data, fault) || ::rename((bookFolder + "temppage.bin").c_str(), path.c_str()) != 0) {
+            if (fault.empty()) fault = "the unpacked page cannot be renamed";
+            error = Fault("page " + std::to_string(n + 1) + " at offset " +
+                          std::to_string(pageTable[static_cast<std::size_t>(n)].DataStart) + ": " + fault);
+            ::unlink(path.c_str());
+            return false;
+        }
+        return true;
+    }
+    if (!WriteFileAtomic(path, data)) {
+        error = Fault("page " + std::to_string(n + 1) + ": " + path + " cannot be written");
+        return false;
+    }
+    return true;
+}
+
+bool TtavRead::ExtractPage(int n, std::string& error) {
+    if (n == CurrentPage || n < 0 || n >= PageCount) return true;
+    CurrentPage = -1;
+    LinkAreas.clear();
+    PagePath = bookFolder + "page" + std::to_string(n) + ".emf";
+    const PageEntry& e = pageTable[static_cast<std::size_t>(n)];
+    std::string links(std::size_t(e.LinkCount) * 32, '\0');
+    if (!ReadAt(std::uint64_t(e.RecordStart) + 32, links.data(), links.size())) {
+        error = Fault("page " + std::to_string(n + 1) + " at offset " + std::to_string(e.RecordStart) +
+                      ": the link areas cannot be read");
+        return false;
+    }
+    std::string data;
+    if (!ReadPageData(n, data, error) || !WritePageFile(n, data, PagePath, error)) return false;
+    LinkAreas.resize(e.LinkCount);
+    for (std::size_t k = 0; k < LinkAreas.size(); ++k) {
+        const auto* p = reinterpret_cast<const unsigned char*>(links.data()) + 32 * k;
+        LinkAreas[k] = {I32(p), I32(p + 4), I32(p + 8), I32(p + 12), I32(p + 16), I32(p + 20)};
+    }
+    CurrentPage = n;
+    return true;
+}
+
+std::string TtavRead::PageFile(int n, std::string& error) {
+    if (n < 0 || n >= PageCount) {
+        error = Fault("there is no page " + std::to_string(n + 1));
+        return {};
+    }
+    const std::string path = bookFolder + "page" + std::to_string(n) + ".emf";
+    if (FileExistsNotNone(path)) return path;
+    std::string data;
+    if (!ReadPageData(n, data, error) || !WritePageFile(n, data, path, error)) return {};
+    return path;
+}
+
+bool TtavRead::PreparePages(int first, int last, std::vector<std::string>& names, std::string& error) {
+    names.clear();
+    if (PageCount <= 0) return true; // nothing to print, and no page -1 to read
+    ProgressStart("Preparing print");
+    if (first < 0) first = 0;
+    if (first >= PageCount) first = PageCount - 1;
+    if (last < first) last = first;
+    if (last >= PageCount) last = PageCount - 1;
+    ForceFolders(bookFolder);
+    bool failed = false;
+    for (int i = first; i <= last; ++i) {
+        if (!ProgressFractionOf(i - first, std::max(1, last - first))) continue;
+        const std::string name = PageFile(i, error);
+        if (name.empty()) {
+            failed = true;
+            break;
+        }
+        names.push_back(name);
+    }
+    const bool goOn = ProgressTickNow();
+    ProgressClose();
+    if (failed) return false;
+    if (!goOn) {
+        error = "Printing aborted";
+        return false;
+    }
+    return true;
+}
+
+bool TtavRead::PrintPages(int first, int last, int copies, std::string& error) {
+    std::vector<std::string> names;
+    if (!PreparePages(first, last, names, error)) return false;
+    return PrintEmfFiles(PrintSetup, names, copies, error);
+}
+
+// ---------------------------------------------------------------- side files
+
+std::string TtavRead::SideFileName(const char* extension) const {
+    const std::string file = NameOf(bookName);
+    const std::size_t dot = file.rfind('.');
+    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+    const std::string name = stem + "." + extension;
+    if (name == file) return bookFolder + name;
+    return FolderOf(bookName) + name;
+}
+
+bool TtavRead::SideFileCurrent(const std::string& name) const {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && TimeNotEarlier(st.st_mtim, bookTime);
+}
+
+std::string TtavRead::TreeText() const {
+    std::string text;
+    for (const IndexChapter& chapter : chapters) {
+        text += CutUtf8(chapter.Heading, MaxTreeLine - 1) + "\r\n";
+        for (const IndexEntry& entry : chapter.Entries) {
+            if (entry.Record.Page == 0) continue;
+            const std::string tail = ",  Page " + std::to_string(entry.Record.Page);
+            text += '\t';
+            text += CutUtf8(entry.Caption, MaxTreeLine - 1 - 1 - tail.size());
+            text += tail;
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+std::vector<IndexRecord> TtavRead::LineRecords() const {
+    std::vector<IndexRecord> records;
+    for (const IndexChapter& chapter : chapters) {
+        if (chapter.Entries.size() == 1 && chapter.Entries[0].Record.Page == 0)
+            records.push_back(chapter.Entries[0].Record);
+        else
+            records.push_back(IndexRecord::Heading());
+        for (const IndexEntry& entry : chapter.Entries)
+            if (entry.Record.Page != 0) records.push_back(entry.Record);
+    }
+    return records;
+}
+
+bool TtavRead::WriteSideFile(const std::string& name, const std::string& contents, std::string& outName,
+                             std::string& error) {
+    outName.clear();
+    if (NoIndex) return true;
+    if (SideFileCurrent(name)) {
+        outName = name;
+        return true;
+    }
+    // The book's folder may be read-only: the working folder takes the file then.
+    const std::string inFolder = bookFolder + NameOf(name);
+    if (FolderOf(name) != bookFolder && SideFileCurrent(inFolder)) {
+        outName = inFolder;
+        return true;
+    }
+    if (WriteFileAtomic(name, contents)) {
+        outName = name;
+    } else if (WriteFileAtomic(inFolder, contents)) {
+        outName = inFolder;
+    } else {
+        error = Fault(name + " cannot be written");
+        return false;
+    }
+    sideFilesWritten = true;
+    return true;
+}
+
+bool TtavRead::MakeTreeFile(std::string& outName, std::string& error) {
+    return WriteSideFile(TreeFileName(), NoIndex ? std::string() : TreeText(), outName, error);
+}
+
+bool TtavRead::MakeLineRecordFile(std::string& outName, std::string& error) {
+    std::string contents;
+    if (!NoIndex)
+        for (const IndexRecord& record : LineRecords()) contents += record.Bytes();
+    return WriteSideFile(LineRecordFileName(), contents, outName, error);
+}
