@@ -10,28 +10,6 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
-#include <climits>
-
-void SplitTreeLine(const std::string& line, QString& text, int& tag) {
-    std::size_t start = line.find_first_not_of('\t');
-    if (start == std::string::npos) start = line.size();
-    const std::size_t bar = line.find('|', start);
-    tag = 0;
-    if (bar != std::string::npos) {
-        // The whole number after the bar: blanks, a sign and digits; what follows is ignored.
-        std::size_t i = bar + 1;
-        while (i < line.size() && line[i] == ' ') ++i;
-        bool negative = false;
-        if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
-        long long value = 0;
-        for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-            value = std::min<long long>(value * 10 + (line[i] - '0'), 1LL << 32);
-        if (negative) value = -value;
-        tag = static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-    }
-    text = QString::fromUtf8(line.data() + start,
-                             static_cast<qsizetype>((bar == std::string::npos ? line.size() : bar) - start));
-}
 
 TFastTree::TFastTree(QWidget* parent) : QWidget(parent) {
     resize(80, 80);
@@ -56,43 +34,21 @@ void TFastTree::LoadTree(const std::string& fileName) {
     SelectedLine = SelectedTag = -1;
     reader.Open(fileName);
     int n = 0;
-    std::string line;
-    Row* lastHeading = nullptr;
-    while (reader.ReadLine(line)) {
-        // The next line starts where this one ended (a line feed left there is skipped when reading).
-        const std::uint64_t p = reader.Position;
-        if (!line.empty() && line[0] == '\t') {
-            if (lastHeading) ++lastHeading->node.ChildCount; // entries before the first heading are not shown
-        } else {
-            Row row;
-            row.node.ChildStart = p;
-            row.node.LineNumber = n;
-            SplitTreeLine(line, row.text, row.node.Tag);
-            rows.push_back(std::move(row));
-            lastHeading = &rows.back();
-        }
-        if (n == INT_MAX) break;
-        ++n;
-    }
+    std::vector<TreeRow> headings = ReadTreeHeadings(reader, n);
+    rows.reserve(headings.size());
+    for (TreeRow& heading : headings) rows.push_back(ShownRow(std::move(heading)));
     LineColours.assign(static_cast<std::size_t>(n), Colours::Black);
     if (OnLoaded) OnLoaded(*this);
     RowsChanged();
 }
 
+TFastTree::Row TFastTree::ShownRow(TreeRow&& row) {
+    return Row{QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size())), row.node};
+}
+
 std::vector<TFastTree::Row> TFastTree::ReadEntries(const TreeNode& heading) {
     std::vector<Row> entries;
-    entries.reserve(static_cast<std::size_t>(std::max(heading.ChildCount, 0)));
-    reader.SeekTo(heading.ChildStart);
-    std::string line;
-    for (int k = 1; k <= heading.ChildCount; ++k) {
-        if (!reader.ReadLine(line)) break; // the file changed under the tree
-        Row row;
-        row.node.ChildCount = -1;
-        row.node.LineNumber = heading.LineNumber + k;
-        row.node.Level = static_cast<std::uint8_t>(heading.Level + 1);
-        SplitTreeLine(line, row.text, row.node.Tag);
-        entries.push_back(std::move(row));
-    }
+    for (TreeRow& entry : ReadTreeEntries(reader, heading)) entries.push_back(ShownRow(std::move(entry)));
     return entries;
 }
 

@@ -13,16 +13,6 @@
 
 class QScrollBar;
 
-// One row's node.
-struct TreeNode {
-    int ChildCount = 0;           // entries of a heading; -1 for an entry row
-    std::uint64_t ChildStart = 0; // byte position of the line after a heading (where its entries start)
-    int LineNumber = 0;           // the line of the file, counted from 0 over all lines
-    int Tag = 0;                  // the number after a "|" in the line, else 0
-    bool Expanded = false;        // a heading's entries are shown
-    std::uint8_t Level = 0;       // 0 headings, 1 entries
-};
-
 class TFastTree : public QWidget {
     Q_OBJECT
 public:
@@ -71,6 +61,7 @@ private:
     };
     // The entry rows of a heading, read from the file.
     std::vector<Row> ReadEntries(const TreeNode& heading);
+    static Row ShownRow(TreeRow&& row);
     // RowCount, scroll bar, repaint.
     void RowsChanged();
     void UpdateScrollBar();
@@ -78,7 +69,3 @@ private:
     std::vector<Row> rows;
     Tread reader;
 };
-
-// The text of a tree line without its leading tabs and without "|" and what follows, and the whole number
-// after the first "|" (0 when none).
-void SplitTreeLine(const std::string& line, QString& text, int& tag);

@@ -4,6 +4,7 @@
 #include "foundation/FileIo.h"
 
 #include <algorithm>
+#include <climits>
 #include <unistd.h>
 
 namespace {
@@ -85,4 +86,65 @@ bool Tread::ReadLine(std::string& line) {
         }
     }
     return !line.empty(); // a last line without a line end counts
+}
+
+void SplitTreeLine(const std::string& line, std::string& text, int& tag) {
+    std::size_t start = line.find_first_not_of('\t');
+    if (start == std::string::npos) start = line.size();
+    const std::size_t bar = line.find('|', start);
+    tag = 0;
+    if (bar != std::string::npos) {
+        // The whole number after the bar: blanks, a sign and digits; what follows is ignored.
+        std::size_t i = bar + 1;
+        while (i < line.size() && line[i] == ' ') ++i;
+        bool negative = false;
+        if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+        long long value = 0;
+        for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+            value = std::min<long long>(value * 10 + (line[i] - '0'), 1LL << 32);
+        if (negative) value = -value;
+        tag = static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    }
+    text = line.substr(start, (bar == std::string::npos ? line.size() : bar) - start);
+}
+
+std::vector<TreeRow> ReadTreeHeadings(Tread& reader, int& lineCount) {
+    std::vector<TreeRow> rows;
+    int n = 0;
+    std::string line;
+    bool heading = false;
+    while (n < INT_MAX && reader.ReadLine(line)) {
+        // The next line starts where this one ended (a line feed left there is skipped when reading).
+        const std::uint64_t p = reader.Position;
+        if (!line.empty() && line[0] == '\t') {
+            if (heading) ++rows.back().node.ChildCount;
+        } else {
+            TreeRow row;
+            row.node.ChildStart = p;
+            row.node.LineNumber = n;
+            SplitTreeLine(line, row.text, row.node.Tag);
+            rows.push_back(std::move(row));
+            heading = true;
+        }
+        ++n;
+    }
+    lineCount = n;
+    return rows;
+}
+
+std::vector<TreeRow> ReadTreeEntries(Tread& reader, const TreeNode& heading) {
+    std::vector<TreeRow> entries;
+    entries.reserve(static_cast<std::size_t>(std::clamp(heading.ChildCount, 0, 1 << 20)));
+    reader.SeekTo(heading.ChildStart);
+    std::string line;
+    for (int k = 1; k <= heading.ChildCount; ++k) {
+        if (!reader.ReadLine(line)) break;
+        TreeRow row;
+        row.node.ChildCount = -1;
+        row.node.LineNumber = heading.LineNumber + k;
+        row.node.Level = static_cast<std::uint8_t>(heading.Level + 1);
+        SplitTreeLine(line, row.text, row.node.Tag);
+        entries.push_back(std::move(row));
+    }
+    return entries;
 }

@@ -56,3 +56,27 @@ private:
     std::uint32_t requestedChunk = DefaultChunkSize;
     int handle = -1;
 };
+
+// One row of an index outline: a heading (with the count of its entry lines after it) or an entry.
+struct TreeNode {
+    int ChildCount = 0;           // entries of a heading; -1 for an entry row
+    std::uint64_t ChildStart = 0; // byte position of the line after a heading (where its entries start)
+    int LineNumber = 0;           // the line of the file, counted from 0 over all lines
+    int Tag = 0;                  // the number after a "|" in the line, else 0
+    bool Expanded = false;        // a heading's entries are shown
+    std::uint8_t Level = 0;       // 0 headings, 1 entries
+};
+struct TreeRow {
+    std::string text; // without leading tabs and without "|" and what follows
+    TreeNode node;
+};
+
+// The headings of an outline read from the start: lines without a leading tab are headings, the tab lines
+// after one are its entries (counted, not kept); tab lines before the first heading are not shown.
+// lineCount gets the number of lines read.
+std::vector<TreeRow> ReadTreeHeadings(Tread& reader, int& lineCount);
+// The entry rows of a heading, read again from the file (fewer when the file changed).
+std::vector<TreeRow> ReadTreeEntries(Tread& reader, const TreeNode& heading);
+// A line's text without its leading tabs and without "|" and what follows, and the whole number after the
+// first "|" (0 when none).
+void SplitTreeLine(const std::string& line, std::string& text, int& tag);
