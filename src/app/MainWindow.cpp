@@ -4,8 +4,8 @@
 #include "app/BottomPanel.h"
 #include "app/CommandLine.h"
 #include "app/OptionsMenu.h"
-#include "dialogs/About.h"
 #include "app/ViewWindows.h"
+#include "dialogs/About.h"
 
 #include "foundation/AppMessageBox.h"
 #include "foundation/Environment.h"
@@ -16,7 +16,9 @@
 #include "language/GeneralTexts.h"
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
+#include "printbook/BookViewer.h"
 #include "settings/Settings.h"
+#include "settings/SettingsFrame.h"
 #include "settings/Setup.h"
 #include "views/MapView.h"
 #include "views/WorldMap.h"
@@ -27,6 +29,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -195,6 +198,13 @@ void MainWindow::BuildMenus() {
         exportBottom->addAction(QString(), this, [this, part] { ExportBottomPart(part); })->setData(text);
     }
     fileMenu->addSeparator();
+    openBook = fileMenu->addAction(QString(), this, [this] {
+        const QString name =
+            QFileDialog::getOpenFileName(this, General(GeneralText::OpenPrintBook), QString(),
+                                         General(GeneralText::PrintBookFiles) + " (*.tav)");
+        if (!name.isEmpty()) OpenPrintBook(name);
+    });
+    fileMenu->addSeparator();
     quit = fileMenu->addAction(QString(), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
 
@@ -208,7 +218,7 @@ void MainWindow::BuildMenus() {
     viewWindows = new ViewWindows(this, *setup, viewMenu); // the page windows follow the place themselves
 
     // Options: the settings dialog on each tab; Help > About: the about box.
-    new OptionsMenu(*this, menuBar());
+    options = new OptionsMenu(*this, menuBar());
     helpMenu = menuBar()->addMenu(QString());
     about = helpMenu->addAction(QString(), this,
                                 [this] { ShowAbout(this, TAbout::SettingsUrl(setup->SettingsFile)); });
@@ -223,12 +233,28 @@ void MainWindow::Relabel() {
     exportBottom->setTitle(General("Export part of the bottom panel"));
     for (QAction* action : exportBottom->actions())
         action->setText(General(action->data().toString().toUtf8().constData()));
+    openBook->setText(General(GeneralText::OpenPrintBook));
     quit->setText(General(GeneralText::Quit));
     viewMenu->setTitle(General(GeneralText::View));
     fullScreen->setText(General(isFullScreen() ? GeneralText::ExitFullScreen : GeneralText::FullScreen));
     helpMenu->setTitle(General(GeneralText::Help));
     about->setText(General(GeneralText::About));
     ShowStatus();
+}
+
+void MainWindow::OpenPrintBook(const QString& fileName) {
+    options->Open(4, [fileName](TsetupFrame& frame) {
+        frame.ShowPrintBookTab(true);
+        frame.ShowTab(4);
+        if (auto* book = qobject_cast<TTavBook*>(frame.Frame(4))) {
+            BookWindows().push_back({fileName.toStdString(), book->parent()});
+            book->OpenBook(fileName.toStdString());
+        }
+    });
+}
+
+bool IsPrintBookArgument(const std::string& word) {
+    return word.size() > 4 && word.compare(word.size() - 4, 4, ".tav") == 0;
 }
 
 int RunMainWindow(int argc, char** argv) {
@@ -247,6 +273,12 @@ int RunMainWindow(int argc, char** argv) {
             window.showMaximized();
         else
             window.show();
+        for (int i = 1; i < argc; ++i)
+            if (IsPrintBookArgument(argv[i])) {
+                const QString book = QString::fromLocal8Bit(argv[i]);
+                QTimer::singleShot(0, &window, [&window, book] { window.OpenPrintBook(book); });
+                break;
+            }
         status = application.exec();
     }
     ReleaseDataDirKey();

@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class BottomPanel;
 class MapView;
+class OptionsMenu;
 class ViewWindows;
 class Tsetup;
 class ZoneMapPicture;
@@ -43,6 +44,8 @@ public:
     void ClockTick();
     // The page windows of the View menu (sun path, calendar, tide).
     ViewWindows* PageWindows() { return viewWindows; }
+    // The settings window on its print-book tab (added when missing) showing the book.
+    void OpenPrintBook(const QString& fileName);
 
 private:
     void BuildMenus();
@@ -68,10 +71,15 @@ private:
     QAction* exportEmf = nullptr;
     QMenu* exportBottom = nullptr;
     QAction* quit = nullptr;
+    QAction* openBook = nullptr;
+    OptionsMenu* options = nullptr;
     QAction* fullScreen = nullptr;
     QAction* about = nullptr;
     ViewWindows* viewWindows = nullptr;
 };
 
 // The window program: the environment, the data folder, the main window; returns the exit status.
+// Arguments naming print books (".tav") are opened as File > Open print book does.
 int RunMainWindow(int argc, char** argv);
+// True for a command-line word that names a print book ("FILE.tav").
+bool IsPrintBookArgument(const std::string& word);

@@ -46,7 +46,7 @@ void OptionsMenu::Refresh() {
     if (!window.Clock().isActive()) window.Clock().start();
 }
 
-void OptionsMenu::Open(int tab) {
+void OptionsMenu::Open(int tab, const std::function<void(TsetupFrame&)>& prepare) {
     RelabelShellCaptions();
     TQordlg shell(&window);
     shell.setWindowTitle(General(GeneralText::Settings));
@@ -60,6 +60,7 @@ void OptionsMenu::Open(int tab) {
     frame->GeneralFrame->OnPanelChange = refresh;
     frame->ShowTab(tab);
     shell.HostFrame(frame);
+    if (prepare) prepare(*frame);
     shell.exec();
     Refresh();
 }

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class MainWindow;
 class QAction;
 class QMenu;
 class QMenuBar;
+class TsetupFrame;
 
 class OptionsMenu : public QObject {
 public:
@@ -14,7 +16,8 @@ public:
     OptionsMenu(MainWindow& window, QMenuBar* bar);
     // The settings dialog on a tab (0 general, 1 time zones, 2 places, 3 language, 4 print book), modal and
     // resizable; every option is written as it changes, so there is no Cancel.
-    void Open(int tab);
+    // prepare, when given, runs on the frame before the dialog shows (the main window opens a book so).
+    void Open(int tab, const std::function<void(TsetupFrame&)>& prepare = {});
     // After an option that the views show changed: the display flags read again, the picture redrawn, a
     // clock that an error stopped started again.
     void Refresh();

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
                     return 1;
                 }
             }
+        if (IsPrintBookArgument(name) && HasDisplay()) return RunMainWindow(argc, argv); // vantor FILE.tav
         const bool help = name == "--help" || name == "-h" || name == "help";
         std::ostream& out = help ? std::cout : std::cerr;
         if (!help) out << "vantor: unknown command \"" << name << "\"\n";
