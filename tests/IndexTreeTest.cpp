@@ -253,7 +253,10 @@ TEST(TFastTree, PaintsBandsSelectionAndScrolls) {
     SetInterfacePalette(false, Colours::ButtonFace);
     TreeFiles files;
     std::string text;
-    for (int i = 0; i < 30; ++i) text += "H" + std::to_string(i) + "\r\n\te" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 30; ++i) {
+        const std::string n = std::to_string(i);
+        text.append("H").append(n).append("\r\n\te").append(n).append("\r\n");
+    }
     TFastTree tree;
     tree.HeadingColour = BookColours::Heading();
     tree.resize(200, 5 * tree.RowHeight + 3);
