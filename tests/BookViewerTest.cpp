@@ -261,7 +261,7 @@ TEST_F(BookViewerTest, SaveTimerPrintRangesAndTheWindowList) {
     Open(SmallBook(2, true), "fit.tav");
     EXPECT_TRUE(frame.Timer1->isActive());
     EXPECT_EQ(frame.Timer1->interval(), 300);
-    QTest::qWait(350);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1->isActive(); }, 5000));
     EXPECT_TRUE(host.isVisible());
     EXPECT_DOUBLE_EQ(frame.Viewer->Scale, double(frame.Viewer->view->width()) / 21000);
     frame.HostForm = nullptr;

@@ -400,12 +400,12 @@ TEST(TemfFrame, ResizeRefitsAfterTheTimerAndBadFilesLeaveItEmpty) {
     v.frame.resize(816, 616);
     EXPECT_TRUE(v.frame.Timer1->isActive());
     EXPECT_EQ(v.frame.Timer1->interval(), 200);
-    QTest::qWait(260);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.frame.Timer1->isActive(); }, 5000));
     EXPECT_FALSE(v.frame.Timer1->isActive());
     EXPECT_DOUBLE_EQ(v.frame.Scale, 600.0 / 31700); // the height now limits
     v.frame.FitWidthOnResize = true;
     v.frame.resize(816, 617);
-    QTest::qWait(260);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.frame.Timer1->isActive(); }, 5000));
     EXPECT_DOUBLE_EQ(v.frame.Scale, 800.0 / 21000);
     // FitFrameTo gives the frame the sheet's proportions.
     v.frame.FitFrameTo(316);

@@ -357,16 +357,16 @@ void TTavBook::DragDivider(int dx) {
 
 bool TTavBook::eventFilter(QObject* watched, QEvent* event) {
     if (watched != Divider) return TframeBase::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto x = [event] { return static_cast<int>(static_cast<QMouseEvent*>(event)->position().x()); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         DividerDragging = true;
-        dragStartX = static_cast<int>(mouse->position().x());
+        dragStartX = x();
         return true;
     case QEvent::MouseMove:
         if (DividerDragging && TreeWidth >= 0) {
-            TreeWidth = std::clamp(TreeWidth + static_cast<int>(mouse->position().x()) - dragStartX,
-                                   DividerMargin(), std::max(DividerMargin(), width() - DividerMargin()));
+            TreeWidth = std::clamp(TreeWidth + x() - dragStartX, DividerMargin(),
+                                   std::max(DividerMargin(), width() - DividerMargin()));
             Divider->move(TreeWidth - 2, 0);
         }
         return true;
