@@ -3,6 +3,7 @@
 #include "FuzzFiles.h"
 #include "graphics/MetafileRecorder.h"
 #include "printbook/TavRead.h"
+#include "printbook/TreeReader.h"
 
 #include <QGuiApplication>
 #include <cstring>
@@ -24,6 +25,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 namespace {
+
+// The index tree's reading of an outline: every heading's entries read back from where they start, with
+// the line numbers they were counted at; a small chunk size so that jumps cross chunks. Gives the lines.
+int LoadTree(const std::string& file) {
+    Tread reader;
+    reader.SetChunkSize(7);
+    reader.Open(file);
+    int lines = 0;
+    std::vector<TreeRow> headings = ReadTreeHeadings(reader, lines);
+    int shown = 0;
+    for (const TreeRow& heading : headings) {
+        FUZZ_CHECK(heading.node.ChildCount >= 0 && heading.node.LineNumber < lines);
+        FUZZ_CHECK(heading.node.ChildStart <= reader.TotalSize);
+        const std::vector<TreeRow> entries = ReadTreeEntries(reader, heading.node);
+        FUZZ_CHECK(entries.size() == static_cast<std::size_t>(heading.node.ChildCount));
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            FUZZ_CHECK(entries[k].node.LineNumber == heading.node.LineNumber + 1 + static_cast<int>(k));
+        shown += 1 + heading.node.ChildCount;
+    }
+    FUZZ_CHECK(shown <= lines);
+    return shown == lines ? lines : -1;
+}
 
 void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
     std::memcpy(s.data() + at, &v, 4);
@@ -83,7 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++lines;
         }
         FUZZ_CHECK(fuzzfiles::ReadBytes(ind).size() == 12 * lines);
+        LoadTree(tre);
     }
+    // The bytes themselves as an outline.
+    const std::string raw = fuzzfiles::WorkFolder() + "raw.tre";
+    fuzzfiles::WriteBytes(raw, std::string(rest));
+    LoadTree(raw);
+    ::unlink(raw.c_str());
     std::size_t entries = 0;
     for (const IndexChapter& chapter : book->Chapters()) entries += 1 + chapter.Entries.size();
     if (entries < 400) {

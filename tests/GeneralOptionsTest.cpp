@@ -2,11 +2,15 @@
 // settings without running a handler, each handler writing its key and run-time value and raising its
 // event, the picture and colour dialogs, the date and time program, the tab bar.
 #include "settings/GeneralOptions.h"
+#include "BookFixture.h"
 #include "SettingsFixture.h"
 #include "foundation/DataFolder.h"
+#include "app/MainWindow.h"
+#include "app/SettingsFrames.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
+#include "printbook/BookViewer.h"
 #include "settings/FontChooser.h"
 #include "settings/SettingsFrame.h"
 #include "settings/Setup.h"
@@ -363,6 +367,30 @@ TEST_F(SettingsFrameTest, RelabelAllInGerman) {
     EXPECT_EQ(frame.Tabs->tabText(4).toStdString(), Translate(69));
     EXPECT_EQ(frame.GeneralFrame->CheckBox7->text(), "Den Tag in GMT zählen");
     EXPECT_EQ(frame.GeneralFrame->Button2->text().toStdString(), Translate(134));
+}
+
+// The print-book tab shows the book viewer, which opens a book there as the main window does.
+TEST_F(SettingsFrameTest, PrintBookTabHoldsTheBookViewer) {
+    StartSetup();
+    RegisterSettingsFrames();
+    TsetupFrame frame(*setup);
+    frame.resize(900, 600);
+    frame.show();
+    frame.ShowPrintBookTab(true);
+    frame.ShowTab(4);
+    auto* book = qobject_cast<TTavBook*>(frame.Frame(4));
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(book->isVisible());
+    EXPECT_TRUE(book->objectName().startsWith("TAV"));
+    QTemporaryDir dir;
+    const std::string name = dir.filePath("tab.tav").toStdString();
+    std::string error;
+    ASSERT_TRUE(SmallBook(2, true).SaveToFile(name, error)) << error;
+    EXPECT_TRUE(book->OpenBook(name, &error)) << error;
+    EXPECT_EQ(book->CurrentPage, 0);
+    EXPECT_TRUE(IsPrintBookArgument("/home/me/atlas.tav"));
+    EXPECT_FALSE(IsPrintBookArgument(".tav"));
+    EXPECT_FALSE(IsPrintBookArgument("info"));
 }
 
 } // namespace

@@ -24,7 +24,9 @@
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
 #include "settings/GeneralOptions.h"
+#include "printbook/BookViewer.h"
 #include "settings/Settings.h"
+#include "settings/SettingsFrame.h"
 #include "settings/Setup.h"
 #include "views/MapView.h"
 #include "views/WorldMap.h"
@@ -43,6 +45,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -105,6 +108,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     Relabel();
     resize(1200, 700);
     setAcceptDrops(true);
+    OpenBook = [this](const QString& fileName) { OpenPrintBook(fileName); };
     AskShowPicture = [this](const QString& fileName) {
         return QMessageBox::question(this, QStringLiteral("Qor"),
                                      General(GeneralText::ShowPictureInPanel) + "\n" + fileName) ==
@@ -360,6 +364,13 @@ void MainWindow::BuildMenus() {
         printBottom->addAction(QString(), this, [this, part] { PrintBottomPart(part); })->setData(text);
     }
     fileMenu->addSeparator();
+    openBook = fileMenu->addAction(QString(), this, [this] {
+        const QString name =
+            QFileDialog::getOpenFileName(this, General(GeneralText::OpenPrintBook), QString(),
+                                         General(GeneralText::PrintBookFiles) + " (*.tav)");
+        if (!name.isEmpty()) OpenPrintBook(name);
+    });
+    fileMenu->addSeparator();
     quit = fileMenu->addAction(QString(), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
 
@@ -392,6 +403,7 @@ void MainWindow::Relabel() {
     for (QMenu* parts : {exportBottom, printBottom})
         for (QAction* action : parts->actions())
             action->setText(General(action->data().toString().toUtf8().constData()));
+    openBook->setText(General(GeneralText::OpenPrintBook));
     quit->setText(General(GeneralText::Quit));
     viewMenu->setTitle(General(GeneralText::View));
     fullScreen->setText(General(isFullScreen() ? GeneralText::ExitFullScreen : GeneralText::FullScreen));
@@ -400,6 +412,17 @@ void MainWindow::Relabel() {
     about->setText(General(GeneralText::About));
     if (help && help->isVisible()) help->ShowTopic(QString());
     ShowStatus();
+}
+
+void MainWindow::OpenPrintBook(const QString& fileName) {
+    options->Open(4, [fileName](TsetupFrame& frame) {
+        frame.ShowPrintBookTab(true);
+        frame.ShowTab(4);
+        if (auto* book = qobject_cast<TTavBook*>(frame.Frame(4))) {
+            BookWindows().push_back({fileName.toStdString(), book->parent()});
+            book->OpenBook(fileName.toStdString());
+        }
+    });
 }
 
 bool IsWindowArgument(const char* argument) {

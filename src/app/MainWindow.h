@@ -92,6 +92,8 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The settings window on its print-book tab (added when missing) showing the book.
+    void OpenPrintBook(const QString& fileName);
 
 private:
     void BuildMenus();
@@ -117,6 +119,8 @@ private:
     QAction* exportEmf = nullptr;
     QMenu* exportBottom = nullptr;
     QAction* quit = nullptr;
+    QAction* openBook = nullptr;
+    OptionsMenu* options = nullptr;
     QAction* fullScreen = nullptr;
     QAction* about = nullptr;
     ViewWindows* viewWindows = nullptr;

@@ -50,7 +50,7 @@ TsetupFrame* OptionsMenu::NewFrame(QWidget* parent) {
     return frame;
 }
 
-void OptionsMenu::Open(int tab) {
+void OptionsMenu::Open(int tab, const std::function<void(TsetupFrame&)>& prepare) {
     RelabelShellCaptions();
     TQordlg shell(&window);
     shell.setWindowTitle(General(GeneralText::Settings));
@@ -59,6 +59,7 @@ void OptionsMenu::Open(int tab) {
     TsetupFrame* frame = NewFrame(&shell);
     frame->ShowTab(tab);
     shell.HostFrame(frame);
+    if (prepare) prepare(*frame);
     shell.exec();
     window.SettingsClosed();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class MainWindow;
 class QAction;
@@ -16,7 +17,8 @@ public:
     OptionsMenu(MainWindow& window, QMenuBar* bar);
     // The settings dialog on a tab (0 general, 1 time zones, 2 places, 3 language, 4 print book), modal and
     // resizable; every option is written as it changes, so there is no Cancel.
-    void Open(int tab);
+    // prepare, when given, runs on the frame before the dialog shows (the main window opens a book so).
+    void Open(int tab, const std::function<void(TsetupFrame&)>& prepare = {});
     // The settings frame as the dialog hosts it, its general options' events going to the main window's
     // handlers (ClockStyleChanged, TitleChanged, PanelChanged).
     TsetupFrame* NewFrame(QWidget* parent);

@@ -1,8 +1,10 @@
 // The settings window's tab frames, registered by number.
 #include "app/SettingsFrames.h"
 
+#include "printbook/BookViewer.h"
 #include "settings/SettingsFrame.h"
 
 void RegisterSettingsFrames() {
     [[maybe_unused]] auto& makers = TsetupFrame::FrameFactories();
+    makers[4] = [](Tsetup&, QWidget* parent) -> TframeBase* { return new TTavBook(parent); };
 }
