@@ -1,8 +1,12 @@
 // The settings window's tab frames, registered by number.
 #include "app/SettingsFrames.h"
 
+#include "settings/LanguageFrame.h"
 #include "settings/SettingsFrame.h"
+#include "settings/ZoneEditorFrame.h"
 
 void RegisterSettingsFrames() {
     [[maybe_unused]] auto& makers = TsetupFrame::FrameFactories();
+    makers[1] = MakeZoneEditorFrame;
+    makers[3] = MakeLanguageFrame;
 }

@@ -1,4 +1,5 @@
 // Program start: the command line when asked for (or when there is no display), else the main window.
+#include "app/LanguagesCommand.h"
 #include "app/CalendarCommand.h"
 #include "app/EmfCommand.h"
 #include "app/InfoCommand.h"
@@ -56,6 +57,7 @@ std::vector<Command> Commands() {
         {"sunpath", RunSunPathCommand, SunPathCommandUsage()},
         {"tide", RunTideCommand, TideCommandUsage()},
         {"calendar", RunCalendarCommand, CalendarCommandUsage()},
+        {"languages", RunLanguagesCommand, LanguagesCommandUsage()},
     };
 }
 
