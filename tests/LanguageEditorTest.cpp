@@ -74,6 +74,7 @@ protected:
         ASSERT_NE(editor, nullptr);
         editor->setText(text);
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate commits queued
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     int WordRow(int number) const {

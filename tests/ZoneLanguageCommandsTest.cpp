@@ -143,6 +143,7 @@ TEST_F(ZoneLanguageCommandsTest, LanguagesListAndChange) {
     EXPECT_EQ(IniReadString(languages + "Dutch.ini", "time zones", "CET", ""), "Midden-Europa");
     EXPECT_EQ(IniReadString(languages + "Dutch.ini", "general", "File", ""), "Bestand");
 
+    fs::create_directories(Path("out"));
     EXPECT_EQ(Languages({"export", "Dutch", Path("out/nl.ini")}).status, 0);
     EXPECT_EQ(ReadText(Path("out/nl.ini")), ReadText(languages + "Dutch.ini"));
 

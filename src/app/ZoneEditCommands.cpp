@@ -4,6 +4,7 @@
 
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
+#include "language/Dictionary.h"
 #include "places/TimeZone.h"
 #include "places/ZoneEditor.h"
 #include "settings/Settings.h"
@@ -12,6 +13,7 @@
 #include <QDate>
 
 #include <array>
+#include <optional>
 
 namespace {
 

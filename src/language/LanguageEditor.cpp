@@ -96,12 +96,16 @@ std::string NewLanguageFileName(const std::string& folder, const std::string& ty
 
 bool SeedLanguageFile(const std::string& fileName, const ReferenceTables& reference,
                       const std::vector<EditorZone>& zones) {
-    std::string contents = "[" + std::string(WordsSection) + "]\n";
-    for (const auto& [number, word] : reference.Words) contents += std::to_string(number) + "=" + word + "\n";
-    contents += "\n[" + std::string(GeneralTextSection) + "]\n";
-    for (const std::string& key : reference.GeneralKeys) contents += key + "=" + key + "\n";
-    contents += "\n[" + std::string(ZoneNamesSection) + "]\n";
-    for (const EditorZone& zone : zones) contents += zone.Key + "=" + zone.Name + "\n";
+    std::string contents;
+    const auto line = [&contents](const std::string& key, const std::string& value) {
+        contents.append(key).append("=").append(value).append("\n");
+    };
+    contents.append("[").append(WordsSection).append("]\n");
+    for (const auto& [number, word] : reference.Words) line(std::to_string(number), word);
+    contents.append("\n[").append(GeneralTextSection).append("]\n");
+    for (const std::string& key : reference.GeneralKeys) line(key, key);
+    contents.append("\n[").append(ZoneNamesSection).append("]\n");
+    for (const EditorZone& zone : zones) line(zone.Key, zone.Name);
     return WriteFileAtomic(fileName, contents);
 }
 

@@ -29,7 +29,7 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString Word(int number) {
+QString WordText(int number) {
     return Q(Translate(number));
 }
 
@@ -211,7 +211,7 @@ void TLingua::LoadTranslation(const std::string& fileName) {
     for (int row = 1; row < grid->rowCount(); ++row) {
         const auto& [number, word] = WordNumbers[std::size_t(row - 1)];
         const std::string raw = EditStore->ReadString(WordsSection, std::to_string(number), "");
-        SetCell(grid, row, 1, Q(raw.empty() ? "<" + LanguageTextToUtf8(word) + ">" : LanguageTextToUtf8(raw)));
+        SetCell(grid, row, 1, raw.empty() ? "<" + Q(LanguageTextToUtf8(word)) + ">" : Q(LanguageTextToUtf8(raw)));
     }
     for (int row = 1; row < Grid2->rowCount(); ++row) {
         const EditorZone& zone = zones[std::size_t(row - 1)];
@@ -222,19 +222,19 @@ void TLingua::LoadTranslation(const std::string& fileName) {
 }
 
 void TLingua::Relabel() {
-    Button1->setText(Word(Word::NewLanguage));
-    Button2->setText(Word(Word::DeleteLanguage));
-    Button3->setText(Word(Word::Import));
-    Button4->setText(Word(Word::Export));
-    Label1->setText(Word(Word::Languages));
+    Button1->setText(WordText(Word::NewLanguage));
+    Button2->setText(WordText(Word::DeleteLanguage));
+    Button3->setText(WordText(Word::Import));
+    Button4->setText(WordText(Word::Export));
+    Label1->setText(WordText(Word::Languages));
     if (grid->rowCount() > 0) {
         SetCell(grid, 0, 0, "English");
-        SetCell(grid, 0, 1, Word(Word::Translation));
+        SetCell(grid, 0, 1, WordText(Word::Translation));
         grid->item(0, 1)->setFlags(grid->item(0, 1)->flags() & ~Qt::ItemIsEditable);
     }
     if (Grid2->rowCount() > 0) {
-        SetCell(Grid2, 0, 0, Word(Word::TimeZone));
-        SetCell(Grid2, 0, 1, Word(Word::Translation));
+        SetCell(Grid2, 0, 0, WordText(Word::TimeZone));
+        SetCell(Grid2, 0, 1, WordText(Word::Translation));
         Grid2->item(0, 1)->setFlags(Grid2->item(0, 1)->flags() & ~Qt::ItemIsEditable);
     }
 }
@@ -293,7 +293,7 @@ void TLingua::Grid2SetEditText(int row, const QString& text) {
 }
 
 void TLingua::Button1Click() {
-    const std::optional<QString> typed = AskName(this, Word(Word::NewLanguage), Word(Word::NameOfNewLanguage));
+    const std::optional<QString> typed = AskName(this, WordText(Word::NewLanguage), WordText(Word::NameOfNewLanguage));
     if (!typed) return;
     std::string why;
     const std::string name = NewLanguageFileName(LanguageFolder(), typed->toStdString(), why);

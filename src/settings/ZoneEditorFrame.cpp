@@ -27,7 +27,7 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString Word(int number) {
+QString WordText(int number) {
     return Q(Translate(number));
 }
 
@@ -48,7 +48,7 @@ void SetItems(QComboBox* combo, const QStringList& texts) {
 
 QStringList Words(int first, int count) {
     QStringList texts;
-    for (int i = 0; i < count; ++i) texts << Word(first + i);
+    for (int i = 0; i < count; ++i) texts << WordText(first + i);
     return texts;
 }
 
@@ -132,14 +132,14 @@ void TTimeZones::LoadEditor(const std::string& ruleFile) {
 }
 
 void TTimeZones::Relabel() {
-    Label1->setText(Word(Word::TimeZones));
-    Label2->setText(Word(Word::HoursFromGmt));
-    RadioButton1->setText(Word(Word::NoDaylightSaving));
-    RadioButton2->setText(Word(Word::DaylightOnFixedDates));
-    RadioButton3->setText(Word(Word::DaylightByWeekdayRule));
-    for (QLabel* label : {Label3, Label5}) label->setText(Word(Word::Start));
-    for (QLabel* label : {Label4, Label6}) label->setText(Word(Word::End));
-    Button1->setText(Word(Word::ImportRuleFile));
+    Label1->setText(WordText(Word::TimeZones));
+    Label2->setText(WordText(Word::HoursFromGmt));
+    RadioButton1->setText(WordText(Word::NoDaylightSaving));
+    RadioButton2->setText(WordText(Word::DaylightOnFixedDates));
+    RadioButton3->setText(WordText(Word::DaylightByWeekdayRule));
+    for (QLabel* label : {Label3, Label5}) label->setText(WordText(Word::Start));
+    for (QLabel* label : {Label4, Label6}) label->setText(WordText(Word::End));
+    Button1->setText(WordText(Word::ImportRuleFile));
     for (QComboBox* combo : {ComboBox5, ComboBox8}) SetItems(combo, Words(Word::Last, 5));
     for (QComboBox* combo : {ComboBox6, ComboBox9}) SetItems(combo, Words(Word::Sunday, 7));
     for (QComboBox* combo : {ComboBox2, ComboBox4, ComboBox7, ComboBox10}) SetItems(combo, Words(Word::January, 12));
@@ -329,7 +329,7 @@ void TTimeZones::Button1Click() {
     if (!result.MissingKeys.empty()) {
         QStringList keys;
         for (const std::string& key : result.MissingKeys) keys << Q(key);
-        message += "\n" + General(GeneralText::MissingZones).arg(keys.join(", ")).toStdString();
+        message.append("\n").append(General(GeneralText::MissingZones).arg(keys.join(", ")).toStdString());
     }
     ShowAppMessage(message);
     {
