@@ -1,13 +1,13 @@
 // Tests of the language editor: filling without writing, the chosen language, typed translations read back
 // from the file (through the text conversion), a new language, deletion, import and export, refusals and
 // failed writes.
-#include "settings/LanguageFrame.h"
+#include "language/LanguageEditor.h"
 #include "SettingsFixture.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
-#include "language/LanguageEditor.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
+#include "settings/LanguageFrame.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,9 +82,7 @@ protected:
             if (frame->WordNumbers[i].first == number) return static_cast<int>(i) + 1;
         return -1;
     }
-    int ZoneRow(const std::string& key) const {
-        return zones->IndexOf(key) + 1;
-    }
+    int ZoneRow(const std::string& key) const { return zones->IndexOf(key) + 1; }
     void Choose(const std::string& name) {
         const auto items = frame->ListBox1->findItems(QString::fromStdString(name), Qt::MatchFixedString);
         ASSERT_EQ(items.size(), 1);
@@ -147,9 +145,9 @@ TEST_F(LanguageEditorTest, TypedTranslationsAreWrittenAtOnceThroughTheConversion
         QString typed;
         std::string stored; // the file's bytes
     } cases[] = {
-        {frame->grid, WordRow(Word::Sun), "words", "1", "Sönne", "S\xF6nne"},                 // Windows-1252
-        {frame->grid, WordRow(Word::Sun), "words", "1", "Солнце", "Солнце"},                  // UTF-8
-        {frame->grid1, 0, "general", "File", "Dätei", "D\xE4tei"},                              // main-window text
+        {frame->grid, WordRow(Word::Sun), "words", "1", "Sönne", "S\xF6nne"}, // Windows-1252
+        {frame->grid, WordRow(Word::Sun), "words", "1", "Солнце", "Солнце"},  // UTF-8
+        {frame->grid1, 0, "general", "File", "Dätei", "D\xE4tei"},            // main-window text
         {frame->Grid2, ZoneRow("CET"), "time zones", "CET", "Mittel-Europa", "Mittel-Europa"}, // zone name
     };
     for (const auto& c : cases) {
@@ -178,7 +176,9 @@ TEST_F(LanguageEditorTest, ATranslationThatMakesALineTooLongIsRefused) {
 
 TEST_F(LanguageEditorTest, ANewLanguageIsWrittenAtOnceAndLeavesTheDictionaryAlone) {
     Open();
-    TLingua::AskName = [](QWidget*, const QString&, const QString&) { return std::optional<QString>("Deutsch.txt"); };
+    TLingua::AskName = [](QWidget*, const QString&, const QString&) {
+        return std::optional<QString>("Deutsch.txt");
+    };
     frame->Button1->click();
     const std::string file = languages + "Deutsch.ini";
     ASSERT_TRUE(fs::exists(file));
@@ -201,7 +201,9 @@ TEST_F(LanguageEditorTest, UnusableNamesForANewLanguageAreRefused) {
     const FolderSnapshot before = SnapshotOf(data);
     for (const char* typed : {"", "  ", ".hidden", "a/b", "a\\b", "tab\there", "german", "GERMAN.txt"}) {
         messages.clear();
-        TLingua::AskName = [&](QWidget*, const QString&, const QString&) { return std::optional<QString>(typed); };
+        TLingua::AskName = [&](QWidget*, const QString&, const QString&) {
+            return std::optional<QString>(typed);
+        };
         frame->Button1->click();
         EXPECT_EQ(messages.size(), 1u) << typed;
         EXPECT_EQ(SnapshotOf(data), before) << typed;
@@ -305,8 +307,14 @@ TEST(CutCharacters, NeverCutsInsideASequence) {
         std::size_t count;
         std::string cut;
     } cases[] = {
-        {"abc", 5, "abc"}, {"abcdef", 3, "abc"}, {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9"},
-        {"a\xE2\x82\xAC" "b", 2, "a\xE2\x82\xAC"}, {"\xF0\x9F\x8C\x9E!", 1, "\xF0\x9F\x8C\x9E"}, {"", 3, ""},
+        {"abc", 5, "abc"},
+        {"abcdef", 3, "abc"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9"},
+        {"a\xE2\x82\xAC"
+         "b",
+         2, "a\xE2\x82\xAC"},
+        {"\xF0\x9F\x8C\x9E!", 1, "\xF0\x9F\x8C\x9E"},
+        {"", 3, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(CutCharacters(c.text, c.count), c.cut) << c.text;
 }

@@ -1,12 +1,12 @@
 // Tests of the time-zone editor: the list and its names, filling without writing, each handler's write read
 // back from the rule file (and as the zone table then applies it), the offset field, failed writes, and the
 // import of a rule file.
-#include "settings/ZoneEditorFrame.h"
+#include "places/ZoneEditor.h"
 #include "SettingsFixture.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
-#include "places/ZoneEditor.h"
+#include "settings/ZoneEditorFrame.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -171,8 +171,9 @@ TEST_F(ZoneEditorTest, ChoosingAModeWritesItsWholeGroup) {
     EXPECT_EQ(frame->ComboBox4->currentIndex(), 9);
     const ZoneRule rule = TableRule("CET");
     EXPECT_EQ(rule.Mode, DaylightFixed);
-    EXPECT_EQ(DaylightBoundaryDay(rule, 2027, true), 31 + 28 + 1);                         // 1 March
-    EXPECT_EQ(DaylightBoundaryDay(rule, 2027, false), 31 + 28 + 31 + 30 + 31 + 30 + 31 + 31 + 30 + 1); // 1 October
+    EXPECT_EQ(DaylightBoundaryDay(rule, 2027, true), 31 + 28 + 1); // 1 March
+    EXPECT_EQ(DaylightBoundaryDay(rule, 2027, false),
+              31 + 28 + 31 + 30 + 31 + 30 + 31 + 31 + 30 + 1); // 1 October
     // Back to the weekday rule: its whole group is written as shown too.
     IniDeleteKey(rules, "CET", "Daylight end occurence");
     frame->RadioButton3->click();
@@ -187,8 +188,8 @@ TEST_F(ZoneEditorTest, OffsetTakesPointOrCommaWithinFourteenHours) {
         const char* typed;
         const char* written; // "time" afterwards
     } cases[] = {
-        {"5.5", "5.50"}, {"5,75", "5.75"}, {"-3", "-3.00"}, {"14", "14.00"}, {"15", "9.00"}, {"abc", "9.00"},
-        {"-14.5", "9.00"},
+        {"5.5", "5.50"}, {"5,75", "5.75"}, {"-3", "-3.00"},   {"14", "14.00"},
+        {"15", "9.00"},  {"abc", "9.00"},  {"-14.5", "9.00"},
     };
     for (const auto& c : cases) {
         IniWriteString(rules, "JPN", "time", "9.00");

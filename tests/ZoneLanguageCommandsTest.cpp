@@ -1,9 +1,9 @@
 // Tests of "vantor zones rule|edit|import" and "vantor languages": the JSON fields, the writes read back, and
 // every refusal leaving the files untouched with status 2.
-#include "app/LanguagesCommand.h"
-#include "app/ZoneEditCommands.h"
 #include "SettingsFixture.h"
+#include "app/LanguagesCommand.h"
 #include "app/TimeCommand.h"
+#include "app/ZoneEditCommands.h"
 #include "foundation/IniStore.h"
 #include "places/TimeZone.h"
 
@@ -60,18 +60,26 @@ TEST_F(ZoneLanguageCommandsTest, ZoneEditWritesTheWholeGroup) {
     } cases[] = {
         {{"edit", "JPN", "--offset", "9,5"}, {{"time", "9.50"}, {"Daylight", "no"}}},
         {{"edit", "JPN", "--daylight", "fixed", "--start", "25/3"},
-         {{"Daylight", "fixed date"}, {"Daylight start day", "25"}, {"Daylight start month", "3"},
-          {"Daylight end day", "1"}, {"Daylight end month", "1"}}},
+         {{"Daylight", "fixed date"},
+          {"Daylight start day", "25"},
+          {"Daylight start month", "3"},
+          {"Daylight end day", "1"},
+          {"Daylight end month", "1"}}},
         {{"edit", "JPN", "--end", "28/10"}, {{"Daylight end day", "28"}, {"Daylight end month", "10"}}},
         {{"edit", "JPN", "--daylight", "weekday", "--start", "last:sun/3", "--end", "2:sat/11"},
-         {{"Daylight", "yes"}, {"Daylight start occurence", "0"}, {"Daylight start day of week", "0"},
-          {"Daylight start month", "3"}, {"Daylight end occurence", "2"}, {"Daylight end day of week", "6"},
+         {{"Daylight", "yes"},
+          {"Daylight start occurence", "0"},
+          {"Daylight start day of week", "0"},
+          {"Daylight start month", "3"},
+          {"Daylight end occurence", "2"},
+          {"Daylight end day of week", "6"},
           {"Daylight end month", "11"}}},
     };
     for (const auto& c : cases) {
         const CommandRun run = Zones(c.args);
         ASSERT_EQ(run.status, 0) << run.err;
-        for (const auto& [key, value] : c.values) EXPECT_EQ(IniReadString(rules, "JPN", key, "<none>"), value) << key;
+        for (const auto& [key, value] : c.values)
+            EXPECT_EQ(IniReadString(rules, "JPN", key, "<none>"), value) << key;
     }
 }
 
@@ -87,8 +95,8 @@ TEST_F(ZoneLanguageCommandsTest, ZoneCommandsRefuseBadInputWithoutWriting) {
         {"edit", "CET", "--offset", "15"},
         {"edit", "CET", "--offset", "x"},
         {"edit", "CET", "--daylight", "sometimes"},
-        {"edit", "JPN", "--start", "1/3"}, // no daylight saving
-        {"edit", "CET", "--start", "25/3"},    // a weekday rule wants OCC:WEEKDAY/M
+        {"edit", "JPN", "--start", "1/3"},  // no daylight saving
+        {"edit", "CET", "--start", "25/3"}, // a weekday rule wants OCC:WEEKDAY/M
         {"edit", "CET", "--start", "fifth:sun/3"},
         {"edit", "CET", "--daylight", "fixed", "--start", "32/3"},
         {"edit", "CET", "--daylight", "fixed", "--end", "1/13"},
@@ -125,7 +133,8 @@ TEST_F(ZoneLanguageCommandsTest, LanguagesListAndChange) {
     const CommandRun list = Languages({"--json"});
     ASSERT_EQ(list.status, 0) << list.err;
     EXPECT_NE(list.out.find("\"current\": \"German.ini\""), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("{\"name\": \"German.ini\", \"current\": true, \"reference\": false"), std::string::npos);
+    EXPECT_NE(list.out.find("{\"name\": \"German.ini\", \"current\": true, \"reference\": false"),
+              std::string::npos);
     EXPECT_NE(list.out.find("\"reference\": true"), std::string::npos);
 
     EXPECT_EQ(Languages({"use", "uk english"}).status, 0);

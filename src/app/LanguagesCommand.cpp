@@ -50,12 +50,14 @@ std::size_t KeyCount(const TmyIniFile& ini, const char* section) {
 
 std::vector<EditorZone> ZonesOfRules(const Folders& f) {
     std::vector<EditorZone> zones;
-    for (const RuleFileZone& zone : RuleFileZones(f.data + ZoneFileName)) zones.push_back({zone.Key, zone.Name});
+    for (const RuleFileZone& zone : RuleFileZones(f.data + ZoneFileName))
+        zones.push_back({zone.Key, zone.Name});
     return zones;
 }
 
 int List(CommandLine& line, const Folders& f, std::ostream& out) {
-    if (line.Positional().size() > 0) return line.Fail("unexpected argument \"" + line.Positional()[0] + "\"");
+    if (line.Positional().size() > 0)
+        return line.Fail("unexpected argument \"" + line.Positional()[0] + "\"");
     const std::string current = CurrentLanguage(f);
     const std::vector<std::string> names = LanguageFileNames(f.languages);
     if (line.Has("--json")) {
@@ -66,7 +68,8 @@ int List(CommandLine& line, const Folders& f, std::ostream& out) {
             out << (i ? "," : "") << "\n    {\"name\": " << JsonString(names[i])
                 << ", \"current\": " << (SameText(names[i], current) ? "true" : "false")
                 << ", \"reference\": " << (IsReferenceLanguage(names[i]) ? "true" : "false")
-                << ", \"words\": " << KeyCount(ini, WordsSection) << ", \"general\": " << KeyCount(ini, GeneralTextSection)
+                << ", \"words\": " << KeyCount(ini, WordsSection)
+                << ", \"general\": " << KeyCount(ini, GeneralTextSection)
                 << ", \"time_zones\": " << KeyCount(ini, ZoneNamesSection) << "}";
         }
         out << "\n  ]\n}\n";
@@ -100,7 +103,8 @@ int New(CommandLine& line, const Folders& f, const std::string& name, std::ostre
     return 0;
 }
 
-int Delete(CommandLine& line, const Folders& f, const std::string& name, std::ostream& out, std::ostream& err) {
+int Delete(CommandLine& line, const Folders& f, const std::string& name, std::ostream& out,
+           std::ostream& err) {
     const std::string found = LanguageNamed(f.languages, name);
     if (found.empty()) return line.Fail("no language \"" + name + "\" in " + f.languages);
     if (IsReferenceLanguage(found)) return line.Fail(TranslateGeneral(GeneralText::ReferenceNotReplaced));
@@ -108,7 +112,8 @@ int Delete(CommandLine& line, const Folders& f, const std::string& name, std::os
         err << "vantor languages: " << *why << "\n";
         return 1;
     }
-    if (SameText(CurrentLanguage(f), found)) IniWriteValues(f.settings, DefaultSection, {{"language", ReferenceLanguageName}});
+    if (SameText(CurrentLanguage(f), found))
+        IniWriteValues(f.settings, DefaultSection, {{"language", ReferenceLanguageName}});
     out << "deleted: " << found << "\n";
     return 0;
 }
@@ -125,7 +130,8 @@ int Set(CommandLine& line, const Folders& f, std::ostream& out, std::ostream& er
         std::optional<int> number;
         if (!line.Whole("--word", 0, 999999999, number)) return line.Status();
         const ReferenceTables reference = ReadReferenceTables(f.languages + ReferenceLanguageName);
-        if (std::none_of(reference.Words.begin(), reference.Words.end(), [&](const auto& w) { return w.first == *number; }))
+        if (std::none_of(reference.Words.begin(), reference.Words.end(),
+                         [&](const auto& w) { return w.first == *number; }))
             return line.Fail("the reference language has no word " + std::to_string(*number));
         section = WordsSection, key = std::to_string(*number);
     } else if (const auto zone = line.Value("--zone")) {
@@ -137,7 +143,9 @@ int Set(CommandLine& line, const Folders& f, std::ostream& out, std::ostream& er
         const std::string text = Utf8ToLanguageText(*line.Value("--general"));
         for (const std::string& k : ReadReferenceTables(f.languages + ReferenceLanguageName).GeneralKeys)
             if (k == text) key = k;
-        if (key.empty()) return line.Fail("the reference language has no main-window text \"" + *line.Value("--general") + "\"");
+        if (key.empty())
+            return line.Fail("the reference language has no main-window text \"" + *line.Value("--general") +
+                             "\"");
         section = GeneralTextSection;
     }
     const std::string value = words[2];
@@ -154,7 +162,8 @@ int Set(CommandLine& line, const Folders& f, std::ostream& out, std::ostream& er
 
 int Import(CommandLine& line, const Folders& f, const std::string& path, std::ostream& out) {
     if (const auto why = ImportProblem(path)) return line.Fail(*why);
-    const std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    const std::string name =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     const std::string existing = LanguageNameIn(f.languages, name);
     if (!existing.empty() && !line.Has("--replace"))
         return line.Fail("the language " + existing + " exists; give --replace to replace it");
@@ -176,7 +185,8 @@ int Export(CommandLine& line, const Folders& f, std::ostream& out) {
 } // namespace
 
 const char* LanguagesCommandUsage() {
-    return "usage: vantor languages [--json] | use|new|delete NAME | set NAME --word N|--zone KEY|--general TEXT "
+    return "usage: vantor languages [--json] | use|new|delete NAME | set NAME --word N|--zone KEY|--general "
+           "TEXT "
            "VALUE | import PATH [--replace] | export NAME PATH";
 }
 

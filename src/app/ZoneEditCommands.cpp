@@ -74,7 +74,8 @@ bool ParseWhen(const std::string& text, ZoneDaylight daylight, bool start, ZoneE
     const std::string weekdayText = LowerCase(first.substr(colon + 1));
     int occurrence = -1, weekday = -1;
     for (int i = 0; i < 5; ++i)
-        if (occurrenceText == OccurrenceNames[std::size_t(i)] || occurrenceText == std::to_string(i)) occurrence = i;
+        if (occurrenceText == OccurrenceNames[std::size_t(i)] || occurrenceText == std::to_string(i))
+            occurrence = i;
     for (int i = 0; i < 7; ++i)
         if (weekdayText.substr(0, 3) == WeekdayNames[std::size_t(i)] && weekdayText.size() >= 3) weekday = i;
     if (int digit = 0; weekday < 0 && ParseDigits(weekdayText, digit) && digit <= 6) weekday = digit;
@@ -106,7 +107,8 @@ std::string BoundaryText(const ZoneRule& rule, bool start) {
     return occurrenceText + ":" + weekdayText + "/" + std::to_string(month);
 }
 
-int ShowRule(const std::string& ruleFile, const std::string& section, int year, bool json, std::ostream& out) {
+int ShowRule(const std::string& ruleFile, const std::string& section, int year, bool json,
+             std::ostream& out) {
     const TmyIniFile ini(ruleFile);
     const ZoneRule rule = ZoneRuleOfSection(ini, section);
     const ZoneDaylight daylight = rule.Mode == DaylightFixed     ? ZoneDaylight::Fixed
@@ -124,17 +126,18 @@ int ShowRule(const std::string& ruleFile, const std::string& section, int year, 
             << ModeName(daylight) << "\"";
         if (daylight != ZoneDaylight::None)
             out << ",\n  \"daylight_bias_hours\": " << JsonNumber(rule.DaylightBias)
-                << ",\n  \"start\": " << BoundaryJson(rule, true) << ",\n  \"end\": " << BoundaryJson(rule, false)
-                << ",\n  \"year\": " << year << ",\n  \"start_date\": \"" << startDate << "\",\n  \"end_date\": \""
-                << endDate << "\"";
+                << ",\n  \"start\": " << BoundaryJson(rule, true)
+                << ",\n  \"end\": " << BoundaryJson(rule, false) << ",\n  \"year\": " << year
+                << ",\n  \"start_date\": \"" << startDate << "\",\n  \"end_date\": \"" << endDate << "\"";
         out << "\n}\n";
         return 0;
     }
     out << section << "  " << LanguageTextToUtf8(name) << "\noffset: " << ZoneOffsetText(rule.Offset)
         << " hours\ndaylight: " << ModeName(daylight) << "\n";
     if (daylight != ZoneDaylight::None)
-        out << "start: " << BoundaryText(rule, true) << " (" << startDate << ")\nend: " << BoundaryText(rule, false)
-            << " (" << endDate << ")\nbias: " << ZoneOffsetText(rule.DaylightBias) << " hours\n";
+        out << "start: " << BoundaryText(rule, true) << " (" << startDate
+            << ")\nend: " << BoundaryText(rule, false) << " (" << endDate
+            << ")\nbias: " << ZoneOffsetText(rule.DaylightBias) << " hours\n";
     return 0;
 }
 
@@ -158,7 +161,8 @@ int RunEdit(CommandLine& line, std::ostream& out, std::ostream& err) {
     ZoneValues values;
     if (const auto text = line.Value("--offset")) {
         double hours = 0;
-        if (!ParseZoneOffset(*text, hours)) return line.Fail("--offset \"" + *text + "\" is not a number of hours from -14 to 14");
+        if (!ParseZoneOffset(*text, hours))
+            return line.Fail("--offset \"" + *text + "\" is not a number of hours from -14 to 14");
         values = OffsetValues(hours);
     }
     ZoneEditorValues shown = ReadZoneEditorValues(ruleFile, section);
@@ -178,8 +182,9 @@ int RunEdit(CommandLine& line, std::ostream& out, std::ostream& err) {
         if (!text) continue;
         if (daylight == ZoneDaylight::None) return line.Fail(std::string(option) + " needs daylight saving");
         if (!ParseWhen(*text, daylight, option == std::string("--start"), shown))
-            return line.Fail(std::string(option) + " \"" + *text + "\" is not " +
-                             (daylight == ZoneDaylight::Fixed ? "D/M (25/3)" : "OCCURRENCE:WEEKDAY/M (last:sun/3)"));
+            return line.Fail(
+                std::string(option) + " \"" + *text + "\" is not " +
+                (daylight == ZoneDaylight::Fixed ? "D/M (25/3)" : "OCCURRENCE:WEEKDAY/M (last:sun/3)"));
     }
     if (line.Has("--daylight") || line.Has("--start") || line.Has("--end")) {
         const ZoneValues group = DaylightValues(daylight, shown);
@@ -197,11 +202,13 @@ int RunImport(CommandLine& line, std::ostream& out) {
     const auto& words = line.Positional();
     if (words.size() != 2) return line.Fail("give one rule file");
     const std::string ruleFile = RuleFileOf(line);
-    const RuleImport result = ImportRuleFile(words[1], ruleFile, PlaceZoneKeys(LocationsFileBeside(ruleFile)));
+    const RuleImport result =
+        ImportRuleFile(words[1], ruleFile, PlaceZoneKeys(LocationsFileBeside(ruleFile)));
     if (!result.Done) return line.Fail(result.Message);
     if (line.Has("--json")) {
-        out << "{\n  \"zones\": " << result.Zones << ",\n  \"backup\": "
-            << (result.Backup.empty() ? "null" : JsonString(result.Backup)) << ",\n  \"missing_keys\": [";
+        out << "{\n  \"zones\": " << result.Zones
+            << ",\n  \"backup\": " << (result.Backup.empty() ? "null" : JsonString(result.Backup))
+            << ",\n  \"missing_keys\": [";
         for (std::size_t i = 0; i < result.MissingKeys.size(); ++i)
             out << (i ? ", " : "") << JsonString(result.MissingKeys[i]);
         out << "]\n}\n";
@@ -210,7 +217,8 @@ int RunImport(CommandLine& line, std::ostream& out) {
     out << ruleFile << ": " << result.Zones << " zones";
     if (!result.Backup.empty()) out << "; the old rules are kept in " << result.Backup;
     out << "\n";
-    for (const std::string& key : result.MissingKeys) out << "places in a zone the new rules lack: " << key << "\n";
+    for (const std::string& key : result.MissingKeys)
+        out << "places in a zone the new rules lack: " << key << "\n";
     return 0;
 }
 

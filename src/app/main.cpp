@@ -1,8 +1,8 @@
 // Program start: the command line when asked for (or when there is no display), else the main window.
-#include "app/LanguagesCommand.h"
 #include "app/CalendarCommand.h"
 #include "app/EmfCommand.h"
 #include "app/InfoCommand.h"
+#include "app/LanguagesCommand.h"
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
 #include "app/SettingsCommand.h"

@@ -70,7 +70,8 @@ inline constexpr const char* TideLevel = "Tide level";
 inline constexpr const char* Ok = "OK";
 inline constexpr const char* Cancel = "Cancel";
 inline constexpr const char* CountDayInGmt = "Count the day in GMT";
-inline constexpr const char* RuleFileNameNeeded = "Only a file named timezone.ini can be imported as the zone rules";
+inline constexpr const char* RuleFileNameNeeded =
+    "Only a file named timezone.ini can be imported as the zone rules";
 inline constexpr const char* RuleFileIsInUse = "This file is the rule file in use";
 inline constexpr const char* NotARuleFile = "%1 holds no zone rules; nothing was changed";
 inline constexpr const char* FileNotRead = "The file cannot be read: %1";
@@ -85,21 +86,89 @@ inline constexpr const char* DeleteLanguageQuestion = "Delete the language %1?";
 inline constexpr const char* ReplaceLanguageQuestion = "Replace the language %1?";
 inline constexpr const char* NotALanguageFile = "%1 is not a language file (it lacks the section \"words\")";
 inline constexpr const char* ReferenceNotReplaced = "The reference language cannot be replaced or deleted";
-inline constexpr const char* TranslationTooLong = "The translation is too long for a line of the language file";
+inline constexpr const char* TranslationTooLong =
+    "The translation is too long for a line of the language file";
 inline constexpr const char* LanguageFiles = "Language files";
 
 // Every text above, for checks of the language files.
-inline constexpr std::array All = {
-    File,          ExportPng,     ExportSvg,      ExportPdf,    ExportEmf,      Print,
-    OpenPrintBook, Quit,          View,           Calendar,     SunPath,        Tide,
-    Planets,       PlaceMap,      FullScreen,     Options,      General,        TimeZones,
-    Places,        Language,      PrintBook,      Help,         About,          Settings,
-    ExportPicture, PngFiles,      SvgFiles,       PdfFiles,     EmfFiles,       PrintBookFiles,
-    AllFiles,      UpcomingNotes, ExitFullScreen, Ready,        ZoneStatus,     Sea,
-    Antarctica,    UniversalTime, LocalTime,      ClockStopped, PictureSaved,   PictureNotSaved,
-    NoPrinter,     Printing,      SaverHint,      Planet,       RightAscension, Declination,
-    Altitude,      Azimuth,       Distance,       Mercury,      Venus,          Mars,
-    Jupiter,       Saturn,        Uranus,         Neptune,      TideLevel,      Ok,
-    Cancel,        CountDayInGmt, RuleFileNameNeeded, RuleFileIsInUse, NotARuleFile, FileNotRead, FileNotWritten, RulesReplaced, MissingZones, OffsetRange, RuleFiles, LanguageNameRefused, LanguageExists, DeleteLanguageQuestion, ReplaceLanguageQuestion, NotALanguageFile, ReferenceNotReplaced, TranslationTooLong, LanguageFiles};
+inline constexpr std::array All = {File,
+                                   ExportPng,
+                                   ExportSvg,
+                                   ExportPdf,
+                                   ExportEmf,
+                                   Print,
+                                   OpenPrintBook,
+                                   Quit,
+                                   View,
+                                   Calendar,
+                                   SunPath,
+                                   Tide,
+                                   Planets,
+                                   PlaceMap,
+                                   FullScreen,
+                                   Options,
+                                   General,
+                                   TimeZones,
+                                   Places,
+                                   Language,
+                                   PrintBook,
+                                   Help,
+                                   About,
+                                   Settings,
+                                   ExportPicture,
+                                   PngFiles,
+                                   SvgFiles,
+                                   PdfFiles,
+                                   EmfFiles,
+                                   PrintBookFiles,
+                                   AllFiles,
+                                   UpcomingNotes,
+                                   ExitFullScreen,
+                                   Ready,
+                                   ZoneStatus,
+                                   Sea,
+                                   Antarctica,
+                                   UniversalTime,
+                                   LocalTime,
+                                   ClockStopped,
+                                   PictureSaved,
+                                   PictureNotSaved,
+                                   NoPrinter,
+                                   Printing,
+                                   SaverHint,
+                                   Planet,
+                                   RightAscension,
+                                   Declination,
+                                   Altitude,
+                                   Azimuth,
+                                   Distance,
+                                   Mercury,
+                                   Venus,
+                                   Mars,
+                                   Jupiter,
+                                   Saturn,
+                                   Uranus,
+                                   Neptune,
+                                   TideLevel,
+                                   Ok,
+                                   Cancel,
+                                   CountDayInGmt,
+                                   RuleFileNameNeeded,
+                                   RuleFileIsInUse,
+                                   NotARuleFile,
+                                   FileNotRead,
+                                   FileNotWritten,
+                                   RulesReplaced,
+                                   MissingZones,
+                                   OffsetRange,
+                                   RuleFiles,
+                                   LanguageNameRefused,
+                                   LanguageExists,
+                                   DeleteLanguageQuestion,
+                                   ReplaceLanguageQuestion,
+                                   NotALanguageFile,
+                                   ReferenceNotReplaced,
+                                   TranslationTooLong,
+                                   LanguageFiles};
 
 } // namespace GeneralText

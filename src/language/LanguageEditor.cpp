@@ -36,7 +36,8 @@ std::string CutCharacters(const std::string& utf8, std::size_t count) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         // A byte that does not continue a sequence starts a character.
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && characters++ == count) return utf8.substr(0, i);
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && characters++ == count)
+            return utf8.substr(0, i);
     }
     return utf8;
 }
@@ -68,7 +69,8 @@ ReferenceTables ReadReferenceTables(const std::string& referenceFile) {
     ini.ReadSection(WordsSection, keys);
     for (const std::string& key : keys) {
         int number = 0;
-        if (ParseDecimalInt(key, number)) tables.Words.emplace_back(number, ini.ReadString(WordsSection, key, ""));
+        if (ParseDecimalInt(key, number))
+            tables.Words.emplace_back(number, ini.ReadString(WordsSection, key, ""));
     }
     ini.ReadSection(GeneralTextSection, tables.GeneralKeys);
     return tables;
@@ -114,7 +116,8 @@ std::optional<std::string> WriteTranslation(const std::string& fileName, const s
     const std::string value = Utf8ToLanguageText(utf8Value);
     if (value.find_first_of("\r\n") != std::string::npos || key.size() + 1 + value.size() > MaxLanguageLine)
         return Text(GeneralText::TranslationTooLong);
-    if (!IniWriteValues(fileName, section, {{key, value}})) return Text(GeneralText::FileNotWritten, fileName);
+    if (!IniWriteValues(fileName, section, {{key, value}}))
+        return Text(GeneralText::FileNotWritten, fileName);
     return std::nullopt;
 }
 
@@ -163,7 +166,8 @@ std::optional<std::string> ExportLanguageFile(const std::string& folder, const s
     std::error_code error;
     if (fs::equivalent(source, target, error)) return std::nullopt;
     std::string contents;
-    if (name.empty() || name.find('/') != std::string::npos || !ReadWholeFile(source, contents, MaxIniFileBytes))
+    if (name.empty() || name.find('/') != std::string::npos ||
+        !ReadWholeFile(source, contents, MaxIniFileBytes))
         return Text(GeneralText::FileNotRead, source);
     if (!WriteFileAtomic(target, contents)) return Text(GeneralText::FileNotWritten, target);
     return std::nullopt;

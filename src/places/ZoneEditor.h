@@ -76,4 +76,3 @@ RuleImport ImportRuleFile(const std::string& source, const std::string& ruleFile
 // The zone keys of the places of a settings or locations file (sections "location N", key "zone"),
 // without repeats, in list order.
 std::vector<std::string> PlaceZoneKeys(const std::string& locationsFile);
-

@@ -42,7 +42,8 @@ QString General(const char* english) {
 class CommitDelegate : public QStyledItemDelegate {
 public:
     using Committed = std::function<void(int row, const QString& before, const QString& text)>;
-    CommitDelegate(QObject* parent, Committed committed) : QStyledItemDelegate(parent), committed(std::move(committed)) {}
+    CommitDelegate(QObject* parent, Committed committed)
+        : QStyledItemDelegate(parent), committed(std::move(committed)) {}
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         const QString before = index.data().toString();
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -87,11 +88,12 @@ std::function<std::optional<QString>(QWidget*, const QString&, const QString&)> 
     if (!ok) return std::nullopt;
     return text;
 };
-std::function<bool(QWidget*, const QString&)> TLingua::Confirm = [](QWidget* parent, const QString& question) {
+std::function<bool(QWidget*, const QString&)> TLingua::Confirm = [](QWidget* parent,
+                                                                    const QString& question) {
     return QMessageBox::question(parent, "Qor", question) == QMessageBox::Yes;
 };
 std::function<QString(QWidget*, const QString&)> TLingua::OpenDialog1 = [](QWidget* parent,
-                                                                          const QString& filter) {
+                                                                           const QString& filter) {
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 };
 std::function<QString(QWidget*, const QString&, const QString&)> TLingua::SaveDialog1 =
@@ -126,9 +128,10 @@ TLingua::TLingua(QWidget* parent) : TframeBase(parent) {
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TLingua::ListBox1Click);
     const auto commit = [this](QTableWidget* table, void (TLingua::*handler)(int, const QString&)) {
-        table->setItemDelegate(new CommitDelegate(table, [this, handler](int row, const QString&, const QString& text) {
-            (this->*handler)(row, text);
-        }));
+        table->setItemDelegate(
+            new CommitDelegate(table, [this, handler](int row, const QString&, const QString& text) {
+                (this->*handler)(row, text);
+            }));
     };
     commit(grid, &TLingua::gridSetEditText);
     commit(grid1, &TLingua::grid1SetEditText);
@@ -148,7 +151,8 @@ std::string TLingua::LanguageFolder() const {
 
 void TLingua::LoadChosenLanguage(const std::string& settingsFile) {
     SettingsFile = settingsFile;
-    LoadLanguage(LanguageFolder() + IniReadString(settingsFile, DefaultSection, "language", ReferenceLanguageName));
+    LoadLanguage(LanguageFolder() +
+                 IniReadString(settingsFile, DefaultSection, "language", ReferenceLanguageName));
 }
 
 std::vector<EditorZone> TLingua::ZoneList() const {
@@ -193,9 +197,10 @@ void TLingua::FillEditor() {
         grid->setItem(row, 0, Cell(Q(LanguageTextToUtf8(WordNumbers[std::size_t(row - 1)].second)), false));
     Grid2->setRowCount(static_cast<int>(zones.size()) + 1);
     for (int row = 1; row < Grid2->rowCount(); ++row)
-        Grid2->setItem(row, 0,
-                       Cell(Q(CutCharacters(LanguageTextToUtf8(zones[std::size_t(row - 1)].Name), MaxListLabel)),
-                            false));
+        Grid2->setItem(
+            row, 0,
+            Cell(Q(CutCharacters(LanguageTextToUtf8(zones[std::size_t(row - 1)].Name), MaxListLabel)),
+                 false));
     const std::string chosen = IniReadString(SettingsFile, DefaultSection, "language", ReferenceLanguageName);
     FillList(chosen);
     LoadTranslation(folder + (ChosenName().empty() ? chosen : ChosenName()));
@@ -207,15 +212,18 @@ void TLingua::LoadTranslation(const std::string& fileName) {
     writeFailureShown = false;
     for (int row = 0; row < grid1->rowCount(); ++row)
         SetCell(grid1, row, 1,
-                Q(LanguageTextToUtf8(EditStore->ReadString(GeneralTextSection, generalKeys[std::size_t(row)], ""))));
+                Q(LanguageTextToUtf8(
+                    EditStore->ReadString(GeneralTextSection, generalKeys[std::size_t(row)], ""))));
     for (int row = 1; row < grid->rowCount(); ++row) {
         const auto& [number, word] = WordNumbers[std::size_t(row - 1)];
         const std::string raw = EditStore->ReadString(WordsSection, std::to_string(number), "");
-        SetCell(grid, row, 1, raw.empty() ? "<" + Q(LanguageTextToUtf8(word)) + ">" : Q(LanguageTextToUtf8(raw)));
+        SetCell(grid, row, 1,
+                raw.empty() ? "<" + Q(LanguageTextToUtf8(word)) + ">" : Q(LanguageTextToUtf8(raw)));
     }
     for (int row = 1; row < Grid2->rowCount(); ++row) {
         const EditorZone& zone = zones[std::size_t(row - 1)];
-        SetCell(Grid2, row, 1, Q(LanguageTextToUtf8(EditStore->ReadString(ZoneNamesSection, zone.Key, zone.Name))));
+        SetCell(Grid2, row, 1,
+                Q(LanguageTextToUtf8(EditStore->ReadString(ZoneNamesSection, zone.Key, zone.Name))));
     }
     Relabel();
     QApplication::restoreOverrideCursor();
@@ -293,7 +301,8 @@ void TLingua::Grid2SetEditText(int row, const QString& text) {
 }
 
 void TLingua::Button1Click() {
-    const std::optional<QString> typed = AskName(this, WordText(Word::NewLanguage), WordText(Word::NameOfNewLanguage));
+    const std::optional<QString> typed =
+        AskName(this, WordText(Word::NewLanguage), WordText(Word::NameOfNewLanguage));
     if (!typed) return;
     std::string why;
     const std::string name = NewLanguageFileName(LanguageFolder(), typed->toStdString(), why);
@@ -302,7 +311,8 @@ void TLingua::Button1Click() {
         return;
     }
     const std::string fileName = LanguageFolder() + name;
-    if (!SeedLanguageFile(fileName, ReadReferenceTables(LanguageFolder() + ReferenceLanguageName), ZoneList())) {
+    if (!SeedLanguageFile(fileName, ReadReferenceTables(LanguageFolder() + ReferenceLanguageName),
+                          ZoneList())) {
         ShowAppMessage(General(GeneralText::FileNotWritten).arg(Q(fileName)).toStdString());
         return;
     }
@@ -353,7 +363,8 @@ void TLingua::Button4Click() {
     if (name.empty()) return;
     const QString target = SaveDialog1(this, Q(name), General(GeneralText::LanguageFiles) + " (*.ini)");
     if (target.isEmpty()) return;
-    if (const auto why = ExportLanguageFile(LanguageFolder(), name, target.toStdString())) ShowAppMessage(*why);
+    if (const auto why = ExportLanguageFile(LanguageFolder(), name, target.toStdString()))
+        ShowAppMessage(*why);
 }
 
 TframeBase* MakeLanguageFrame(Tsetup& setup, QWidget* parent) {

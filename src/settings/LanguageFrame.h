@@ -27,13 +27,15 @@ public:
 
     // The dialogs of the frame, replaceable (tests put their own in).
     // The input box: the typed text, or nothing on cancel.
-    static std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)>
+    static std::function<std::optional<QString>(QWidget* parent, const QString& caption,
+                                                const QString& prompt)>
         AskName;
     // A yes/no question: true for yes.
     static std::function<bool(QWidget* parent, const QString& question)> Confirm;
     // The open and save dialogs: the chosen full name, or empty.
     static std::function<QString(QWidget* parent, const QString& filter)> OpenDialog1;
-    static std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)> SaveDialog1;
+    static std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>
+        SaveDialog1;
 
     QTableWidget* grid = nullptr;  // words: reference word, translation; header row 0
     QTableWidget* grid1 = nullptr; // main-window texts: key, translation; no header row

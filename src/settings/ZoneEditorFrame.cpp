@@ -60,7 +60,7 @@ void SetPosition(QComboBox* combo, int position) {
 } // namespace
 
 std::function<QString(QWidget*, const QString&)> TTimeZones::OpenDialog1 = [](QWidget* parent,
-                                                                             const QString& filter) {
+                                                                              const QString& filter) {
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 };
 
@@ -102,11 +102,11 @@ TTimeZones::TTimeZones(QWidget* parent) : TframeBase(parent) {
         connect(button, &QRadioButton::clicked, this, [this, button] { RadioButton3Click(button); });
     connect(Edit1, &QLineEdit::textEdited, this, &TTimeZones::Edit1Change);
     connect(Edit1, &QLineEdit::editingFinished, this, &TTimeZones::RestoreOffset);
-    void (TTimeZones::*handlers[10])() = {
-        &TTimeZones::ComboBox1Change, &TTimeZones::ComboBox2Change, &TTimeZones::ComboBox3Change,
-        &TTimeZones::ComboBox4Change, &TTimeZones::ComboBox5Change, &TTimeZones::ComboBox6Change,
-        &TTimeZones::ComboBox7Change, &TTimeZones::ComboBox8Change, &TTimeZones::ComboBox9Change,
-        &TTimeZones::ComboBox10Change};
+    void (TTimeZones::*handlers[10])() = {&TTimeZones::ComboBox1Change, &TTimeZones::ComboBox2Change,
+                                          &TTimeZones::ComboBox3Change, &TTimeZones::ComboBox4Change,
+                                          &TTimeZones::ComboBox5Change, &TTimeZones::ComboBox6Change,
+                                          &TTimeZones::ComboBox7Change, &TTimeZones::ComboBox8Change,
+                                          &TTimeZones::ComboBox9Change, &TTimeZones::ComboBox10Change};
     for (std::size_t i = 0; i < combos.size(); ++i)
         connect(combos[i], &QComboBox::activated, this, handlers[i]);
     connect(Button1, &QPushButton::clicked, this, &TTimeZones::Button1Click);
@@ -122,8 +122,8 @@ void TTimeZones::LoadEditor(const std::string& ruleFile) {
         combo->clear();
         combo->addItems(days);
     }
-    for (QComboBox* combo : {ComboBox5, ComboBox8, ComboBox6, ComboBox9, ComboBox2, ComboBox4, ComboBox7,
-                             ComboBox10}) {
+    for (QComboBox* combo :
+         {ComboBox5, ComboBox8, ComboBox6, ComboBox9, ComboBox2, ComboBox4, ComboBox7, ComboBox10}) {
         const QSignalBlocker blocker(combo);
         combo->clear();
     }
@@ -142,14 +142,16 @@ void TTimeZones::Relabel() {
     Button1->setText(WordText(Word::ImportRuleFile));
     for (QComboBox* combo : {ComboBox5, ComboBox8}) SetItems(combo, Words(Word::Last, 5));
     for (QComboBox* combo : {ComboBox6, ComboBox9}) SetItems(combo, Words(Word::Sunday, 7));
-    for (QComboBox* combo : {ComboBox2, ComboBox4, ComboBox7, ComboBox10}) SetItems(combo, Words(Word::January, 12));
+    for (QComboBox* combo : {ComboBox2, ComboBox4, ComboBox7, ComboBox10})
+        SetItems(combo, Words(Word::January, 12));
     if (ListBox1->count() == 0) return;
     // The zones' display names in the current language, the rule file's names where it has none.
     const TmyIniFile language(LanguageFile());
     const QSignalBlocker blocker(ListBox1);
     for (int i = 0; i < ListBox1->count() && i < static_cast<int>(Keys.size()); ++i) {
         const RuleFileZone& zone = Keys[static_cast<std::size_t>(i)];
-        const std::string name = LanguageTextToUtf8(language.ReadString(ZoneNamesSection, zone.Key, zone.Name));
+        const std::string name =
+            LanguageTextToUtf8(language.ReadString(ZoneNamesSection, zone.Key, zone.Name));
         ListBox1->item(i)->setText(Q(CutCharacters(name, MaxListLabel)));
     }
 }
@@ -214,7 +216,8 @@ void TTimeZones::ListBox1Click() {
 void TTimeZones::ShowGroups() {
     const bool fixed = RadioButton2->isChecked();
     const bool weekday = RadioButton3->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, ComboBox3, ComboBox4, Label3, Label4})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ComboBox1, ComboBox2, ComboBox3, ComboBox4, Label3, Label4})
         w->setEnabled(fixed);
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9,
                                                       ComboBox10, Label5, Label6})

@@ -27,7 +27,7 @@ public:
     static std::function<QString(QWidget* parent, const QString& filter)> OpenDialog1;
 
     QListWidget* ListBox1 = nullptr;
-    QLineEdit* Edit1 = nullptr; // offset in hours
+    QLineEdit* Edit1 = nullptr;           // offset in hours
     QRadioButton* RadioButton1 = nullptr; // no daylight saving
     QRadioButton* RadioButton2 = nullptr; // fixed dates
     QRadioButton* RadioButton3 = nullptr; // weekday rule
@@ -40,8 +40,8 @@ public:
            *Label6 = nullptr;
     QPushButton* Button1 = nullptr; // import a rule file
 
-    std::string RuleFile;      // full name of "timezone.ini"
-    std::string LocationsFile; // the places whose zones an import checks
+    std::string RuleFile;           // full name of "timezone.ini"
+    std::string LocationsFile;      // the places whose zones an import checks
     std::vector<RuleFileZone> Keys; // the zones of the list, in the rule file's order
 
     void LoadEditor(const std::string& ruleFile);
