@@ -6,6 +6,7 @@
 #include "settings/ZoneEditorFrame.h"
 
 #include <QApplication>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
