@@ -2,11 +2,17 @@
 // back from the rule file (and as the zone table then applies it), the offset field, failed writes, and the
 // import of a rule file.
 #include "places/ZoneEditor.h"
+#include "app/SettingsFrames.h"
+#include "settings/LanguageFrame.h"
+#include "settings/SettingsFrame.h"
+#include "settings/Setup.h"
+
 #include "SettingsFixture.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
 #include "settings/ZoneEditorFrame.h"
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -220,6 +226,42 @@ TEST_F(ZoneEditorTest, AFailedWriteIsReportedOnceAndTheControlKeepsItsValue) {
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(frame->Edit1->text(), "7");
     EXPECT_TRUE(frame->RadioButton2->isChecked());
+}
+
+// One atomic write per action, none when the file holds the values already.
+TEST_F(ZoneEditorTest, ChoosingTheModeShownWritesNothing) {
+    Open();
+    Choose("CET"); // a weekday rule with its whole group in the file
+    struct stat before {};
+    ASSERT_EQ(::stat(rules.c_str(), &before), 0);
+    frame->RadioButton3->click();
+    Activate(frame->ComboBox7, frame->ComboBox7->currentIndex());
+    struct stat after {};
+    ASSERT_EQ(::stat(rules.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino); // an atomic write puts a new file in place
+    frame->RadioButton2->click();
+    ASSERT_EQ(::stat(rules.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+}
+
+// The settings window's tabs 1 and 3 hold the two editors, loaded from the holder's files.
+TEST_F(ZoneEditorTest, SettingsTabsHoldTheEditors) {
+    RegisterSettingsFrames();
+    Tsetup setup;
+    setup.SetZoneFile(rules);
+    setup.Start(data + "vantor.ini");
+    TsetupFrame window(setup);
+    window.show();
+    auto* zonesFrame = qobject_cast<TTimeZones*>(window.Frame(1));
+    auto* languageFrame = qobject_cast<TLingua*>(window.Frame(3));
+    ASSERT_NE(zonesFrame, nullptr);
+    ASSERT_NE(languageFrame, nullptr);
+    window.ShowTab(1);
+    EXPECT_EQ(zonesFrame->RuleFile, rules);
+    EXPECT_EQ(zonesFrame->ListBox1->count(), static_cast<int>(RuleFileZones(rules).size()));
+    window.ShowTab(3);
+    EXPECT_EQ(languageFrame->ChosenName(), "UK English.ini");
+    EXPECT_FALSE(languageFrame->WordNumbers.empty());
 }
 
 class RuleImportTest : public ZoneEditorTest {
