@@ -1,6 +1,7 @@
 // The "vantor time" and "vantor zones" commands: local time and daylight saving of the zones as text or JSON.
 #include "app/TimeCommand.h"
 #include "app/CommandLine.h"
+#include "app/ZoneEditCommands.h"
 #include "app/ZonesCheckCommand.h"
 
 #include "astro/Calendar.h"
@@ -155,7 +156,8 @@ const char* TimeCommandUsage() {
 
 const char* ZonesCommandUsage() {
     return "usage: vantor zones [--at YYYY-MM-DDTHH:MM[:SS]Z] [--24-hour] [--language FILE] [--json] | "
-           "vantor zones --check [--from YYYY-MM-DD] [--rules FILE] [--json]";
+           "vantor zones --check [--from YYYY-MM-DD] [--rules FILE] [--json] | "
+           "vantor zones rule|edit|import ... (vantor zones rule --help)";
 }
 
 int RunTimeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -182,6 +184,7 @@ int RunTimeCommand(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 int RunZonesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (IsZoneEditCommand(args)) return RunZoneEditCommand(args, out, err);
     if (std::find(args.begin(), args.end(), "--check") != args.end())
         return RunZonesCheckCommand(args, out, err);
     CommandLine line("zones", ZonesCommandUsage(), out, err);

@@ -3,6 +3,7 @@
 #include "app/CalendarCommand.h"
 #include "app/EmfCommand.h"
 #include "app/InfoCommand.h"
+#include "app/LanguagesCommand.h"
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
 #include "app/SettingsCommand.h"
@@ -63,6 +64,7 @@ std::vector<Command> Commands() {
         {"tide", RunTideCommand, TideCommandUsage()},
         {"calendar", RunCalendarCommand, CalendarCommandUsage()},
         {"book", RunBookCommand, BookCommandUsage()},
+        {"languages", RunLanguagesCommand, LanguagesCommandUsage()},
     };
 }
 

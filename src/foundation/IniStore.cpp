@@ -613,6 +613,14 @@ bool IniWriteBool(const std::string& file, const std::string& section, const std
     return ProfileWrite(file, section, key, value ? "yes" : "no");
 }
 
+bool IniWriteValues(const std::string& file, const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& values) {
+    ProfileFile profile(file);
+    bool changed = false;
+    for (const auto& [key, value] : values) changed = profile.Write(section, key, value) || changed;
+    return !changed || profile.Save();
+}
+
 bool IniDeleteKey(const std::string& file, const std::string& section, const std::string& key) {
     ProfileFile profile(file);
     return !profile.DeleteKey(section, key) || profile.Save();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // An INI file loaded whole into memory; writes are collected and the file is written back
@@ -75,6 +76,10 @@ bool IniWriteInteger(const std::string& file, const std::string& section, const 
 bool IniWriteFloat(const std::string& file, const std::string& section, const std::string& key, double value);
 bool IniWriteBool(const std::string& file, const std::string& section, const std::string& key, bool value);
 bool IniDeleteKey(const std::string& file, const std::string& section, const std::string& key);
+// Writes several values of one section in one atomic write of the file (none when the file holds every value
+// already). False when the file could not be written.
+bool IniWriteValues(const std::string& file, const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& values);
 bool IniCopySection(const std::string& sourceFile, const std::string& sourceSection,
                     const std::string& targetFile, const std::string& targetSection);
 

@@ -85,6 +85,23 @@ inline constexpr const char* CannotBeRead = "cannot be read";
 inline constexpr const char* LargerThan1Mb = "larger than 1 MB";
 inline constexpr const char* Over100Megapixels = "more than 100 megapixels";
 inline constexpr const char* NotShowable = "not a picture, web page or text the panel can show";
+inline constexpr const char* RuleFileNameNeeded =
+inline constexpr const char* RuleFileIsInUse = "This file is the rule file in use";
+inline constexpr const char* NotARuleFile = "%1 holds no zone rules; nothing was changed";
+inline constexpr const char* FileNotRead = "The file cannot be read: %1";
+inline constexpr const char* FileNotWritten = "The file cannot be written: %1";
+inline constexpr const char* RulesReplaced = "The zone rules were replaced; they apply from the next start";
+inline constexpr const char* MissingZones = "Places in zones that the new rules lack: %1";
+inline constexpr const char* OffsetRange = "The offset lies from -14 to +14 hours";
+inline constexpr const char* RuleFiles = "Rule files";
+inline constexpr const char* LanguageNameRefused = "This name cannot be used for a language: %1";
+inline constexpr const char* LanguageExists = "A language of this name exists already: %1";
+inline constexpr const char* DeleteLanguageQuestion = "Delete the language %1?";
+inline constexpr const char* ReplaceLanguageQuestion = "Replace the language %1?";
+inline constexpr const char* NotALanguageFile = "%1 is not a language file (it lacks the section \"words\")";
+inline constexpr const char* ReferenceNotReplaced = "The reference language cannot be replaced or deleted";
+inline constexpr const char* TranslationTooLong =
+inline constexpr const char* LanguageFiles = "Language files";
 
 // Every text above, for checks of the language files (one a line, so additions merge cleanly).
 // clang-format off
@@ -166,7 +183,22 @@ inline constexpr std::array All = {
     LargerThan1Mb,
     Over100Megapixels,
     NotShowable,
-};
-// clang-format on
+    RuleFileNameNeeded,
+    RuleFileIsInUse,
+    NotARuleFile,
+    FileNotRead,
+    FileNotWritten,
+    RulesReplaced,
+    MissingZones,
+    OffsetRange,
+    RuleFiles,
+    LanguageNameRefused,
+    LanguageExists,
+    DeleteLanguageQuestion,
+    ReplaceLanguageQuestion,
+    NotALanguageFile,
+    ReferenceNotReplaced,
+    TranslationTooLong,
+    LanguageFiles,
 
 } // namespace GeneralText

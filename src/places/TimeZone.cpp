@@ -439,6 +439,10 @@ double TtimeZone::DayOfYear(const SYSTEMTIME& time, bool withTime) {
     return days;
 }
 
+ZoneRule ZoneRuleOfSection(const TmyIniFile& ruleFile, const std::string& section) {
+    return RuleOfSection(ruleFile, section);
+}
+
 // ---- Day arithmetic ----
 
 int DaylightBoundaryDay(const ZoneRule& zone, int year, bool start) {

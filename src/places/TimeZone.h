@@ -105,6 +105,11 @@ private:
     std::size_t indexedKeys = 0;                   // the size of Keys when keyIndex was built
 };
 
+class TmyIniFile;
+// The rule of one section of a rule file as the table reads it ("Daylight" in any letter case; an unknown
+// word reads as no daylight saving).
+ZoneRule ZoneRuleOfSection(const TmyIniFile& ruleFile, const std::string& section);
+
 // The day of the year (1 = 1 January) on which one end of a zone's daylight period falls in that year.
 int DaylightBoundaryDay(const ZoneRule& zone, int year, bool start);
 
