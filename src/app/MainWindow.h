@@ -120,7 +120,6 @@ private:
     QMenu* exportBottom = nullptr;
     QAction* quit = nullptr;
     QAction* openBook = nullptr;
-    OptionsMenu* options = nullptr;
     QAction* fullScreen = nullptr;
     QAction* about = nullptr;
     ViewWindows* viewWindows = nullptr;
