@@ -4,6 +4,8 @@
 #include "app/BottomPanel.h"
 #include "app/CommandLine.h"
 #include "app/OptionsMenu.h"
+#include "app/PlaceMapWindow.h"
+#include "places/SystemZone.h"
 #include "dialogs/About.h"
 #include "app/ViewWindows.h"
 
@@ -206,6 +208,7 @@ void MainWindow::BuildMenus() {
     fullScreen->setShortcut(QKeySequence::FullScreen);
     viewMenu->addSeparator();
     viewWindows = new ViewWindows(this, *setup, viewMenu); // the page windows follow the place themselves
+    AddPlaceMapEntry(this, *setup, viewMenu);
 
     // Options: the settings dialog on each tab; Help > About: the about box.
     new OptionsMenu(*this, menuBar());
@@ -239,6 +242,8 @@ int RunMainWindow(int argc, char** argv) {
     InstallAppMessageBox();
     InitOS(ProgramName);
     FindDataDir();
+    if (FirstStartCopied) // the current place follows the computer's zone
+        FollowSystemZone(DataDir + SettingsFileName, DataDir + ZoneFileName, SystemZoneSources::OfThisComputer());
     RemoveStaleShortcuts(ProgramName);
     int status = 0;
     {

@@ -1,8 +1,13 @@
 // The settings window's tab frames, registered by number.
 #include "app/SettingsFrames.h"
 
+#include "dialogs/LocationFrame.h"
 #include "settings/SettingsFrame.h"
+#include "settings/Setup.h"
 
 void RegisterSettingsFrames() {
     [[maybe_unused]] auto& makers = TsetupFrame::FrameFactories();
+    makers[2] = [](Tsetup& s, QWidget* p) -> TframeBase* {
+        return s.LocationFrame ? new TstLocation(*s.LocationFrame, p) : nullptr;
+    };
 }

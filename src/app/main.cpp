@@ -4,6 +4,7 @@
 #include "app/InfoCommand.h"
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
+#include "app/PlacesCommand.h"
 #include "app/SettingsCommand.h"
 #include "app/SunPathCommand.h"
 #include "app/TideCommand.h"
@@ -56,6 +57,9 @@ std::vector<Command> Commands() {
         {"sunpath", RunSunPathCommand, SunPathCommandUsage()},
         {"tide", RunTideCommand, TideCommandUsage()},
         {"calendar", RunCalendarCommand, CalendarCommandUsage()},
+        {"places", RunPlacesCommand, PlacesCommandUsage()},
+        {"find-place", RunFindPlaceCommand, FindPlaceCommandUsage()},
+        {"angle", RunAngleCommand, AngleCommandUsage()},
     };
 }
 

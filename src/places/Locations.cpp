@@ -178,11 +178,18 @@ bool TstLocationModel::Save(IniEdit& edit) {
 }
 
 void TstLocationModel::RememberFileStamp() {
+    ++Revision;
     fileStamp = StampOf(LocationsFile);
 }
 
 bool TstLocationModel::FileChangedOnDisk() const {
     return StampOf(LocationsFile) != fileStamp;
+}
+
+bool TstLocationModel::ReloadIfChanged() {
+    if (LocationsFile.empty() || !FileChangedOnDisk()) return false;
+    ShowLocation(ReadLocations(LocationsFile));
+    return true;
 }
 
 bool TstLocationModel::SelectLocation(int number) {

@@ -129,6 +129,11 @@ public:
 
     // The file changed on disk since this model last read or wrote it (another process wrote it).
     bool FileChangedOnDisk() const;
+    // Reads the list again when the file changed on disk, showing its current place (nothing is written);
+    // true when it was read.
+    bool ReloadIfChanged();
+    // Counts the changes of the list (reads and successful writes): a view redraws when it moved on.
+    int Revision = 0;
 
     // The entry of a place by its number; nullptr outside the list.
     Location* LocationOf(int number);

@@ -1,6 +1,8 @@
 // The place finder's table of cities and its search by name.
 #include "places/PlaceFinder.h"
 
+#include "foundation/DataFolder.h"
+#include "foundation/Environment.h"
 #include "foundation/FileIo.h"
 #include "foundation/Utilities.h"
 
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -233,4 +237,23 @@ std::vector<const City*> CityTable::Search(const std::string& name, const std::s
     std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(shown), hits.end(), better);
     for (std::size_t i = 0; i < shown; ++i) found.push_back(&cities[hits[i]]);
     return found;
+}
+
+std::string CitiesFolder() {
+    if (!DataDir.empty() && FileExistsNotNone(DataDir + CitiesFileName)) return DataDir;
+    return WithTrailingSlash(ShippedDataDir());
+}
+
+const CityTable* SharedCityTable(std::string& error) {
+    static std::mutex mutex;
+    static std::unique_ptr<CityTable> table;
+    static std::string failure;
+    const std::lock_guard lock(mutex);
+    if (!table && failure.empty()) {
+        auto loaded = std::make_unique<CityTable>();
+        if (loaded->Load(CitiesFolder(), failure))
+            table = std::move(loaded);
+    }
+    error = failure;
+    return table.get();
 }

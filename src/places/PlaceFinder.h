@@ -54,3 +54,10 @@ std::string FoldForSearch(const std::string& utf8);
 // The file names in a data folder.
 inline constexpr const char* CitiesFileName = "cities.tsv.gz";
 inline constexpr const char* CountriesFileName = "countries.tsv";
+
+// The folder the finder reads its table from: the user's data folder when it holds the table, else the
+// shipped data.
+std::string CitiesFolder();
+// The table of CitiesFolder, read at the first call and kept for the run; null with the message when it
+// cannot be read.
+const CityTable* SharedCityTable(std::string& error);
