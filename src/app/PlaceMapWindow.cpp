@@ -56,7 +56,8 @@ void PlaceMapWindow::Rebuild() {
     values.CurrentNumber = list->CurrentNumber;
     values.HighlightCurrent = list->HighlightCurrent;
     if (!FontName.empty()) values.FontName = FontName;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) values.ScreenWidth = screen->geometry().width();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        values.ScreenWidth = screen->geometry().width();
     values.PixelAspect = ScreenPixelAspect();
     MapPictureOptions options;
     options.SunShadow = SunShadow;
@@ -69,16 +70,17 @@ void PlaceMapWindow::Rebuild() {
 
 void AddPlaceMapEntry(QWidget* owner, Tsetup& setup, QMenu* viewMenu) {
     const auto window = std::make_shared<QPointer<PlaceMapWindow>>();
-    QAction* action = viewMenu->addAction(QString::fromStdString(TranslateGeneral("Place map")), owner, [=, &setup] {
-        if (!*window) {
-            *window = new PlaceMapWindow(setup, owner);
-            (*window)->setWindowFlag(Qt::Window);
-            (*window)->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        (*window)->show();
-        (*window)->raise();
-        (*window)->activateWindow();
-    });
+    QAction* action =
+        viewMenu->addAction(QString::fromStdString(TranslateGeneral("Place map")), owner, [=, &setup] {
+            if (!*window) {
+                *window = new PlaceMapWindow(setup, owner);
+                (*window)->setWindowFlag(Qt::Window);
+                (*window)->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            (*window)->show();
+            (*window)->raise();
+            (*window)->activateWindow();
+        });
     QObject::connect(viewMenu, &QMenu::aboutToShow, action,
                      [action] { action->setText(QString::fromStdString(TranslateGeneral("Place map"))); });
 }

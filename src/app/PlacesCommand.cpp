@@ -3,22 +3,22 @@
 
 #include "app/CommandLine.h"
 #include "foundation/DataFolder.h"
+#include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
+#include "language/Dictionary.h"
 #include "places/DegMinSec.h"
 #include "places/Locations.h"
 #include "places/PlaceFinder.h"
 #include "places/TimeZone.h"
-#include "language/Dictionary.h"
-#include "foundation/IniStore.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 #include "views/PlaceZone.h"
 
 #include <QString>
 
-#include <memory>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -126,10 +126,10 @@ int ListPlaces(CommandLine& line, std::ostream& out) {
     for (const std::string& problem : list.Problems) out << "problem: " << problem << "\n";
     for (int n = 1; std::size_t(n) <= list.Locations.size(); ++n) {
         const Location& place = list.Locations[std::size_t(n - 1)];
-        const std::string timeText = p.zones->IndexOf(place.Zone) >= 0
-                                         ? TtimeZone::ShortTimeText(!p.zones->Use24Hour,
-                                                                    p.zones->LocalTime(place.Zone))
-                                         : "--:--";
+        const std::string timeText =
+            p.zones->IndexOf(place.Zone) >= 0
+                ? TtimeZone::ShortTimeText(!p.zones->Use24Hour, p.zones->LocalTime(place.Zone))
+                : "--:--";
         out << (n == list.CurrentNumber ? "* " : "  ") << n << "  " << place.Label << "  "
             << FloatText(4, place.Latitude) << " " << FloatText(4, place.Longitude) << "  " << place.Zone
             << "  " << timeText << (place.Selected ? "" : "  (hidden)") << "\n";
@@ -167,7 +167,8 @@ int AddPlace(CommandLine& line, std::ostream& out, std::ostream& err) {
         return line.Status();
     const std::optional<std::string> city = line.Value("--city");
     const std::optional<std::string> label = line.Value("--label");
-    if (city && (latitude || longitude)) return line.Fail("--city gives the coordinates: leave out --lat and --lon");
+    if (city && (latitude || longitude))
+        return line.Fail("--city gives the coordinates: leave out --lat and --lon");
     if (!city && (!label || !latitude || !longitude))
         return line.Fail("say --label L --lat D --lon D, or --city NAME");
     if (!city && line.Has("--country")) return line.Fail("--country goes with --city");
@@ -239,9 +240,11 @@ int EditPlace(CommandLine& line, std::ostream& out, std::ostream& err) {
     const int number = PlaceNamed(line, p.list, line.Positional()[1]);
     if (number == 0) return line.Status();
     Location place = p.list.Locations[std::size_t(number - 1)];
-    if (!place.Usable) return line.Fail("place " + std::to_string(number) + " lies off the earth in the file");
+    if (!place.Usable)
+        return line.Fail("place " + std::to_string(number) + " lies off the earth in the file");
     // The file's own zone key (the list keeps 5 characters of it).
-    place.Zone = IniReadString(p.list.LocationsFile, "location " + std::to_string(number), "zone", place.Zone);
+    place.Zone =
+        IniReadString(p.list.LocationsFile, "location " + std::to_string(number), "zone", place.Zone);
     if (label) place.Label = *label;
     if (latitude) place.Latitude = *latitude;
     if (longitude) place.Longitude = *longitude;
@@ -295,7 +298,8 @@ const char* PlacesCommandUsage() {
            "       vantor places add --label L --lat D --lon D [--zone KEY|auto] [--justify C] [--hidden]\n"
            "       vantor places add --city NAME [--country CC] [--label L] [--zone KEY|auto] [--justify C] "
            "[--hidden]\n"
-           "       vantor places edit N|LABEL [--label L] [--lat D] [--lon D] [--zone KEY|auto] [--justify C] "
+           "       vantor places edit N|LABEL [--label L] [--lat D] [--lon D] [--zone KEY|auto] [--justify "
+           "C] "
            "[--selected yes|no]\n"
            "       vantor places select|remove N|LABEL";
 }
@@ -318,16 +322,16 @@ int RunPlacesCommand(const std::vector<std::string>& args, std::ostream& out, st
     const bool listing = action.empty();
     // Each action takes its own options only.
     const std::vector<std::string> allowed =
-        listing             ? std::vector<std::string>{"--json", "--at"}
-        : action == "add"   ? std::vector<std::string>{"--label", "--lat", "--lon", "--zone", "--justify",
-                                                       "--hidden", "--city", "--country"}
-        : action == "edit"  ? std::vector<std::string>{"--label", "--lat", "--lon", "--zone", "--justify",
-                                                       "--selected"}
-                            : std::vector<std::string>{};
+        listing           ? std::vector<std::string>{"--json", "--at"}
+        : action == "add" ? std::vector<std::string>{"--label",   "--lat",    "--lon",  "--zone",
+                                                     "--justify", "--hidden", "--city", "--country"}
+        : action == "edit"
+            ? std::vector<std::string>{"--label", "--lat", "--lon", "--zone", "--justify", "--selected"}
+            : std::vector<std::string>{};
     if (!listing && action != "add" && action != "edit" && action != "select" && action != "remove")
         return line.Fail("unknown action \"" + action + "\"");
-    for (const char* option : {"--json", "--at", "--label", "--lat", "--lon", "--zone", "--justify", "--hidden",
-                               "--city", "--country", "--selected"})
+    for (const char* option : {"--json", "--at", "--label", "--lat", "--lon", "--zone", "--justify",
+                               "--hidden", "--city", "--country", "--selected"})
         if (line.Has(option) && std::find(allowed.begin(), allowed.end(), option) == allowed.end())
             return line.Fail(std::string(option) + " does not go with " + (listing ? "the list" : action));
     if (listing) return ListPlaces(line, out);
@@ -374,8 +378,8 @@ int RunFindPlaceCommand(const std::vector<std::string>& args, std::ostream& out,
                 << ", \"country_name\": " << JsonString(table->CountryName(city.Country))
                 << ", \"admin\": " << JsonString(city.Admin) << ", \"lat\": " << JsonNumber(city.Latitude)
                 << ", \"lon\": " << JsonNumber(city.Longitude) << ", \"population\": " << city.Population
-                << ", \"zone\": " << JsonString(zone) << ", \"zone_name\": " << JsonString(ZoneName(zones, zone))
-                << "}";
+                << ", \"zone\": " << JsonString(zone)
+                << ", \"zone_name\": " << JsonString(ZoneName(zones, zone)) << "}";
         } else {
             out << city.Name << (city.Admin.empty() ? "" : ", " + city.Admin) << ", "
                 << table->CountryName(city.Country) << "  " << FloatText(4, city.Latitude) << " "
@@ -422,12 +426,14 @@ int RunAngleCommand(const std::vector<std::string>& args, std::ostream& out, std
     const std::string text = LatLongText(0, !longitude, angle);
     if (line.Has("--json")) {
         out << "{\"angle\": " << JsonNumber(angle) << ", \"degrees\": " << JsonNumber(parts.Degrees)
-            << ", \"minutes\": " << JsonNumber(parts.Minutes) << ", \"seconds\": " << JsonNumber(parts.Seconds)
+            << ", \"minutes\": " << JsonNumber(parts.Minutes)
+            << ", \"seconds\": " << JsonNumber(parts.Seconds)
             << ", \"hemisphere\": " << JsonString(hemisphere) << ", \"lat_long_text\": " << JsonString(text)
             << "}\n";
     } else {
-        out << FloatText(-6, angle) << "  " << FloatText(0, parts.Degrees) << " " << FloatText(0, parts.Minutes)
-            << " " << FloatText(6, parts.Seconds) << " " << hemisphere << "  " << text << "\n";
+        out << FloatText(-6, angle) << "  " << FloatText(0, parts.Degrees) << " "
+            << FloatText(0, parts.Minutes) << " " << FloatText(6, parts.Seconds) << " " << hemisphere << "  "
+            << text << "\n";
     }
     return 0;
 }

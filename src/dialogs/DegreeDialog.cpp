@@ -28,7 +28,8 @@ std::function<bool(TQordlg& shell, TgDegMinSec& frame)> RunDegreeShell = [](TQor
 TgDegMinSec::TgDegMinSec(QWidget* parent) : TframeBase(parent) {
     setObjectName("TgDegMinSec");
     auto* grid = new QGridLayout(this);
-    const auto field = [&](QLineEdit*& edit, QLabel*& label, const char* name, const char* labelName, int row) {
+    const auto field = [&](QLineEdit*& edit, QLabel*& label, const char* name, const char* labelName,
+                           int row) {
         label = new QLabel(this);
         label->setObjectName(labelName);
         edit = new QLineEdit(this);
@@ -57,8 +58,8 @@ TgDegMinSec::TgDegMinSec(QWidget* parent) : TframeBase(parent) {
 }
 
 std::string TgDegMinSec::Problem(double& angleDegrees) const {
-    return ReadDegMinSec(Edit1->text().toStdString(), Edit2->text().toStdString(), Edit3->text().toStdString(),
-                         !SouthBut->isChecked(), Longitude, angleDegrees);
+    return ReadDegMinSec(Edit1->text().toStdString(), Edit2->text().toStdString(),
+                         Edit3->text().toStdString(), !SouthBut->isChecked(), Longitude, angleDegrees);
 }
 
 void TgDegMinSec::FieldsChanged() {

@@ -17,9 +17,9 @@ class TgDegMinSec : public TframeBase {
 public:
     explicit TgDegMinSec(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1 = nullptr; // degrees
-    QLineEdit* Edit2 = nullptr; // minutes
-    QLineEdit* Edit3 = nullptr; // seconds
+    QLineEdit* Edit1 = nullptr;       // degrees
+    QLineEdit* Edit2 = nullptr;       // minutes
+    QLineEdit* Edit3 = nullptr;       // seconds
     QRadioButton* NorthBut = nullptr; // north or east (positive)
     QRadioButton* SouthBut = nullptr; // south or west (negative)
     QLabel* Label1 = nullptr;

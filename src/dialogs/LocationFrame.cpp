@@ -67,10 +67,8 @@ std::function<bool(const std::string& address)> TstLocation::OpenAddress = [](co
     return OpenUrl(address);
 };
 
-std::function<bool(QWidget* parent, Location& place)> TstLocation::FindPlace = [](QWidget* parent,
-                                                                                   Location& place) {
-    return RunPlaceFinder(parent, place);
-};
+std::function<bool(QWidget* parent, Location& place)> TstLocation::FindPlace =
+    [](QWidget* parent, Location& place) { return RunPlaceFinder(parent, place); };
 
 TstLocation::TstLocation(TstLocationModel& model, QWidget* parent) : TframeBase(parent), model(model) {
     setObjectName("TstLocation");
@@ -253,7 +251,8 @@ void TstLocation::ShowCurrent() {
     const QSignalBlocker quiet3(ComboBox3);
     ComboBox1->setCurrentIndex(ComboBox1->findData(model.CurrentNumber));
     ComboBox2->setCurrentIndex(ComboBox2->findData(model.CurrentJustify));
-    if (model.ZoneTable != nullptr) ComboBox3->setCurrentIndex(model.ZoneTable->IndexOf(model.ZoneTable->CurrentKey));
+    if (model.ZoneTable != nullptr)
+        ComboBox3->setCurrentIndex(model.ZoneTable->IndexOf(model.ZoneTable->CurrentKey));
 }
 
 void TstLocation::SetWhy(const std::string& why) {
@@ -342,7 +341,8 @@ void TstLocation::ComboBox2Change(int index) {
 }
 
 void TstLocation::ComboBox3Change(int index) {
-    if (model.ZoneTable == nullptr || index < 0 || static_cast<std::size_t>(index) >= model.ZoneTable->Keys.size())
+    if (model.ZoneTable == nullptr || index < 0 ||
+        static_cast<std::size_t>(index) >= model.ZoneTable->Keys.size())
         return;
     model.SetZone(model.ZoneTable->Keys[static_cast<std::size_t>(index)]);
 }

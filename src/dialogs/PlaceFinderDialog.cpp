@@ -34,7 +34,8 @@ std::function<bool(TQordlg& shell, TPlaceFinder& frame)> RunFinderShell = [](TQo
 TPlaceFinder::TPlaceFinder(QWidget* parent) : TframeBase(parent) {
     setObjectName("TPlaceFinder");
     auto* column = new QVBoxLayout(this);
-    Label1 = new QLabel(General("Type at least 2 letters of a place's name (\"Paris, US\" for one country):"), this);
+    Label1 = new QLabel(General("Type at least 2 letters of a place's name (\"Paris, US\" for one country):"),
+                        this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
     Edit1 = new QLineEdit(this);
@@ -74,8 +75,10 @@ void TPlaceFinder::Edit1Change(const QString& text) {
                                  ", " + FloatText(2, city->Longitude) + "    " + zone;
         List->addItem(Q(line));
     }
-    if (!matches.empty()) List->setCurrentRow(0);
-    else if (OnChoice) OnChoice(false);
+    if (!matches.empty())
+        List->setCurrentRow(0);
+    else if (OnChoice)
+        OnChoice(false);
 }
 
 bool TPlaceFinder::ChosenPlace(Location& place, std::string& zoneMessage) const {

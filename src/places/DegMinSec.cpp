@@ -93,7 +93,8 @@ std::string ReadDegMinSec(const std::string& degrees, const std::string& minutes
     if (!FieldValue(seconds, s) || s < 0 || s >= 60) return "seconds: a number from 0 to below 60";
     const double whole = d + m / 60.0 + s / 3600.0;
     const double limit = longitude ? 180 : 90;
-    if (whole > limit) return longitude ? "a longitude is at most 180 degrees" : "a latitude is at most 90 degrees";
+    if (whole > limit)
+        return longitude ? "a longitude is at most 180 degrees" : "a latitude is at most 90 degrees";
     angleDegrees = positive ? whole : -whole;
     return {};
 }

@@ -12,9 +12,9 @@ std::string LatLongText(int decimals, bool latitude, double angleDegrees);
 
 // An angle as the degree dialog shows it: whole degrees and minutes, seconds to 6 decimals, the hemisphere.
 struct DegMinSecParts {
-    double Degrees = 0; // whole
-    double Minutes = 0; // whole, 0 to 59
-    double Seconds = 0; // 0 to below 60, 6 decimals
+    double Degrees = 0;   // whole
+    double Minutes = 0;   // whole, 0 to 59
+    double Seconds = 0;   // 0 to below 60, 6 decimals
     bool Positive = true; // north or east
 };
 // The parts of an angle (degrees): sign into the hemisphere, seconds of 60 carried into the minutes.

@@ -378,8 +378,10 @@ bool TstLocationModel::DeletePlace(int c) {
     edit.DeleteSection(SectionOf(m));
     edit.WriteInteger(Default, "locations", m - 1);
     int current = CurrentNumber;
-    if (current == c) current = c > 1 ? c - 1 : 1;
-    else if (current > c) --current;
+    if (current == c)
+        current = c > 1 ? c - 1 : 1;
+    else if (current > c)
+        --current;
     edit.WriteInteger(Default, "current", current);
     if (!Save(edit)) return false;
     Locations.erase(Locations.begin() + (c - 1));

@@ -27,15 +27,24 @@ constexpr std::uint64_t MaxPackedBytes = 32u * 1024 * 1024;
 // Letters that carry no separate mark in Unicode's decomposition.
 QString PlainLetters(QChar c) {
     switch (c.unicode()) {
-    case 0x00F8: return QStringLiteral("o");  // ø
-    case 0x0142: return QStringLiteral("l");  // ł
-    case 0x0111: return QStringLiteral("d");  // đ
-    case 0x00F0: return QStringLiteral("d");  // ð
-    case 0x00E6: return QStringLiteral("ae"); // æ
-    case 0x0153: return QStringLiteral("oe"); // œ
-    case 0x0131: return QStringLiteral("i");  // dotless i
-    case 0x00FE: return QStringLiteral("th"); // þ
-    default: return QString(c);
+    case 0x00F8:
+        return QStringLiteral("o"); // ø
+    case 0x0142:
+        return QStringLiteral("l"); // ł
+    case 0x0111:
+        return QStringLiteral("d"); // đ
+    case 0x00F0:
+        return QStringLiteral("d"); // ð
+    case 0x00E6:
+        return QStringLiteral("ae"); // æ
+    case 0x0153:
+        return QStringLiteral("oe"); // œ
+    case 0x0131:
+        return QStringLiteral("i"); // dotless i
+    case 0x00FE:
+        return QStringLiteral("th"); // þ
+    default:
+        return QString(c);
     }
 }
 
@@ -44,9 +53,9 @@ bool ReadGzip(const std::string& fileName, std::string& contents, std::string& e
     FileCheck check = FileCheck::Ok;
     const int fd = OpenRegularFile(fileName, check, MaxPackedBytes);
     if (fd < 0) {
-        error = fileName + (check == FileCheck::Missing      ? " is missing"
-                            : check == FileCheck::TooLarge   ? " is too large"
-                                                             : " is not a regular file");
+        error = fileName + (check == FileCheck::Missing    ? " is missing"
+                            : check == FileCheck::TooLarge ? " is too large"
+                                                           : " is not a regular file");
         return false;
     }
     gzFile gz = gzdopen(fd, "rb");
@@ -89,7 +98,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        fields.push_back(
+            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
         if (tab == std::string_view::npos) return fields;
         start = tab + 1;
     }
@@ -97,7 +107,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
 
 bool ParseCity(std::string_view line, City& city) {
     const std::vector<std::string_view> f = Fields(line);
-    if (f.size() != 6 || f[0].empty() || f[0].size() > 200 || f[1].size() != 2 || f[2].size() > 20) return false;
+    if (f.size() != 6 || f[0].empty() || f[0].size() > 200 || f[1].size() != 2 || f[2].size() > 20)
+        return false;
     double lat = 0, lon = 0;
     if (!ParseReal(std::string(f[3]), lat) || !ParseReal(std::string(f[4]), lon) || !std::isfinite(lat) ||
         !std::isfinite(lon) || std::fabs(lat) > 90 || std::fabs(lon) > 180)
@@ -199,7 +210,7 @@ std::vector<const City*> CityTable::Search(const std::string& text, std::size_t 
 }
 
 std::vector<const City*> CityTable::Search(const std::string& name, const std::string& country,
-                                            std::size_t limit) const {
+                                           std::size_t limit) const {
     std::vector<const City*> found;
     const std::string wanted = FoldForSearch(name);
     if (QString::fromStdString(wanted).size() < 2 || limit == 0) return found;
@@ -251,8 +262,7 @@ const CityTable* SharedCityTable(std::string& error) {
     const std::lock_guard lock(mutex);
     if (!table && failure.empty()) {
         auto loaded = std::make_unique<CityTable>();
-        if (loaded->Load(CitiesFolder(), failure))
-            table = std::move(loaded);
+        if (loaded->Load(CitiesFolder(), failure)) table = std::move(loaded);
     }
     error = failure;
     return table.get();

@@ -9,11 +9,11 @@
 
 // A city of the table.
 struct City {
-    std::string Name;      // UTF-8
-    std::string Country;   // ISO 3166-1 alpha-2 code, upper case
-    std::string Admin;     // first-level division code of the country ("CA", "11"); may be empty
-    double Latitude = 0;   // degrees, north positive
-    double Longitude = 0;  // degrees, east positive
+    std::string Name;     // UTF-8
+    std::string Country;  // ISO 3166-1 alpha-2 code, upper case
+    std::string Admin;    // first-level division code of the country ("CA", "11"); may be empty
+    double Latitude = 0;  // degrees, north positive
+    double Longitude = 0; // degrees, east positive
     std::int64_t Population = 0;
 };
 

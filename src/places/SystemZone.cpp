@@ -70,7 +70,8 @@ bool TabDegrees(const std::string& text, int degreeDigits, double& value) {
         if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
     const double d = std::stoi(text.substr(1, degreeDigits));
     const double m = std::stoi(text.substr(1 + degreeDigits, 2));
-    const double s = text.size() > std::size_t(1 + degreeDigits + 2) ? std::stoi(text.substr(3 + degreeDigits, 2)) : 0;
+    const double s =
+        text.size() > std::size_t(1 + degreeDigits + 2) ? std::stoi(text.substr(3 + degreeDigits, 2)) : 0;
     value = (d + m / 60 + s / 3600) * (text[0] == '-' ? -1 : 1);
     return true;
 }
@@ -103,7 +104,8 @@ std::string SystemZoneName(const SystemZoneSources& sources) {
         const std::string name = TrimBlanks(lines.front());
         if (PlausibleName(name)) return name;
     }
-    if (fs::is_regular_file(sources.LocalTime, error)) return SameZoneFile(sources.ZoneinfoFolder, sources.LocalTime);
+    if (fs::is_regular_file(sources.LocalTime, error))
+        return SameZoneFile(sources.ZoneinfoFolder, sources.LocalTime);
     return {};
 }
 
@@ -138,7 +140,8 @@ std::string ZoneKeyOfIanaName(const std::string& ruleFile, const std::string& ia
     return {};
 }
 
-bool ZoneTabPoint(const std::string& zoneTab, const std::string& ianaName, double& latitude, double& longitude) {
+bool ZoneTabPoint(const std::string& zoneTab, const std::string& ianaName, double& latitude,
+                  double& longitude) {
     std::vector<std::string> lines;
     if (!ReadFileLines(zoneTab, lines, 400, MaxZoneFileBytes)) return false;
     for (const std::string& line : lines) {
@@ -160,8 +163,9 @@ double DistanceKm(double latitude1, double longitude1, double latitude2, double 
     const double k = M_PI / 180;
     const double dLat = (latitude2 - latitude1) * k;
     const double dLon = (longitude2 - longitude1) * k;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(latitude1 * k) * std::cos(latitude2 * k) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(latitude1 * k) *
+                                                                   std::cos(latitude2 * k) *
+                                                                   std::sin(dLon / 2) * std::sin(dLon / 2);
     return 2 * 6371.0 * std::asin(std::min(1.0, std::sqrt(a)));
 }
 

@@ -23,15 +23,16 @@ std::string ResolveZoneLink(const std::string& name, const std::string& tzdataZi
 // Our zone key whose "iana" lists (iana, iana2, ...) name the zone; "" when none does.
 std::string ZoneKeyOfIanaName(const std::string& ruleFile, const std::string& ianaName);
 // The point zone.tab gives for the zone (degrees); false when it lists none.
-bool ZoneTabPoint(const std::string& zoneTab, const std::string& ianaName, double& latitude, double& longitude);
+bool ZoneTabPoint(const std::string& zoneTab, const std::string& ianaName, double& latitude,
+                  double& longitude);
 // The distance of two points on the earth in kilometres (a sphere of 6371 km).
 double DistanceKm(double latitude1, double longitude1, double latitude2, double longitude2);
 
 // What a first start did with the list.
 struct FirstStartPlace {
     enum Action { Kept, Selected, Added } Done = Kept;
-    int Number = 0;      // the place made current
-    std::string Why;     // why the list was kept, or what was chosen
+    int Number = 0;  // the place made current
+    std::string Why; // why the list was kept, or what was chosen
 };
 
 // Makes the current place of the locations file follow the computer's zone: the nearest place of its zone

@@ -26,11 +26,11 @@ struct PlaceMapValues {
 
 // One drawn place, as recorded (canvas units of the recording: a tenth of a unit of the rectangle).
 struct PlaceMapMark {
-    int Number = 0;      // the place's number
-    QPoint Dot;          // the dot's centre
-    QRect Box;           // the label box
-    std::string Time;    // the time text ("--:--" for an unknown zone)
-    bool Red = false;    // outlined in red
+    int Number = 0;   // the place's number
+    QPoint Dot;       // the dot's centre
+    QRect Box;        // the label box
+    std::string Time; // the time text ("--:--" for an unknown zone)
+    bool Red = false; // outlined in red
 };
 
 // Records the place map for a rectangle of w x h on the recorder (ending with the finished picture) and
