@@ -114,6 +114,10 @@ TEST_F(ReadOnlyCommandsTest, NoCommandThatOnlyReadsWritesTheUsersFiles) {
         {"render", "tide", "--place", "1", "--size", "240", "-o", QString::fromStdString(Path("tide.png"))},
         {"calendar", "--place", "1", "--notes", QString::fromStdString(data + "notes.ini"), "--json"},
         {"render", "calendar-year", "--size", "297", "-o", QString::fromStdString(Path("year.png"))},
+        {"places", "--json"},
+        {"find-place", "Paris", "--json"},
+        {"angle", "-33.925", "--json"},
+        {"render", "places", "--size", "480", "-o", QString::fromStdString(Path("places.png"))},
     };
     for (const QStringList& args : commands) {
         const std::string line = args.join(' ').toStdString();
