@@ -35,7 +35,7 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString Word(int number) {
+QString WordText(int number) {
     return Q(Translate(number));
 }
 
@@ -153,7 +153,8 @@ TstLocation::TstLocation(TstLocationModel& model, QWidget* parent) : TframeBase(
     grid->addWidget(Label8, 10, 0, 1, 5);
 
     // The change events are the user's alone: filling the controls never writes.
-    connect(Names, &QListWidget::itemClicked, this, [this] { NamesClick(); });
+    // The list's own selection changes (a click, the keyboard); the program's are made with signals blocked.
+    connect(Names, &QListWidget::itemSelectionChanged, this, &TstLocation::NamesClick);
     connect(Button1, &QPushButton::clicked, this, &TstLocation::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TstLocation::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TstLocation::Button3Click);
@@ -189,24 +190,24 @@ void TstLocation::SelectLocation(int number) {
 }
 
 void TstLocation::Relabel() {
-    Button1->setText(Word(Word::NewPlace));
-    Button2->setText(Word(Word::DeletePlace));
-    Button3->setText(Word(Word::SelectAll));
-    Button4->setText(Word(Word::SelectNone));
-    Button5->setText(Word(Word::DegMinSecButton));
-    Button6->setText(Word(Word::DegMinSecButton));
-    Label1->setText(Word(Word::PlacesOnMap));
-    Label2->setText(Word(Word::CurrentPlace));
-    Label3->setText(Word(Word::Longitude));
-    Label4->setText(Word(Word::Latitude));
-    Label5->setText(Word(Word::LabelPosition));
-    Label6->setText(Word(Word::Label));
-    Label7->setText(Word(Word::TimeZone));
-    Label8->setText(Word(Word::FindCoordinates));
+    Button1->setText(WordText(Word::NewPlace));
+    Button2->setText(WordText(Word::DeletePlace));
+    Button3->setText(WordText(Word::SelectAll));
+    Button4->setText(WordText(Word::SelectNone));
+    Button5->setText(WordText(Word::DegMinSecButton));
+    Button6->setText(WordText(Word::DegMinSecButton));
+    Label1->setText(WordText(Word::PlacesOnMap));
+    Label2->setText(WordText(Word::CurrentPlace));
+    Label3->setText(WordText(Word::Longitude));
+    Label4->setText(WordText(Word::Latitude));
+    Label5->setText(WordText(Word::LabelPosition));
+    Label6->setText(WordText(Word::Label));
+    Label7->setText(WordText(Word::TimeZone));
+    Label8->setText(WordText(Word::FindCoordinates));
     Label8->setToolTip(Q(model.LocationFinder));
     Button7->setText(Q(TranslateGeneral("Find place...")));
     for (int i = 0; i < ComboBox2->count() && i < static_cast<int>(JustifyChoices.size()); ++i)
-        ComboBox2->setItemText(i, Word(JustifyChoices[static_cast<std::size_t>(i)].Word));
+        ComboBox2->setItemText(i, WordText(JustifyChoices[static_cast<std::size_t>(i)].Word));
 }
 
 void TstLocation::FillLists() {
