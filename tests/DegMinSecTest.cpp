@@ -87,7 +87,9 @@ TEST(DegMinSec, ReadDegMinSecTakesOnlyAnglesWithinTheirRange) {
         double angle = 0;
         const std::string why = ReadDegMinSec(c.d, c.m, c.s, c.positive, c.longitude, angle);
         EXPECT_EQ(why.empty(), c.taken) << why;
-        if (c.taken) EXPECT_NEAR(angle, c.angle, 1e-12);
+        if (c.taken) {
+            EXPECT_NEAR(angle, c.angle, 1e-12);
+        }
     }
 }
 

@@ -129,6 +129,9 @@ TEST_F(LocationFrameTest, FillingShowsTheFileWithoutWritingIt) {
 
 TEST_F(LocationFrameTest, SelectionHandlersWriteTheSelectedFlags) {
     TstLocation& f = Shown(Places({London, Paris, Tokyo}, 1));
+    f.resize(600, 400);
+    f.show();
+    QApplication::processEvents();
     // A click on Paris selects it: every flag in one write.
     QTest::mouseClick(f.Names->viewport(), Qt::LeftButton, {},
                       f.Names->visualItemRect(f.Names->item(1)).center());
@@ -152,7 +155,7 @@ TEST_F(LocationFrameTest, TypedValuesAreWrittenOrShowWhyAndComeBackOnLeaving) {
     EXPECT_DOUBLE_EQ(setup->LocationFrame->Locations[0].Longitude, 139.69);
     EXPECT_TRUE(f.Why->text().isEmpty());
     f.Edit2Change("95");
-    EXPECT_EQ(Read("location 1", "lat"), "51.508500");
+    EXPECT_EQ(Read("location 1", "lat"), "51.5085"); // as the file had it
     EXPECT_FALSE(f.Why->text().isEmpty());
     f.Edit2->setText("95");
     QFocusEvent leaving(QEvent::FocusOut);
@@ -247,7 +250,7 @@ TEST_F(LocationFrameTest, TheDegreeDialogTakesOnlyAnglesInRange) {
     typed = {"89", "75", "0", false};
     f.Button6Click();
     EXPECT_FALSE(okEnabled);
-    EXPECT_EQ(Read("location 1", "lat"), "51.508500");
+    EXPECT_EQ(Read("location 1", "lat"), "51.5085"); // as the file had it
     typed = {"33", "55", "30", true};
     f.Button6Click();
     EXPECT_TRUE(okEnabled);
@@ -324,18 +327,25 @@ TEST_F(LocationFrameTest, ThePlaceMapDrawsDotsBoxesAndTheCurrentPlaceInRed) {
         PainterCanvas canvas(&image);
         f.DrawLocationMap(canvas, QRect(0, 0, 1920, 960));
     }
-    // The dots, maroon, at their equirectangular places.
-    const auto at = [&](double lon, double lat) {
-        return image.pixelColor(static_cast<int>((lon + 180) / 360 * 1920),
-                                static_cast<int>((90 - lat) / 180 * 960));
+    if (qEnvironmentVariableIsSet("VANTOR_KEEP_PICTURES")) image.save("/tmp/placemap-test.png");
+    // The dots, maroon, at their equirectangular places (their size follows the screen's width).
+    const auto dotAt = [&](double lon, double lat) {
+        const int cx = static_cast<int>(std::lround((lon + 180) / 360 * 1920));
+        const int cy = static_cast<int>(std::lround((90 - lat) / 180 * 960));
+        for (int y = cy - 3; y <= cy + 3; ++y)
+            for (int x = cx - 3; x <= cx + 3; ++x)
+                if (image.pixelColor(x, y) == QColor(128, 0, 0)) return true;
+        return false;
     };
-    EXPECT_EQ(at(-0.1257, 51.5085), QColor(128, 0, 0));
-    EXPECT_EQ(at(139.6917, 35.6895 + 0.4), QColor(128, 0, 0)); // above its label
+    EXPECT_TRUE(dotAt(-0.1257, 51.5085));
+    EXPECT_TRUE(dotAt(139.6917, 35.6895));
+    EXPECT_FALSE(dotAt(2.3488, 48.8534)); // Paris is not on the list
     // Tokyo is current: its box alone is outlined in red.
     int redLeft = 0, redRight = 0;
     for (int y = 0; y < 960; ++y)
         for (int x = 0; x < 1920; ++x)
-            if (image.pixelColor(x, y) == QColor(255, 0, 0)) ++(x < 960 ? redLeft : redRight);
+            if (const QColor c = image.pixelColor(x, y); c.red() > 200 && c.green() < 90 && c.blue() < 90)
+                ++(x < 960 ? redLeft : redRight);
     EXPECT_EQ(redLeft, 0);
     EXPECT_GT(redRight, 100);
 

@@ -537,4 +537,22 @@ TEST_F(LocationsTest, AnotherProgramsChangeIsReadAgain) {
     EXPECT_FALSE(model.ReloadIfChanged());
 }
 
+TEST_F(LocationsTest, AVCardInTheDataFolderIsNoPlaceListAndIsNeverWritten) {
+    const std::string card = data + "ann.vcf";
+    WriteText(card, "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\n");
+    WriteText(file, ThreePlaces);
+    TsettingsRecord record;
+    record.LoadSettingsFiles(file);
+    EXPECT_EQ(record.LocationsFile, file);
+    model.LoadLocations(record.LocationsSource());
+    model.SelectLocation(3);
+    model.SelectAll(true);
+    EXPECT_EQ(ReadText(card), "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\n");
+    // A ".vcf" place list (it has the section "default") is still chosen.
+    const std::string list = data + "places.vcf";
+    WriteText(list, ThreePlaces);
+    record.LoadSettingsFiles(file);
+    EXPECT_EQ(record.LocationsFile, list);
+}
+
 } // namespace
