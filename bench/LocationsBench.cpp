@@ -3,15 +3,18 @@
 #include "TestSupport.h"
 #include "dialogs/LocationFrame.h"
 #include "dialogs/PlaceFinderDialog.h"
+#include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
 #include "places/Locations.h"
 #include "places/PlaceFinder.h"
 #include "places/TimeZone.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
+#include "views/PlaceMap.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -70,6 +73,21 @@ void BM_DrawLocationMap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawLocationMap)->Unit(benchmark::kMillisecond);
+
+// The recording alone (what the drawing stretches onto its canvas).
+void BM_RecordLocationMap(benchmark::State& state) {
+    StartedSetup s;
+    PlaceMapValues values;
+    values.Places = s.setup->LocationFrame->Locations;
+    for (Location& place : values.Places) place.Selected = true;
+    values.CurrentNumber = 1;
+    for (auto _ : state) {
+        Temf recorder;
+        benchmark::DoNotOptimize(
+            RecordLocationMap(recorder, values, QSize(1920, 960), *s.setup->Zones).size());
+    }
+}
+BENCHMARK(BM_RecordLocationMap)->Unit(benchmark::kMillisecond);
 
 // Select all and select none in turn over 84 places: one atomic write each.
 void BM_SelectAll(benchmark::State& state) {
