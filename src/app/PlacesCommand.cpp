@@ -356,15 +356,15 @@ int RunFindPlaceCommand(const std::vector<std::string>& args, std::ostream& out,
     }
     if (QString::fromStdString(FoldForSearch(name)).size() < 2)
         return line.Fail("say at least 2 letters of a place's name");
+    FindDataDir(); // the table of the user's data folder when it holds one
+    TtimeZone zones(DataDir + ZoneFileName);
+    ReleaseDataDirKey();
     std::string error;
     const CityTable* table = SharedCityTable(error);
     if (table == nullptr) {
         err << "vantor find-place: " << error << "\n";
         return 1;
     }
-    FindDataDir();
-    TtimeZone zones(DataDir + ZoneFileName);
-    ReleaseDataDirKey();
     const std::vector<const City*> found = table->Search(name, countryText, 50);
     const bool json = line.Has("--json");
     if (json) out << "[";
