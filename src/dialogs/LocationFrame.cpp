@@ -9,6 +9,7 @@
 #include "foundation/Utilities.h"
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
+#include "language/GeneralTexts.h"
 #include "language/Words.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
@@ -205,7 +206,7 @@ void TstLocation::Relabel() {
     Label7->setText(WordText(Word::TimeZone));
     Label8->setText(WordText(Word::FindCoordinates));
     Label8->setToolTip(Q(model.LocationFinder));
-    Button7->setText(Q(TranslateGeneral("Find place...")));
+    Button7->setText(Q(TranslateGeneral(GeneralText::FindPlaceButton)));
     for (int i = 0; i < ComboBox2->count() && i < static_cast<int>(JustifyChoices.size()); ++i)
         ComboBox2->setItemText(i, WordText(JustifyChoices[static_cast<std::size_t>(i)].Word));
 }
@@ -362,7 +363,7 @@ void TstLocation::Edit2Change(const QString& text) {
 
 void TstLocation::Edit3Change(const QString& text) {
     if (text.trimmed().isEmpty()) {
-        SetWhy(Translate(Word::Label) + ": " + TranslateGeneral("a place needs a label"));
+        SetWhy(Translate(Word::Label) + ": " + TranslateGeneral(GeneralText::PlaceNeedsLabel));
         return;
     }
     SetWhy({});

@@ -5,6 +5,7 @@
 #include "foundation/Environment.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
+#include "language/GeneralTexts.h"
 #include "places/Locations.h"
 #include "places/PlaceFinder.h"
 #include "views/PlaceZone.h"
@@ -34,8 +35,7 @@ std::function<bool(TQordlg& shell, TPlaceFinder& frame)> RunFinderShell = [](TQo
 TPlaceFinder::TPlaceFinder(QWidget* parent) : TframeBase(parent) {
     setObjectName("TPlaceFinder");
     auto* column = new QVBoxLayout(this);
-    Label1 = new QLabel(General("Type at least 2 letters of a place's name (\"Paris, US\" for one country):"),
-                        this);
+    Label1 = new QLabel(General(GeneralText::FinderHint), this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
     Edit1 = new QLineEdit(this);
@@ -53,7 +53,7 @@ TPlaceFinder::TPlaceFinder(QWidget* parent) : TframeBase(parent) {
     connect(List, &QListWidget::currentRowChanged, this, [this](int row) {
         if (OnChoice) OnChoice(row >= 0 && static_cast<std::size_t>(row) < matches.size());
     });
-    Label2->setText(General("Cities: GeoNames (www.geonames.org), CC BY 4.0"));
+    Label2->setText(General(GeneralText::CitiesCredit));
     resize(460, 360);
 }
 
@@ -96,7 +96,7 @@ bool TPlaceFinder::ChosenPlace(Location& place, std::string& zoneMessage) const 
 
 bool RunPlaceFinder(QWidget* parent, Location& place) {
     TQordlg shell(parent);
-    shell.setWindowTitle(General("Find place"));
+    shell.setWindowTitle(General(GeneralText::FindPlace));
     auto* frame = new TPlaceFinder(&shell);
     frame->OnChoice = [&shell](bool chosen) { shell.OKBut->setEnabled(chosen); };
     shell.HostFrame(frame);

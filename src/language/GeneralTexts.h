@@ -71,7 +71,16 @@ inline constexpr const char* Ok = "OK";
 inline constexpr const char* Cancel = "Cancel";
 inline constexpr const char* CountDayInGmt = "Count the day in GMT";
 
+// The places tab's place finder.
+inline constexpr const char* FindPlaceButton = "Find place...";
+inline constexpr const char* FindPlace = "Find place";
+inline constexpr const char* PlaceNeedsLabel = "a place needs a label";
+inline constexpr const char* FinderHint =
+    "Type at least 2 letters of a place's name (\"Paris, US\" for one country):";
+inline constexpr const char* CitiesCredit = "Cities: GeoNames (www.geonames.org), CC BY 4.0";
+
 // Every text above, for checks of the language files.
+// clang-format off
 inline constexpr std::array All = {
     File,          ExportPng,     ExportSvg,      ExportPdf,    ExportEmf,      Print,
     OpenPrintBook, Quit,          View,           Calendar,     SunPath,        Tide,
@@ -83,6 +92,8 @@ inline constexpr std::array All = {
     NoPrinter,     Printing,      SaverHint,      Planet,       RightAscension, Declination,
     Altitude,      Azimuth,       Distance,       Mercury,      Venus,          Mars,
     Jupiter,       Saturn,        Uranus,         Neptune,      TideLevel,      Ok,
-    Cancel,        CountDayInGmt};
+    Cancel,        CountDayInGmt, FindPlaceButton, FindPlace,    PlaceNeedsLabel, FinderHint,
+    CitiesCredit};
+// clang-format on
 
 } // namespace GeneralText
