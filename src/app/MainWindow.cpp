@@ -5,7 +5,6 @@
 #include "app/CommandLine.h"
 #include "app/OptionsMenu.h"
 #include "app/PlaceMapWindow.h"
-#include "places/SystemZone.h"
 #include "dialogs/About.h"
 #include "app/ViewWindows.h"
 
@@ -16,6 +15,7 @@
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "places/SystemZone.h"
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
 #include "settings/Settings.h"
@@ -243,7 +243,8 @@ int RunMainWindow(int argc, char** argv) {
     InitOS(ProgramName);
     FindDataDir();
     if (FirstStartCopied) // the current place follows the computer's zone
-        FollowSystemZone(DataDir + SettingsFileName, DataDir + ZoneFileName, SystemZoneSources::OfThisComputer());
+        FollowSystemZone(DataDir + SettingsFileName, DataDir + ZoneFileName,
+                         SystemZoneSources::OfThisComputer());
     RemoveStaleShortcuts(ProgramName);
     int status = 0;
     {
