@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config git
           qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libzip-dev
+          libgtest-dev libgmock-dev libbenchmark-dev libzip-dev zlib1g-dev
           fonts-liberation2 fontconfig tzdata xdg-utils
           xvfb x11-utils x11-apps
           appstream desktop-file-utils shared-mime-info lintian file bash-completion)

@@ -8,6 +8,13 @@
 #include "places/Locations.h"
 #include "places/TimeZone.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
 using namespace settings_test;
 
 namespace {
@@ -268,6 +275,8 @@ TEST_F(LocationsTest, TypedCoordinatesOutsideTheirRangeOrNotNumbersAreIgnored) {
         {true, "", false, ""},
         {true, "-180", true, "-180.000000"},
         {true, "12.5", true, "12.500000"},
+        {true, "12,5", true, "12.500000"},
+        {true, "1e400", false, ""},
         {false, "91", false, ""},
         {false, "-90", true, "-90.000000"},
         {false, " 45.25 ", true, "45.250000"},
@@ -308,15 +317,34 @@ TEST_F(LocationsTest, EditsReachTheListOnlyOnceTheListsAreReady) {
     EXPECT_EQ(Read("location 2", "zone"), "CENTRAL");
 }
 
-TEST_F(LocationsTest, DegreeDialogValuesAreWrittenWithoutTouchingTheList) {
+TEST_F(LocationsTest, AcceptedCoordinatesAndZonesReachTheListAndRaiseTheChangeEvent) {
     Load(ThreePlaces);
     model.SetListsReady();
-    model.SetLongitude(-0.1275);
-    model.SetLatitude(51.5);
+    // The degree dialog's values, typed values and a zone each store the edit and tell the holder, so
+    // that the map's dot and the rise, set and Kiblah texts follow.
+    EXPECT_TRUE(model.SetLongitude(-0.1275));
+    EXPECT_TRUE(model.SetLatitude(51.5));
     EXPECT_EQ(Read("location 2", "long"), "-0.127500");
     EXPECT_EQ(Read("location 2", "lat"), "51.500000");
     EXPECT_DOUBLE_EQ(model.Longitude, -0.1275);
-    EXPECT_DOUBLE_EQ(model.Locations[1].Longitude, 2.3488);
+    EXPECT_DOUBLE_EQ(model.Locations[1].Longitude, -0.1275);
+    EXPECT_DOUBLE_EQ(model.Locations[1].Latitude, 51.5);
+    EXPECT_DOUBLE_EQ(AstroState.Latitude, 51.5 * RadiansPerDegree);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(model.SetLongitudeText("2,5")); // a decimal comma; the file gets a point
+    EXPECT_EQ(Read("location 2", "long"), "2.500000");
+    EXPECT_TRUE(model.SetZone("GMT"));
+    EXPECT_EQ(model.Locations[1].Zone, "GMT");
+    EXPECT_EQ(changes, 4);
+    // Placement and selection leave the place where it is.
+    model.SetJustify(1);
+    model.SetSelected(1, false);
+    EXPECT_EQ(changes, 4);
+    // Out of range, nothing is taken and nothing raised.
+    EXPECT_FALSE(model.SetLatitude(90.25));
+    EXPECT_FALSE(model.SetLongitude(std::nan("")));
+    EXPECT_EQ(Read("location 2", "lat"), "51.500000");
+    EXPECT_EQ(changes, 4);
 }
 
 TEST_F(LocationsTest, LabelAndSelectionEdits) {
@@ -338,6 +366,193 @@ TEST_F(LocationsTest, LabelAndSelectionEdits) {
         EXPECT_FALSE(model.Locations[static_cast<std::size_t>(n) - 1].Selected);
         EXPECT_EQ(Read("location " + std::to_string(n), "selected"), "no");
     }
+}
+
+// How many times the file was written whole (renamed into place) while the action ran.
+int WritesOf(const std::string& file, const std::function<void()>& action) {
+    const std::filesystem::path path(file);
+    const int fd = inotify_init1(IN_NONBLOCK);
+    inotify_add_watch(fd, path.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    action();
+    int writes = 0;
+    alignas(inotify_event) char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            if (event->len > 0 && path.filename() == event->name) ++writes;
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(fd);
+    return writes;
+}
+
+std::string ManyPlaces(int count, int stated, int current) {
+    std::string text = "; the user's own comment\n[default]\nlocations=" + std::to_string(stated) +
+                       "\ncurrent=" + std::to_string(current) + "\n";
+    for (int n = 1; n <= count; ++n)
+        text += "[location " + std::to_string(n) + "]\nlabel=P" + std::to_string(n) +
+                "\nzone=GMT\nlong=1\nlat=2\nselected=no\n";
+    return text;
+}
+
+TEST_F(LocationsTest, LoadingClampsTheCountToTheSectionsAndTheCurrentNumberToTheList) {
+    Load(ManyPlaces(84, 9999, 5000));
+    EXPECT_EQ(model.Locations.size(), 84u);
+    EXPECT_EQ(model.CurrentNumber, 84);
+    ASSERT_EQ(model.Problems.size(), 2u);
+    EXPECT_NE(model.Problems[0].find("9999"), std::string::npos) << model.Problems[0];
+    EXPECT_NE(model.Problems[1].find("5000"), std::string::npos) << model.Problems[1];
+    EXPECT_EQ(messages, model.Problems);
+    // Select all writes the 84 places and invents no others.
+    model.SelectAll(true);
+    EXPECT_EQ(Sections().size(), 85u);
+    EXPECT_EQ(Read("location 84", "selected"), "yes");
+    // A gap ends the list; a current number below 1 becomes 1.
+    Load(ManyPlaces(3, 5, 0) + "[location 5]\nlabel=Beyond\n");
+    EXPECT_EQ(model.Locations.size(), 3u);
+    EXPECT_EQ(model.CurrentNumber, 1);
+    // A placement code of a damaged file draws as centred below.
+    EXPECT_EQ(DrawnJustify(7), 0);
+    EXPECT_EQ(DrawnJustify(12), 12);
+}
+
+TEST_F(LocationsTest, EveryUserActionIsOneWriteOfTheFile) {
+    Load(ManyPlaces(84, 84, 1));
+    model.SetListsReady();
+    std::vector<bool> selection(84, false);
+    selection[3] = selection[80] = true;
+    const struct {
+        const char* action;
+        std::function<void()> run;
+    } actions[] = {
+        {"selection of every place", [&] { model.SetSelections(selection); }},
+        {"select all", [&] { model.SelectAll(true); }},
+        {"select none", [&] { model.SelectAll(false); }},
+        {"label", [&] { model.SetCurrentLabel("Home"); }},
+        {"longitude", [&] { model.SetLongitudeText("12.5"); }},
+        {"zone", [&] { model.SetZone("AUS"); }},
+        {"placement", [&] { model.SetJustify(12); }},
+        {"add", [&] { model.AddLocation(); }},
+        {"delete",
+         [&] {
+             model.SelectLocation(3);
+             model.DeleteLocation();
+         }},
+    };
+    for (const auto& a : actions)
+        EXPECT_EQ(WritesOf(file, a.run), std::string(a.action) == "delete" ? 2 : 1) << a.action;
+    EXPECT_EQ(Read("location 4", "selected"), "no");
+    EXPECT_EQ(Read("default", "locations"), "84");
+    // The file keeps the user's comment.
+    EXPECT_EQ(ReadText(file).rfind("; the user's own comment\n", 0), 0u);
+}
+
+TEST_F(LocationsTest, AFailedWriteIsToldOnceAndChangesNothing) {
+    Load(ThreePlaces);
+    model.SetListsReady();
+    const std::string away = Path("away");
+    std::filesystem::rename(data, away); // the file's folder is gone: no write can succeed
+    messages.clear();
+    EXPECT_FALSE(model.SetLongitudeText("10"));
+    EXPECT_FALSE(model.SetSelected(3, true));
+    EXPECT_FALSE(model.SelectAll(true));
+    EXPECT_FALSE(model.SetCurrentLabel("Lutetia"));
+    EXPECT_EQ(model.AddLocation(), 0);
+    EXPECT_FALSE(model.DeleteLocation());
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(model.Longitude, 2.3488);
+    EXPECT_FALSE(model.Locations[2].Selected);
+    EXPECT_EQ(model.CurrentLabel, "Paris");
+    EXPECT_EQ(model.Locations.size(), 3u);
+    EXPECT_EQ(changes, 0);
+    // Once a write succeeds again, the next failure is told again.
+    std::filesystem::rename(away, data);
+    EXPECT_TRUE(model.SetLongitudeText("10"));
+    std::filesystem::rename(data, away);
+    EXPECT_FALSE(model.SetLatitudeText("10"));
+    EXPECT_EQ(messages.size(), 2u);
+    std::filesystem::rename(away, data);
+}
+
+TEST_F(LocationsTest, LabelsAreReadAsWrittenAndAnEmptyLabelIsRefused) {
+    Load("[default]\nlocations=2\ncurrent=1\n[location 1]\nlabel=Cape Town // x\nzone=GMT\n"
+         "[location 2]\nlabel=none\nzone=GMT\n");
+    EXPECT_EQ(model.CurrentLabel, "Cape Town // x");
+    EXPECT_EQ(model.Locations[0].Label, "Cape Town // x");
+    model.SelectLocation(2);
+    EXPECT_EQ(model.CurrentLabel, "none");
+    for (const char* empty : {"", "   "}) {
+        EXPECT_FALSE(model.SetCurrentLabel(empty));
+        EXPECT_EQ(Read("location 2", "label"), "none");
+    }
+    // A label with characters beyond Windows-1252 goes to the file as UTF-8 and comes back the same.
+    EXPECT_TRUE(model.SetCurrentLabel("\xE6\x9D\xB1\xE4\xBA\xAC Tokyo"));
+    model.SelectLocation(1);
+    model.SelectLocation(2);
+    EXPECT_EQ(model.CurrentLabel, "\xE6\x9D\xB1\xE4\xBA\xAC Tokyo");
+}
+
+TEST_F(LocationsTest, PlacesAddedEditedAndDeletedByNumber) {
+    Load(ThreePlaces);
+    Location tokyo;
+    tokyo.Label = "Tokyo";
+    tokyo.Latitude = 35.6895;
+    tokyo.Longitude = 139.6917;
+    tokyo.Zone = "JAPAN";
+    tokyo.Justify = 10;
+    tokyo.Selected = false;
+    EXPECT_EQ(model.AddPlace(tokyo), 4);
+    EXPECT_EQ(model.CurrentNumber, 4);
+    EXPECT_EQ(Read("location 4", "zone"), "JAPAN");
+    EXPECT_EQ(Read("location 4", "selected"), "no");
+    EXPECT_EQ(Read("location 4", "justify"), "10");
+    // Deleting a place before the current one keeps the same place current.
+    EXPECT_TRUE(model.DeletePlace(1));
+    EXPECT_EQ(model.CurrentNumber, 3);
+    EXPECT_EQ(model.CurrentLabel, "Tokyo");
+    EXPECT_EQ(Read("default", "current"), "3");
+    // An edit of the current place shows it again; an edit off the earth is refused.
+    tokyo.Label = "Edo";
+    EXPECT_TRUE(model.EditPlace(3, tokyo));
+    EXPECT_EQ(model.CurrentLabel, "Edo");
+    tokyo.Latitude = 95;
+    EXPECT_FALSE(model.EditPlace(3, tokyo));
+    EXPECT_EQ(Read("location 3", "lat"), "35.689500");
+}
+
+TEST_F(LocationsTest, AnotherProgramsChangeIsReadAgain) {
+    Load(ThreePlaces);
+    EXPECT_FALSE(model.ReloadIfChanged());
+    const int revision = model.Revision;
+    IniWriteString(file, "location 2", "label", "Paris Nord"); // as another process would
+    EXPECT_TRUE(model.ReloadIfChanged());
+    EXPECT_EQ(model.Locations[1].Label, "Paris Nord");
+    EXPECT_EQ(model.CurrentLabel, "Paris Nord");
+    EXPECT_GT(model.Revision, revision);
+    EXPECT_FALSE(model.ReloadIfChanged());
+    model.SetJustify(0); // its own writes are no change from outside
+    EXPECT_FALSE(model.ReloadIfChanged());
+}
+
+TEST_F(LocationsTest, AVCardInTheDataFolderIsNoPlaceListAndIsNeverWritten) {
+    const std::string card = data + "ann.vcf";
+    WriteText(card, "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\n");
+    WriteText(file, ThreePlaces);
+    TsettingsRecord record;
+    record.LoadSettingsFiles(file);
+    EXPECT_EQ(record.LocationsFile, file);
+    model.LoadLocations(record.LocationsSource());
+    model.SelectLocation(3);
+    model.SelectAll(true);
+    EXPECT_EQ(ReadText(card), "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\n");
+    // A ".vcf" place list (it has the section "default") is still chosen.
+    const std::string list = data + "places.vcf";
+    WriteText(list, ThreePlaces);
+    record.LoadSettingsFiles(file);
+    EXPECT_EQ(record.LocationsFile, list);
 }
 
 } // namespace

@@ -117,6 +117,10 @@ TEST_F(ReadOnlyCommandsTest, NoCommandThatOnlyReadsWritesTheUsersFiles) {
         {"render", "dialog", "options", "--tab", "2", "--json"},
         {"render", "dialog", "options", "-o", QString::fromStdString(Path("options.png"))},
         {"render", "dialog", "about", "--json"},
+        {"places", "--json"},
+        {"find-place", "Paris", "--json"},
+        {"angle", "-33.925", "--json"},
+        {"render", "places", "--size", "480", "-o", QString::fromStdString(Path("places.png"))},
     };
     for (const QStringList& args : commands) {
         const std::string line = args.join(' ').toStdString();

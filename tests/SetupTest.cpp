@@ -4,8 +4,10 @@
 
 #include "app/InfoCommand.h"
 #include "astro/Moon.h"
+#include "astro/Sphere.h"
 #include "astro/Sun.h"
 #include "foundation/IniStore.h"
+#include "foundation/Utilities.h"
 #include "language/Words.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
@@ -188,6 +190,24 @@ TEST_F(SetupTest, AFailingStepIsReportedByNameStopsTheClockAndTheNextStepsStillR
     EXPECT_EQ(messages, (std::vector<std::string>{"Error: set date", "Error: rise and set times"}));
     EXPECT_EQ(holder.SunRise, 1); // values of a failed step keep their contents
     EXPECT_EQ(holder.SunSet, 2);
+}
+
+TEST_F(SetupTest, EditingTheCurrentPlaceMovesKiblahAndRiseAndSet) {
+    Tsetup& holder = Started(Places({London, Tromso}));
+    EXPECT_EQ(holder.KiblahText(), "Kiblah: 119\xC2\xB0");
+    const double sunRiseInLondon = holder.SunRise;
+    TstLocationModel& list = *holder.LocationFrame;
+    list.SetListsReady();
+    // London moved to Tokyo's coordinates and zone: every text follows at once.
+    ASSERT_TRUE(list.SetLatitude(35.6895));
+    ASSERT_TRUE(list.SetLongitude(139.6917));
+    ASSERT_TRUE(list.SetZone("EAST"));
+    double tokyo = GreatCircleBearing(21.5, 40, 35.6895, 139.6917);
+    if (tokyo < 0) tokyo += 360;
+    EXPECT_EQ(holder.KiblahText(), "Kiblah: " + FloatText(0, tokyo) + "\xC2\xB0");
+    EXPECT_NE(holder.KiblahText(), "Kiblah: 119\xC2\xB0");
+    EXPECT_NE(holder.SunRise, sunRiseInLondon);
+    EXPECT_DOUBLE_EQ(list.Locations[0].Longitude, 139.6917); // the map's dot moves too
 }
 
 TEST_F(SetupTest, KiblahText) {

@@ -170,6 +170,18 @@ def cases():
          ["time", "--zone", "UK", "--json"], "fail", "[UK]", None),
         ("daylight bias 1e9", lambda h, d: replace_line(d + "timezone.ini", b"daylight bias=1.00", b"daylight bias=1e9"),
          ["zones", "--json"], "ok", "outside", None),
+        # The place list and the place finder's table.
+        ("place count 9999", lambda h, d: replace_line(d + "vantor.ini", b"locations=84", b"locations=9999"),
+         ["places", "--json"], "ok", "9999", lambda out: len(json.loads(out)["places"]) == 84),
+        ("current place 5000", lambda h, d: replace_line(d + "vantor.ini", b"current=1", b"current=5000"),
+         ["places", "--json"], "ok", "5000", lambda out: json.loads(out)["current"] == 84),
+        ("cities table of random bytes", lambda h, d: write(d + "cities.tsv.gz", random_bytes(50000, 7)),
+         ["find-place", "Paris", "--json"], "fail", "cities.tsv.gz", None),
+        ("cities table a pipe", lambda h, d: fifo(d + "cities.tsv.gz"), ["find-place", "Paris"], "fail",
+         "cities.tsv.gz", None),
+        ("cities table cut short", lambda h, d: write(d + "cities.tsv.gz",
+                                                     open(d + "cities.tsv.gz", "rb").read()[:300000]),
+         ["find-place", "Paris", "--json"], "fail", "cities.tsv.gz", None),
         # Rule files and caches that hold nothing usable.
         ("empty rule file", lambda h, d: write(d + "timezone.ini", b""), london + at, "ok", "timezone.ini",
          offset_is_one),

@@ -7,6 +7,7 @@
 #include "app/OptionsMenu.h"
 #include "app/SingleInstance.h"
 #include "app/StartTiming.h"
+#include "app/PlaceMapWindow.h"
 #include "app/ViewWindows.h"
 #include "app/WindowPlacement.h"
 #include "dialogs/About.h"
@@ -21,6 +22,7 @@
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "places/SystemZone.h"
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
 #include "settings/GeneralOptions.h"
@@ -382,6 +384,7 @@ void MainWindow::BuildMenus() {
     fullScreen->setShortcut(QKeySequence::FullScreen);
     viewMenu->addSeparator();
     viewWindows = new ViewWindows(this, *setup, viewMenu); // the page windows follow the place themselves
+    AddPlaceMapEntry(this, *setup, viewMenu);
 
     // Options: the settings dialog on each tab; Help > About: the about box.
     options = new OptionsMenu(*this, menuBar());
@@ -458,6 +461,9 @@ int RunMainWindow(int argc, char** argv) {
     InstallAppMessageBox();
     InitOS(ProgramName);
     FindDataDir();
+    if (FirstStartCopied) // the current place follows the computer's zone
+        FollowSystemZone(DataDir + SettingsFileName, DataDir + ZoneFileName,
+                         SystemZoneSources::OfThisComputer());
     RemoveStaleShortcuts(ProgramName);
     int status = 0;
     {

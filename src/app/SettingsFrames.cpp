@@ -11,4 +11,13 @@ void RegisterSettingsFrames() {
     makers[4] = [](Tsetup&, QWidget* parent) -> TframeBase* { return new TTavBook(parent); };
     makers[1] = MakeZoneEditorFrame;
     makers[3] = MakeLanguageFrame;
+#include "dialogs/LocationFrame.h"
+#include "settings/SettingsFrame.h"
+#include "settings/Setup.h"
+
+void RegisterSettingsFrames() {
+    [[maybe_unused]] auto& makers = TsetupFrame::FrameFactories();
+    makers[2] = [](Tsetup& s, QWidget* p) -> TframeBase* {
+        return s.LocationFrame ? new TstLocation(*s.LocationFrame, p) : nullptr;
+    };
 }

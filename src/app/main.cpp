@@ -6,6 +6,7 @@
 #include "app/LanguagesCommand.h"
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
+#include "app/PlacesCommand.h"
 #include "app/SettingsCommand.h"
 #include "app/StartTiming.h"
 #include "app/SunPathCommand.h"
@@ -65,6 +66,9 @@ std::vector<Command> Commands() {
         {"calendar", RunCalendarCommand, CalendarCommandUsage()},
         {"book", RunBookCommand, BookCommandUsage()},
         {"languages", RunLanguagesCommand, LanguagesCommandUsage()},
+        {"places", RunPlacesCommand, PlacesCommandUsage()},
+        {"find-place", RunFindPlaceCommand, FindPlaceCommandUsage()},
+        {"angle", RunAngleCommand, AngleCommandUsage()},
     };
 }
 

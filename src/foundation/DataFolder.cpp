@@ -65,6 +65,8 @@ bool CopyMissingFiles(const std::string& source, const std::string& target) {
 
 } // namespace
 
+bool FirstStartCopied = false;
+
 void FindDataDir() {
     FindDataDir(ProgramName, ShippedDataDir());
 }
@@ -93,6 +95,7 @@ void FindDataDir(const std::string& programName, const std::string& shippedFolde
     } else {
         if (open) dataDirKey->WriteString("directory", userFolder);
         DataDir = userFolder;
+        FirstStartCopied = true;
     }
     if (missing && !toldMissing)
         ShowAppMessage("The data folder " + recorded + " does not exist; the data folder now is " + DataDir);

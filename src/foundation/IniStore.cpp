@@ -643,3 +643,68 @@ bool IniCopySection(const std::string& sourceFile, const std::string& sourceSect
     target.ReplaceSection(to, body);
     return target.Save();
 }
+
+// ---------------------------------------------------------------- several writes, one save
+
+struct IniEdit::Lines {
+    explicit Lines(const std::string& file) : profile(file) {}
+    ProfileFile profile;
+};
+
+IniEdit::IniEdit(const std::string& file) : lines(std::make_unique<Lines>(file)) {}
+
+IniEdit::~IniEdit() = default;
+
+bool IniEdit::ReadRaw(const std::string& section, const std::string& key, std::string& value) const {
+    return lines->profile.Read(section, key, value);
+}
+
+bool IniEdit::SectionExists(const std::string& section) const {
+    return lines->profile.FindSection(section) != std::string::npos;
+}
+
+void IniEdit::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    if (lines->profile.Write(section, key, value)) changed = true;
+}
+
+void IniEdit::WriteInteger(const std::string& section, const std::string& key, int value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniEdit::WriteFloat(const std::string& section, const std::string& key, double value) {
+    WriteString(section, key, FloatText(6, value));
+}
+
+void IniEdit::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "yes" : "no");
+}
+
+void IniEdit::CopySection(const std::string& fromSection, const std::string& toSection) {
+    const std::string from = fromSection.substr(0, MaxCopiedSectionName);
+    const std::string to = toSection.substr(0, MaxCopiedSectionName);
+    std::vector<std::string> body;
+    std::size_t used = 1;
+    for (const std::string& line : lines->profile.SectionLines(from)) {
+        if (used + line.size() + 1 > MaxCopiedSection) break;
+        used += line.size() + 1;
+        body.push_back(line);
+    }
+    lines->profile.ReplaceSection(to, body);
+    changed = true;
+}
+
+void IniEdit::DeleteSection(const std::string& section) {
+    if (lines->profile.DeleteKey(section, "")) changed = true;
+}
+
+bool IniEdit::Save() {
+    if (!changed) return true;
+    if (!lines->profile.Save()) return false;
+    changed = false;
+    return true;
+}
+
+bool IniReadRawString(const std::string& file, const std::string& section, const std::string& key,
+                      std::string& value) {
+    return ProfileFile(file).Read(section, key, value);
+}

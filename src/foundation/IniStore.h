@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -82,6 +83,41 @@ bool IniWriteValues(const std::string& file, const std::string& section,
                     const std::vector<std::pair<std::string, std::string>>& values);
 bool IniCopySection(const std::string& sourceFile, const std::string& sourceSection,
                     const std::string& targetFile, const std::string& targetSection);
+
+// Several direct writes to one file, saved by one atomic write: the file's comments, order and layout are
+// kept as the one-value writers keep them. Nothing reaches the file before Save.
+class IniEdit {
+public:
+    explicit IniEdit(const std::string& file);
+    ~IniEdit();
+    IniEdit(const IniEdit&) = delete;
+    IniEdit& operator=(const IniEdit&) = delete;
+
+    // The value as the file holds it (trimmed, at most 254 bytes), without the direct readers' "//" comment
+    // and "none" rules; false when the key is not there.
+    bool ReadRaw(const std::string& section, const std::string& key, std::string& value) const;
+    bool SectionExists(const std::string& section) const;
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    void WriteFloat(const std::string& section, const std::string& key, double value); // 6 decimals
+    void WriteBool(const std::string& section, const std::string& key, bool value);    // "yes" / "no"
+    // The lines of one section over another of the same file, as IniCopySection copies them.
+    void CopySection(const std::string& fromSection, const std::string& toSection);
+    void DeleteSection(const std::string& section);
+    // Something would be written.
+    bool Changed() const { return changed; }
+    // Writes the file when anything changed. False when it could not be written (the file is as it was).
+    bool Save();
+
+private:
+    struct Lines;
+    std::unique_ptr<Lines> lines;
+    bool changed = false;
+};
+
+// The value of a key as the file holds it (see IniEdit::ReadRaw); false when the key is not there.
+bool IniReadRawString(const std::string& file, const std::string& section, const std::string& key,
+                      std::string& value);
 
 // While one of these lives (a command of the command line), each INI file is read once as long as it stays
 // unchanged on disk, however recently it was written. Elsewhere a file written in the last seconds is read

@@ -103,6 +103,12 @@ inline constexpr const char* ReferenceNotReplaced = "The reference language cann
 inline constexpr const char* TranslationTooLong =
 inline constexpr const char* LanguageFiles = "Language files";
 
+inline constexpr const char* FindPlaceButton = "Find place...";
+inline constexpr const char* FindPlace = "Find place";
+inline constexpr const char* PlaceNeedsLabel = "a place needs a label";
+inline constexpr const char* FinderHint =
+inline constexpr const char* CitiesCredit = "Cities: GeoNames (www.geonames.org), CC BY 4.0";
+
 // Every text above, for checks of the language files (one a line, so additions merge cleanly).
 // clang-format off
 inline constexpr std::array All = {
@@ -200,5 +206,10 @@ inline constexpr std::array All = {
     ReferenceNotReplaced,
     TranslationTooLong,
     LanguageFiles,
+    FindPlaceButton,
+    FindPlace,
+    PlaceNeedsLabel,
+    FinderHint,
+    CitiesCredit,
 
 } // namespace GeneralText

@@ -3,13 +3,14 @@
 #include "places/Locations.h"
 
 #include "astro/Calendar.h"
+#include "foundation/Environment.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
 
-#include "foundation/Environment.h"
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +51,47 @@ void ReportOffTheEarth(const std::string& file, int number, const std::string& l
                    ") lies outside -90 to 90 degrees latitude or -180 to 180 longitude; it is skipped");
 }
 
+// A typed number with "." or "," as its decimal mark.
+bool ParseTypedReal(const std::string& text, double& value) {
+    std::string dotted = text;
+    std::replace(dotted.begin(), dotted.end(), ',', '.');
+    return ParseReal(dotted, value) && std::isfinite(value);
+}
+
+// The size and modification time of a file, "" when it is not there.
+std::string StampOf(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    return std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
+           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+}
+
+// The lines of a place in the locations file.
+void WritePlace(IniEdit& edit, int number, const Location& place) {
+    const std::string section = SectionOf(number);
+    edit.WriteInteger(section, "justify", place.Justify);
+    edit.WriteBool(section, "selected", place.Selected);
+    edit.WriteFloat(section, "long", place.Longitude);
+    edit.WriteFloat(section, "lat", place.Latitude);
+    edit.WriteString(section, "zone", place.Zone);
+    edit.WriteString(section, "label", Utf8ToLanguageText(place.Label));
+}
+
 } // namespace
+
+int DrawnJustify(int code) {
+    for (const JustifyChoice& choice : JustifyChoices)
+        if (choice.Code == code) return code;
+    return 0;
+}
 
 Location* TstLocationModel::LocationOf(int number) {
     if (number < 1 || static_cast<std::size_t>(number) > Locations.size()) return nullptr;
     return &Locations[static_cast<std::size_t>(number) - 1];
+}
+
+const Location* TstLocationModel::LocationOf(int number) const {
+    return const_cast<TstLocationModel*>(this)->LocationOf(number);
 }
 
 void TstLocationModel::LoadLocations(const std::string& fileName) {
@@ -63,10 +100,19 @@ void TstLocationModel::LoadLocations(const std::string& fileName) {
 
 int TstLocationModel::ReadLocations(const std::string& fileName) {
     LocationsFile = fileName;
+    Problems.clear();
     int current = 1;
+    int count = 0;
     {
         const TmyIniFile file(fileName);
-        const int count = std::clamp(file.ReadInteger(Default, "locations", 0), 0, MaxLocations);
+        const int stated = std::clamp(file.ReadInteger(Default, "locations", 0), 0, MaxLocations);
+        // Only the place sections the file holds count: a damaged count would make later writes invent
+        // thousands of empty sections.
+        while (count < stated && file.SectionExists(SectionOf(count + 1))) ++count;
+        if (count < stated)
+            Problems.push_back(fileName + ": \"locations\" is " + std::to_string(stated) + " but only " +
+                               std::to_string(count) + " place sections follow in order; " +
+                               std::to_string(count) + " places are read");
         LocationFinder = file.ReadString(Default, "location finder", "");
         Locations.assign(static_cast<std::size_t>(count), Location{});
         for (int n = 1; n <= count; ++n) {
@@ -87,6 +133,13 @@ int TstLocationModel::ReadLocations(const std::string& fileName) {
         }
         current = file.ReadInteger(Default, "current", 1);
     }
+    if (count > 0 && (current < 1 || current > count)) {
+        Problems.push_back(fileName + ": \"current\" is " + std::to_string(current) + ", outside 1 to " +
+                           std::to_string(count) + "; place " +
+                           std::to_string(std::clamp(current, 1, count)) + " is current");
+        current = std::clamp(current, 1, count);
+    }
+    for (const std::string& problem : Problems) ShowAppMessage(problem);
     // A current place off the earth gives way to the first usable one.
     if (const Location* place = LocationOf(current); place != nullptr && !place->Usable) {
         for (std::size_t i = 0; i < Locations.size(); ++i)
@@ -95,6 +148,7 @@ int TstLocationModel::ReadLocations(const std::string& fileName) {
                 break;
             }
     }
+    RememberFileStamp();
     return current;
 }
 
@@ -110,9 +164,40 @@ int TstLocationModel::PlaceNumberOf(const std::string& numberOrLabel) const {
     return 0;
 }
 
-void TstLocationModel::SelectLocation(int number) {
-    IniWriteInteger(LocationsFile, Default, "current", number);
+bool TstLocationModel::Save(IniEdit& edit) {
+    if (edit.Save()) {
+        writeFailed = false;
+        RememberFileStamp();
+        return true;
+    }
+    if (!writeFailed)
+        ShowAppMessage("The list of places cannot be written: " + LocationsFile +
+                       " (the change is not kept)");
+    writeFailed = true;
+    return false;
+}
+
+void TstLocationModel::RememberFileStamp() {
+    ++Revision;
+    fileStamp = StampOf(LocationsFile);
+}
+
+bool TstLocationModel::FileChangedOnDisk() const {
+    return StampOf(LocationsFile) != fileStamp;
+}
+
+bool TstLocationModel::ReloadIfChanged() {
+    if (LocationsFile.empty() || !FileChangedOnDisk()) return false;
+    ShowLocation(ReadLocations(LocationsFile));
+    return true;
+}
+
+bool TstLocationModel::SelectLocation(int number) {
+    IniEdit edit(LocationsFile);
+    edit.WriteInteger(Default, "current", number);
+    const bool saved = Save(edit);
     ShowLocation(number);
+    return saved;
 }
 
 void TstLocationModel::ShowLocation(int number) {
@@ -120,7 +205,11 @@ void TstLocationModel::ShowLocation(int number) {
     CurrentSection = SectionOf(number);
     Latitude = IniReadReal(LocationsFile, CurrentSection, "lat");
     Longitude = IniReadReal(LocationsFile, CurrentSection, "long");
-    CurrentLabel = LanguageTextToUtf8(IniReadString(LocationsFile, CurrentSection, "label", ""));
+    // The label as written: "//" and "none" are a label's own text.
+    std::string raw;
+    CurrentLabel = IniReadRawString(LocationsFile, CurrentSection, "label", raw)
+                       ? LabelText(raw, std::string::npos)
+                       : std::string();
     if (!OnTheEarth(Latitude, Longitude)) {
         ReportOffTheEarth(LocationsFile, number, CurrentLabel);
         Latitude = Longitude = 0;
@@ -132,96 +221,172 @@ void TstLocationModel::ShowLocation(int number) {
     if (OnLocationChange) OnLocationChange(*this);
 }
 
-void TstLocationModel::SetSelected(int number, bool selected) {
+bool TstLocationModel::SetSelected(int number, bool selected) {
     Location* place = LocationOf(number);
-    if (place == nullptr) return;
+    if (place == nullptr) return false;
+    IniEdit edit(LocationsFile);
+    edit.WriteBool(SectionOf(number), "selected", selected);
+    if (!Save(edit)) return false;
     place->Selected = selected;
-    IniWriteBool(LocationsFile, SectionOf(number), "selected", selected);
+    return true;
 }
 
-void TstLocationModel::SelectAll(bool selected) {
-    for (int n = 1; static_cast<std::size_t>(n) <= Locations.size(); ++n) SetSelected(n, selected);
+bool TstLocationModel::SetSelections(const std::vector<bool>& selected) {
+    const std::size_t count = std::min(selected.size(), Locations.size());
+    IniEdit edit(LocationsFile);
+    for (std::size_t i = 0; i < count; ++i)
+        if (Locations[i].Usable || !selected[i])
+            edit.WriteBool(SectionOf(static_cast<int>(i) + 1), "selected", selected[i]);
+    if (!Save(edit)) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (Locations[i].Usable || !selected[i]) Locations[i].Selected = selected[i];
+    return true;
 }
 
-void TstLocationModel::SetCurrentLabel(const std::string& text) {
-    if (Location* place = LocationOf(CurrentNumber)) place->Label = text.substr(0, MaxLocationLabel);
+bool TstLocationModel::SelectAll(bool selected) {
+    return SetSelections(std::vector<bool>(Locations.size(), selected));
+}
+
+bool TstLocationModel::SetCurrentLabel(const std::string& text) {
+    if (TrimBlanks(text).empty()) return false;
+    IniEdit edit(LocationsFile);
+    edit.WriteString(CurrentSection, "label", Utf8ToLanguageText(text));
+    if (!Save(edit)) return false;
+    if (Location* place = LocationOf(CurrentNumber)) place->Label = LabelText(text, MaxLocationLabel);
     CurrentLabel = text;
-    IniWriteString(LocationsFile, CurrentSection, "label", text);
+    return true;
+}
+
+std::string TstLocationModel::CoordinateProblem(const std::string& text, bool longitude) {
+    double value = 0;
+    if (!ParseTypedReal(text, value)) return "not a number";
+    const double limit = longitude ? 180 : 90;
+    if (std::fabs(value) > limit) return longitude ? "from -180 to 180" : "from -90 to 90";
+    return {};
+}
+
+void TstLocationModel::AfterCoordinateEdit() {
+    SetObserver(0, 0, Longitude, Latitude);
+    StoreCurrentEdits();
+    if (OnLocationChange) OnLocationChange(*this);
 }
 
 bool TstLocationModel::SetLongitudeText(const std::string& text) {
     double value = 0;
-    if (!ParseReal(text, value) || value < -180 || value > 180) return false;
-    IniWriteFloat(LocationsFile, CurrentSection, "long", value);
-    Longitude = value;
-    StoreCurrentEdits();
-    return true;
+    if (!CoordinateProblem(text, true).empty() || !ParseTypedReal(text, value)) return false;
+    return SetLongitude(value);
 }
 
 bool TstLocationModel::SetLatitudeText(const std::string& text) {
     double value = 0;
-    if (!ParseReal(text, value) || value < -90 || value > 90) return false;
-    IniWriteFloat(LocationsFile, CurrentSection, "lat", value);
-    Latitude = value;
+    if (!CoordinateProblem(text, false).empty() || !ParseTypedReal(text, value)) return false;
+    return SetLatitude(value);
+}
+
+bool TstLocationModel::SetLongitude(double degrees) {
+    if (!std::isfinite(degrees) || std::fabs(degrees) > 180) return false;
+    IniEdit edit(LocationsFile);
+    edit.WriteFloat(CurrentSection, "long", degrees);
+    if (!Save(edit)) return false;
+    Longitude = degrees;
+    AfterCoordinateEdit();
+    return true;
+}
+
+bool TstLocationModel::SetLatitude(double degrees) {
+    if (!std::isfinite(degrees) || std::fabs(degrees) > 90) return false;
+    IniEdit edit(LocationsFile);
+    edit.WriteFloat(CurrentSection, "lat", degrees);
+    if (!Save(edit)) return false;
+    Latitude = degrees;
+    AfterCoordinateEdit();
+    return true;
+}
+
+bool TstLocationModel::SetZone(const std::string& key) {
+    if (ZoneTable == nullptr) return false;
+    const std::string before = ZoneTable->CurrentKey;
+    ZoneTable->SelectZone(key);
+    IniEdit edit(LocationsFile);
+    edit.WriteString(CurrentSection, "zone", ZoneTable->CurrentKey);
+    if (!Save(edit)) {
+        ZoneTable->SelectZone(before);
+        return false;
+    }
+    StoreCurrentEdits();
+    if (OnLocationChange) OnLocationChange(*this);
+    return true;
+}
+
+bool TstLocationModel::SetJustify(int code) {
+    IniEdit edit(LocationsFile);
+    edit.WriteInteger(CurrentSection, "justify", code);
+    if (!Save(edit)) return false;
+    CurrentJustify = code;
     StoreCurrentEdits();
     return true;
 }
 
-void TstLocationModel::SetLongitude(double degrees) {
-    Longitude = degrees;
-    IniWriteFloat(LocationsFile, CurrentSection, "long", degrees);
-}
-
-void TstLocationModel::SetLatitude(double degrees) {
-    Latitude = degrees;
-    IniWriteFloat(LocationsFile, CurrentSection, "lat", degrees);
-}
-
-void TstLocationModel::SetZone(const std::string& key) {
-    if (ZoneTable == nullptr) return;
-    ZoneTable->SelectZone(key);
-    IniWriteString(LocationsFile, CurrentSection, "zone", ZoneTable->CurrentKey);
-    StoreCurrentEdits();
-}
-
-void TstLocationModel::SetJustify(int code) {
-    CurrentJustify = code;
-    IniWriteInteger(LocationsFile, CurrentSection, "justify", code);
-    StoreCurrentEdits();
-}
-
 int TstLocationModel::AddLocation() {
-    const int n = static_cast<int>(Locations.size()) + 1;
-    const std::string label = Translate(Word::NewPlace);
-    const std::string section = SectionOf(n);
-    IniWriteInteger(LocationsFile, Default, "locations", n);
-    IniWriteInteger(LocationsFile, section, "justify", 0);
-    IniWriteString(LocationsFile, section, "selected", "yes");
-    IniWriteFloat(LocationsFile, section, "long", 0);
-    IniWriteFloat(LocationsFile, section, "lat", 0);
-    IniWriteString(LocationsFile, section, "zone", "UNK");
-    IniWriteString(LocationsFile, section, "label", label);
     Location place;
     place.Zone = "UNK";
-    place.Label = label.substr(0, MaxLocationLabel);
+    place.Label = Translate(Word::NewPlace);
     place.Selected = true;
+    return AddPlace(place);
+}
+
+int TstLocationModel::AddPlace(const Location& added) {
+    const int n = static_cast<int>(Locations.size()) + 1;
+    Location place = added;
+    place.Label = LabelText(place.Label, MaxLocationLabel);
+    place.Zone = place.Zone.substr(0, MaxLocationZone);
+    place.Usable = true;
+    IniEdit edit(LocationsFile);
+    edit.WriteInteger(Default, "locations", n);
+    WritePlace(edit, n, place);
+    edit.WriteInteger(Default, "current", n);
+    if (!Save(edit)) return 0;
     Locations.push_back(place);
-    SelectLocation(n);
+    ShowLocation(n);
     return n;
 }
 
-void TstLocationModel::DeleteLocation() {
+bool TstLocationModel::EditPlace(int number, const Location& edited) {
+    if (LocationOf(number) == nullptr) return false;
+    Location place = edited;
+    place.Label = LabelText(place.Label, MaxLocationLabel);
+    place.Zone = place.Zone.substr(0, MaxLocationZone);
+    place.Usable = OnTheEarth(place.Latitude, place.Longitude);
+    if (!place.Usable || TrimBlanks(place.Label).empty()) return false;
+    IniEdit edit(LocationsFile);
+    WritePlace(edit, number, place);
+    if (!Save(edit)) return false;
+    *LocationOf(number) = place;
+    if (number == CurrentNumber) ShowLocation(number);
+    return true;
+}
+
+bool TstLocationModel::DeleteLocation() {
+    return DeletePlace(CurrentNumber);
+}
+
+bool TstLocationModel::DeletePlace(int c) {
     const int m = static_cast<int>(Locations.size());
-    const int c = CurrentNumber;
-    if (m <= 1 || c < 1 || c > m) return;
-    for (int n = c; n <= m - 1; ++n) {
-        IniCopySection(LocationsFile, SectionOf(n + 1), LocationsFile, SectionOf(n));
-        Locations[static_cast<std::size_t>(n) - 1] = Locations[static_cast<std::size_t>(n)];
-    }
-    Locations.resize(static_cast<std::size_t>(m) - 1);
-    IniDeleteKey(LocationsFile, SectionOf(m), "");
-    IniWriteInteger(LocationsFile, Default, "locations", m - 1);
-    SelectLocation(c > 1 ? c - 1 : 1);
+    if (m <= 1 || c < 1 || c > m) return false;
+    IniEdit edit(LocationsFile);
+    for (int n = c; n <= m - 1; ++n) edit.CopySection(SectionOf(n + 1), SectionOf(n));
+    edit.DeleteSection(SectionOf(m));
+    edit.WriteInteger(Default, "locations", m - 1);
+    int current = CurrentNumber;
+    if (current == c)
+        current = c > 1 ? c - 1 : 1;
+    else if (current > c)
+        --current;
+    edit.WriteInteger(Default, "current", current);
+    if (!Save(edit)) return false;
+    Locations.erase(Locations.begin() + (c - 1));
+    ShowLocation(current);
+    return true;
 }
 
 void TstLocationModel::SetListsReady() {

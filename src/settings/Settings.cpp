@@ -39,8 +39,8 @@ int ReadDayOfYearMode(const std::string& file) {
     return ReadFlag(file, "show day as whole number", false) ? mode + 2 : mode;
 }
 
-// The first file of the folder whose name ends in ".vcf" (any letter case), in name order; empty when
-// there is none.
+// The first place list of the folder whose name ends in ".vcf" (any letter case), in name order; empty
+// when there is none.
 std::string FirstVcfFile(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -48,8 +48,9 @@ std::string FirstVcfFile(const std::string& folder) {
     for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
+        // A ".vcf" file without a [default] section is no place list (a user's vCard): never used.
         if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".vcf" &&
-            it->is_regular_file(error))
+            it->is_regular_file(error) && IniEdit(it->path().string()).SectionExists(DefaultSection))
             names.push_back(name);
     }
     if (names.empty()) return {};

@@ -57,8 +57,8 @@ public:
     // All the reads of a start, in order: LoadSettingsFiles, then the language, the locations and the
     // general values (LoadGeneralValues), then LoadSettingsValues.
     void LoadSettings(const std::string& settingsFile);
-    // Steps 1 and 2: PanelScale, SettingsFile and LocationsFile (the first "*.vcf" of the settings
-    // file's folder, else the settings file itself).
+    // Steps 1 and 2: PanelScale, SettingsFile and LocationsFile (the first "*.vcf" with a [default] section
+    // of the settings file's folder, else the settings file itself).
     void LoadSettingsFiles(const std::string& settingsFile);
     // The file the location list loads from: the ".vcf" file when it was chosen and its "locations" is
     // above 0, else the settings file.

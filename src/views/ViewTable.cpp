@@ -4,6 +4,7 @@
 #include "views/CalendarPages.h"
 #include "views/ClockFace.h"
 #include "views/MapPicture.h"
+#include "views/PlaceMap.h"
 #include "views/SunMoon.h"
 #include "views/SunPath.h"
 #include "views/Tide.h"
@@ -26,6 +27,21 @@ std::shared_ptr<const ViewPicture> MakeWorldMap(const std::set<std::string>& swi
     auto zoneMap = std::make_shared<ZoneMapPicture>();
     if (!zoneMap->LoadFromFile(DefaultZoneMapFile(), error)) return nullptr;
     return std::make_shared<MapPictureView>(std::move(zoneMap), options);
+}
+
+// The place map: the world map with the user's selected places, their labels and clocks.
+std::shared_ptr<const ViewPicture> MakePlaceMap(const std::set<std::string>& switches, std::string& error) {
+    MapPictureOptions options;
+    options.Shadows = !switches.count("--no-shadows");
+    options.Moon = options.Shadows && !switches.count("--no-moon");
+    options.Strip = !switches.count("--no-strip");
+    options.WhiteSea = switches.count("--white-sea") > 0;
+    auto zoneMap = std::make_shared<ZoneMapPicture>();
+    if (!zoneMap->LoadFromFile(DefaultZoneMapFile(), error)) return nullptr;
+    PlaceMapValues places;
+    if (!ReadPlaceMapValues(places, error)) return nullptr;
+    places.PixelAspect = 1;
+    return std::make_shared<PlaceMapView>(std::move(zoneMap), options, std::move(places));
 }
 
 // A picture of the bottom panel with its numbers: the drawing is the picture's own, the numbers come from
@@ -229,6 +245,19 @@ const std::vector<ViewEntry>& ViewTable() {
           {"--no-strip", "without the hour strip"},
           {"--white-sea", "the sea white"}},
          MakeWorldMap,
+         nullptr,
+         {},
+         {},
+         nullptr,
+         nullptr},
+        {"places",
+         "the place map: the world map with the selected places of the list, their labels and local times",
+         1920,
+         {{"--no-shadows", "without night, the moon's shade and the marks"},
+          {"--no-moon", "without the moon's shade and mark"},
+          {"--no-strip", "without the hour strip"},
+          {"--white-sea", "the sea white"}},
+         MakePlaceMap,
          nullptr,
          {},
          {},
