@@ -4,6 +4,7 @@
 #include "app/BottomPanel.h"
 #include "app/CommandLine.h"
 #include "app/OptionsMenu.h"
+#include "app/ScreenSaver.h"
 #include "dialogs/About.h"
 #include "app/ViewWindows.h"
 
@@ -241,7 +242,9 @@ int RunMainWindow(int argc, char** argv) {
     FindDataDir();
     RemoveStaleShortcuts(ProgramName);
     int status = 0;
-    {
+    if (QApplication::arguments().contains(QStringLiteral("--saver"))) {
+        status = RunScreenSaver(application);
+    } else {
         MainWindow window;
         if (IniReadBool(DataDir + SettingsFileName, DefaultSection, "maximized", false))
             window.showMaximized();
