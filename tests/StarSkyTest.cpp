@@ -133,7 +133,8 @@ TEST(StarSky, DrawsAStarWhereTheEngineSeesIt) {
     ViewPlace place;
     place.Name = "London", place.LatitudeDegrees = 51.5, place.LongitudeDegrees = -0.12;
     // Capella, high in the east on a December evening.
-    auto catalogue = std::make_shared<StarCatalogue>(Read(Header + "79.1723,45.998,0.08,0.795,Capella\n"));
+    auto catalogue = std::make_shared<StarCatalogue>(
+        Read(Header + "79.1723,45.998,0.08,0.795,Capella\n70.0,40.0,5.8,-0.1,\n"));
     const StarSkyValues sky = ComputeStarSky(*catalogue, place, at);
     ASSERT_GT(sky.Stars[0].AltitudeDegrees, 20);
 
@@ -150,7 +151,13 @@ TEST(StarSky, DrawsAStarWhereTheEngineSeesIt) {
     QPointF star;
     ASSERT_TRUE(disc.Project(sky.Stars[0].AltitudeDegrees, sky.Stars[0].AzimuthDegrees, star));
     const QColor starColour = PixelColour(StarColour(0.795));
-    EXPECT_EQ(image.pixelColor(star.toPoint()), starColour);
+    EXPECT_EQ(image.pixelColor(star.toPoint()), starColour)
+        << star.x() << "," << star.y() << " alt " << sky.Stars[0].AltitudeDegrees << " az "
+        << sky.Stars[0].AzimuthDegrees;
+    // A faint star is a pixel of its colour.
+    QPointF faint;
+    ASSERT_TRUE(disc.Project(sky.Stars[1].AltitudeDegrees, sky.Stars[1].AzimuthDegrees, faint));
+    EXPECT_EQ(image.pixelColor(faint.toPoint()), PixelColour(StarColour(-0.1)));
     // The sky beside it, between the star and the disc's centre (no planet or moon there at this instant).
     const Colour tint = SkyTint(sky.Sun.AltitudeDegrees, sky.Moon.AltitudeDegrees, sky.MoonIllumination);
     const QPointF beside = star + (disc.Centre - star) * 0.15;

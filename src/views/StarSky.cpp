@@ -58,11 +58,13 @@ QPoint Rounded(QPointF p) {
     return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
 }
 
-// A filled disc of radius r (pixels) round p; a small square for discs under two pixels across.
+// A filled disc of radius r (pixels) round p; a square of one or two pixels a side for discs under three
+// pixels across, which an ellipse would leave out or draw lopsided.
 void Disc(Canvas& canvas, QPointF p, double r) {
-    if (r < 1) {
+    if (r < 1.5) {
         const QPoint c = Rounded(p);
-        canvas.FillRect(c.x(), c.y(), c.x() + 1, c.y() + 1);
+        const int side = r < 0.8 ? 1 : 2;
+        canvas.FillRect(c.x(), c.y(), c.x() + side, c.y() + side);
         return;
     }
     canvas.Ellipse(int(std::lround(p.x() - r)), int(std::lround(p.y() - r)), int(std::lround(p.x() + r)),
@@ -96,7 +98,7 @@ Colour StarColour(double colourIndex) {
 }
 
 double StarRadius(double magnitude) {
-    return std::clamp(0.45 * (6.5 - magnitude), 0.4, 4.5);
+    return std::clamp(0.7 * (6.5 - magnitude), 0.5, 6.0);
 }
 
 bool SkyDisc::Project(double altitudeDegrees, double azimuthDegrees, QPointF& point) const {
