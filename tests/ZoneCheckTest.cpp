@@ -96,8 +96,7 @@ TEST_F(ZoneCheckTest, ZonesTheSystemDoesNotKnowAreListedNotCompared) {
     ASSERT_EQ(Run({"--check", "--json", "--rules", rules, "--from", "2027-01-01"}), 0) << err;
     const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
     EXPECT_EQ(o["zones"].toInt(), 1);
-    EXPECT_EQ(o["unknown_zones"].toArray(),
-              (QJsonArray{"JPN Mars/Olympus_Mons", "JPN ../zoneinfo/Asia/Tokyo"}));
+    EXPECT_EQ(o["unknown_zones"].toArray(), (QJsonArray{"JPN Mars/Olympus_Mons", "JPN ../zoneinfo/Asia/Tokyo"}));
 
     EXPECT_EQ(Run({"--check", "--rules", RuleFile("[General]\ntzdata=2026f\n", "empty.ini")}), 1);
     EXPECT_NE(err.find("no zones"), std::string::npos) << err;
