@@ -3,12 +3,15 @@
 #include "TestSupport.h"
 
 #include "app/MapCommands.h"
+#include "app/PlanetsWindow.h"
 #include "astro/PlanetEvents.h"
 #include "astro/Planets.h"
 #include "views/PlanetTable.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,11 +56,17 @@ TEST(PlanetCrossings, AgreeWithAScanOfEveryMinute) {
             const std::string what = std::string(planet.Name) + " at " + std::to_string(c.latitude);
             ASSERT_EQ(found.Rise.has_value(), scanned.Rise.has_value()) << what;
             ASSERT_EQ(found.Set.has_value(), scanned.Set.has_value()) << what;
-            if (found.Rise) EXPECT_LE(std::fabs(*found.Rise - *scanned.Rise) * 1440, 1.01) << what << " rise";
-            if (found.Set) EXPECT_LE(std::fabs(*found.Set - *scanned.Set) * 1440, 1.01) << what << " set";
+            if (found.Rise) {
+                EXPECT_LE(std::fabs(*found.Rise - *scanned.Rise) * 1440, 1.01) << what << " rise";
+            }
+            if (found.Set) {
+                EXPECT_LE(std::fabs(*found.Set - *scanned.Set) * 1440, 1.01) << what << " set";
+            }
             events += found.Rise.has_value() + found.Set.has_value();
             // The time is a whole minute.
-            if (found.Rise) EXPECT_NEAR(*found.Rise * 1440, std::round(*found.Rise * 1440), 1e-6);
+            if (found.Rise) {
+                EXPECT_NEAR(*found.Rise * 1440, std::round(*found.Rise * 1440), 1e-6);
+            }
         }
     }
     EXPECT_GT(events, 20); // the cases do exercise the search
@@ -79,8 +88,12 @@ TEST(PlanetRows, GiveEachPlanetsPlaceAndLeaveTheEngineAsItWas) {
         EXPECT_GE(row.AzimuthDegrees, 0);
         EXPECT_LT(row.AzimuthDegrees, 360);
         // Within the next day, a rise only while below the horizon can come first, and so on.
-        if (row.Rise) EXPECT_GT(*row.Rise, SystemTimeToSerial(at));
-        if (row.Set) EXPECT_LE(*row.Set, SystemTimeToSerial(at) + 1 + 1e-9);
+        if (row.Rise) {
+            EXPECT_GT(*row.Rise, SystemTimeToSerial(at));
+        }
+        if (row.Set) {
+            EXPECT_LE(*row.Set, SystemTimeToSerial(at) + 1 + 1e-9);
+        }
     }
     EXPECT_EQ(rows[3].Name, "jupiter");
     EXPECT_GT(rows[3].DistanceAu, 3.9);
@@ -114,4 +127,32 @@ TEST(RenderSky, PlanetsAndStarsRenderForAPlaceAndInstant) {
                                out, err),
               1);
     EXPECT_NE(err.str().find("none.csv"), std::string::npos) << err.str();
+}
+
+// The window draws the table again for a new minute or place, not for every second, and exports the picture
+// it shows.
+TEST(PlanetsWindowTest, RedrawsEachMinuteAndExports) {
+    ViewContext context;
+    context.Universal = UtcTime(2026, 12, 13, 22, 0, 5);
+    context.Place.LatitudeDegrees = 51.5, context.Place.LongitudeDegrees = -0.12;
+    PlanetsWindow window(nullptr, [&] { return context; });
+    window.show();
+    for (int i = 0; i < 100 && window.Picture()->Settling(); ++i) QTest::qWait(20); // the first size settles
+    window.Picture()->Refresh();
+    const int renders = window.Picture()->RenderCount();
+    context.Universal.wSecond = 40;
+    window.Follow();
+    EXPECT_EQ(window.Picture()->RenderCount(), renders);
+    context.Universal.wMinute = 1;
+    window.Follow();
+    EXPECT_EQ(window.Picture()->RenderCount(), renders + 1);
+    context.Place.LatitudeDegrees = -33.9;
+    window.Follow();
+    EXPECT_EQ(window.Picture()->RenderCount(), renders + 2);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string error;
+    const std::string file = dir.filePath("planets.svg").toStdString();
+    ASSERT_TRUE(window.Export(file, error)) << error;
+    EXPECT_GT(QFileInfo(QString::fromStdString(file)).size(), 1000);
 }

@@ -18,7 +18,7 @@
 namespace {
 
 std::string Iso(const SYSTEMTIME& t) {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.wYear, t.wMonth, t.wDay, t.wHour,
                   t.wMinute, t.wSecond);
     return text;
@@ -47,7 +47,9 @@ TEST(TimeLapse, StepsAndInstants) {
     for (const auto& step : steps) {
         long long seconds = 0;
         EXPECT_EQ(ParseStep(step.text, seconds), step.seconds != 0) << step.text;
-        if (step.seconds != 0) EXPECT_EQ(seconds, step.seconds) << step.text;
+        if (step.seconds != 0) {
+            EXPECT_EQ(seconds, step.seconds) << step.text;
+        }
     }
     // A year of hours: both ends, no drift.
     const std::vector<SYSTEMTIME> hours =
@@ -88,10 +90,11 @@ TEST(TimeLapse, FramesFromThePoolEqualFramesRenderedOneByOne) {
         ASSERT_FALSE(pooled.isNull());
         EXPECT_EQ(pooled.convertToFormat(QImage::Format_RGB32), single.convertToFormat(QImage::Format_RGB32))
             << "frame " << n;
-        if (n == 0)
+        if (n == 0) {
             first = pooled;
-        else
+        } else {
             EXPECT_NE(pooled, first) << "frame " << n << " shows another instant";
+        }
     }
 }
 

@@ -95,6 +95,7 @@ public:
             if (done == total) err << "\n";
             return;
         }
+        if (done == 0) return;
         const int tenth = total > 0 ? done * 10 / total : 10;
         if (tenth > lastTenth || done == total) {
             lastTenth = tenth;
