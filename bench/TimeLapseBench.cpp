@@ -17,15 +17,16 @@
 
 namespace {
 
-// Frames per second with state.range(0) threads; each iteration draws 8 frames per thread.
+// Frames per second with state.range(0) threads; each iteration draws 24 frames per thread (a worker draws
+// its first frame by replaying the zone map and the next ones from its raster).
 void BM_TimeLapseFrames(benchmark::State& state) {
     EnsureApplication();
     const int threads = int(state.range(0));
     QTemporaryDir dir;
     MapFrameJob job;
     const SYSTEMTIME from = UtcTime(2026, 1, 1, 0);
-    job.Instants = TimeLapseInstants(from, UtcTime(2026, 1, 3, 0), 3600);
-    job.Instants.resize(std::size_t(8 * threads));
+    job.Instants = TimeLapseInstants(from, UtcTime(2026, 1, 10, 0), 3600);
+    job.Instants.resize(std::size_t(24 * threads));
     job.Width = 1280;
     job.Folder = dir.path().toStdString() + "/";
     job.RuleFile = std::string(VANTOR_SOURCE_DATA_DIR) + "timezone.ini";
@@ -38,7 +39,13 @@ void BM_TimeLapseFrames(benchmark::State& state) {
     }
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TimeLapseFrames)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TimeLapseFrames)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The star sky once, as the saver draws it each minute at 1920 x 1080.
 void BM_StarSky1920(benchmark::State& state) {
