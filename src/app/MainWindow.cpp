@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartTiming.h"
 #include "app/PlaceMapWindow.h"
+#include "app/ScreenSaver.h"
 #include "app/ViewWindows.h"
 #include "app/WindowPlacement.h"
 #include "dialogs/About.h"
@@ -443,8 +444,8 @@ int RunMainWindow(int argc, char** argv) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == QLatin1String("--timing"))
             timing = true;
-        else if (argument == QLatin1String("--new-window"))
-            newWindow = true;
+        else if (argument == QLatin1String("--new-window") || argument == QLatin1String("--saver"))
+            newWindow = true; // the screen saver runs beside a window
         else if (!argument.startsWith('-') && fileToOpen.isEmpty())
             fileToOpen = QFileInfo(argument).absoluteFilePath();
     }
@@ -466,7 +467,9 @@ int RunMainWindow(int argc, char** argv) {
                          SystemZoneSources::OfThisComputer());
     RemoveStaleShortcuts(ProgramName);
     int status = 0;
-    {
+    if (QApplication::arguments().contains(QStringLiteral("--saver"))) {
+        status = RunScreenSaver(application);
+    } else {
         MainWindow window;
         const std::string settingsFile = DataDir + SettingsFileName;
         const WindowPlacement kept = ReadWindowPlacement(settingsFile);

@@ -4,6 +4,7 @@
 #include "app/DialogRender.h"
 #include "app/PanelRender.h"
 #include "app/PlaceOptions.h"
+#include "app/TimeLapse.h"
 
 #include "astro/Calendar.h"
 #include "graphics/Canvas.h"
@@ -44,7 +45,8 @@ std::string RenderCommandUsage() {
     }
     std::string dialogs = DialogRenderUsage();
     dialogs.erase(0, dialogs.find("vantor"));
-    return usage + "\n       " + dialogs + "\n       vantor render --list";
+    return usage + "\n       " + dialogs + "\n       " +
+           TimeLapseUsage().substr(std::string_view("usage: ").size()) + "\n       vantor render --list";
 }
 
 const char* ZoneCommandUsage() {
@@ -62,6 +64,8 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         if (!view) return line.Fail("unknown view \"" + args[0] + "\" (vantor render --list names them)");
         if (view->MakeFromHolder)
             return RunPanelRender(*view, std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+        if (view->Name == "map" && std::find(args.begin(), args.end(), "--from") != args.end())
+            return RunTimeLapseCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
         line.Option("--at").Option("--size").Option("-o");
         for (const ViewSwitch& option : view->Switches) line.Flag(option.Name);
         for (const ViewSwitch& option : view->Options) line.Option(option.Name);

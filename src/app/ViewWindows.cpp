@@ -39,6 +39,8 @@ ViewWindows::ViewWindows(QWidget* owner, Tsetup& setup, QMenu* viewMenu)
     sunPathAction = viewMenu->addAction(QString(), this, [this] { OpenSunPath(); });
     tideAction = viewMenu->addAction(QString(), this, [this] { OpenTide(); });
     calendarAction = viewMenu->addAction(QString(), this, [this] { OpenCalendar(); });
+    planetsAction = viewMenu->addAction(QString(), this, [this] { OpenPlanets(); });
+    saverAction = viewMenu->addAction(QString(), this, [this] { StartScreenSaver(); });
     if (auto* window = qobject_cast<QMainWindow*>(owner)) {
         comingNotes = new QDockWidget(window);
         comingNotes->setObjectName("ComingNotes");
@@ -55,6 +57,10 @@ ViewWindows::ViewWindows(QWidget* owner, Tsetup& setup, QMenu* viewMenu)
 }
 
 ViewContext ViewWindows::Context() const {
+    return HolderViewContext(setup);
+}
+
+ViewContext HolderViewContext(const Tsetup& setup) {
     TtimeZone* zones = setup.Zones.get();
     ViewContext context = CurrentViewContext(zones ? zones->Universal : SYSTEMTIME{}, zones);
     if (const TstLocationModel* list = setup.LocationFrame.get()) {
@@ -91,6 +97,26 @@ TCalender* ViewWindows::OpenCalendar() {
     calendar->raise();
     calendar->activateWindow();
     return calendar;
+}
+
+PlanetsWindow* ViewWindows::OpenPlanets() {
+    if (!planets) {
+        planets = new PlanetsWindow(owner, [this] { return Context(); });
+        planets->show();
+    }
+    planets->raise();
+    planets->activateWindow();
+    return planets;
+}
+
+ScreenSaver* ViewWindows::StartScreenSaver() {
+    if (saver) return saver;
+    saver = new ScreenSaver(setup, SaverPictureOf(setup.SaverChoice), this);
+    saver->OnClosed = [this] {
+        if (saver) saver->deleteLater();
+    };
+    saver->Start();
+    return saver;
 }
 
 void ViewWindows::RefreshComingNotes() {
@@ -155,9 +181,12 @@ void ViewWindows::Relabel() {
     sunPathAction->setText(General(GeneralText::SunPath));
     tideAction->setText(General(GeneralText::Tide));
     calendarAction->setText(General(GeneralText::Calendar));
+    planetsAction->setText(General(GeneralText::Planets));
+    saverAction->setText(QString::fromStdString(LanguageTextToUtf8(Translate(Word::ScreenSaver))));
     if (comingNotes)
         comingNotes->setWindowTitle(QString::fromStdString(LanguageTextToUtf8(TranslateCap(Word::Notes))));
     if (calendar) calendar->Relabel();
     if (sunPath) sunPath->Relabel();
     if (tide) tide->Relabel();
+    if (planets) planets->Relabel();
 }

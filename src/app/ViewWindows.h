@@ -2,6 +2,8 @@
 // the menu, kept up to date with the place, the date and the language of the main window's settings holder.
 #pragma once
 
+#include "app/PlanetsWindow.h"
+#include "app/ScreenSaver.h"
 #include "views/CalendarFrame.h"
 #include "views/SunPathFrame.h"
 #include "views/TideFrame.h"
@@ -18,6 +20,9 @@ class QListWidget;
 class QMenu;
 class QWidget;
 class Tsetup;
+
+// The context of the settings holder's current place and instant.
+ViewContext HolderViewContext(const Tsetup& setup);
 
 class ViewWindows : public QObject {
 public:
@@ -36,6 +41,10 @@ public:
     QDockWidget* ComingNotes() const { return comingNotes; }
     void RefreshComingNotes();
     TTide* Tide() const { return tide; }
+    PlanetsWindow* OpenPlanets();
+    PlanetsWindow* Planets() const { return planets; }
+    // Starts the screen saver with the settings' picture (or brings nothing when one is showing).
+    ScreenSaver* StartScreenSaver();
     // Looks for a new place, local date or language and brings the open windows up to date.
     void Follow();
 
@@ -51,6 +60,10 @@ private:
     QPointer<TTide> tide;
     long long minuteSeen = -1;
     QAction* calendarAction = nullptr;
+    QAction* planetsAction = nullptr;
+    QPointer<PlanetsWindow> planets;
+    QAction* saverAction = nullptr;
+    QPointer<ScreenSaver> saver;
     QPointer<TCalender> calendar;
     QDockWidget* comingNotes = nullptr;
     QListWidget* comingList = nullptr;

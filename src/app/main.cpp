@@ -76,6 +76,11 @@ std::vector<Command> Commands() {
 
 int main(int argc, char** argv) {
     MarkProgramStart();
+    if (argc >= 2 && std::string_view(argv[1]) == "--saver") {
+        if (HasDisplay() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return RunMainWindow(argc, argv);
+        std::cerr << "vantor --saver: the screen saver needs a graphical display\n";
+        return 1;
+    }
     if (argc >= 2 && !IsWindowArgument(argv[1])) {
         const std::string name = argv[1];
         const std::vector<Command> commands = Commands();
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
         if (!help) out << "vantor: unknown command \"" << name << "\"\n";
         out << "usage: vantor [--timing] [--new-window] [FILE.tav]   (the window; without a display, the "
                "info page for London)\n";
+        out << "       vantor --saver    (the screen saver: the picture of \"saver choice\" full screen)\n";
         for (const Command& command : commands)
             out << "       " << command.usage.substr(std::string_view("usage: ").size()) << "\n";
         return help ? 0 : 2;

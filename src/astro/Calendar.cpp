@@ -57,7 +57,7 @@ void NormaliseMonth(int& month, int& year) {
 
 } // namespace
 
-constinit TAstroState AstroState = InitialAstroState();
+constinit thread_local TAstroState AstroState = InitialAstroState();
 
 bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

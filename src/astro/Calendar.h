@@ -108,8 +108,9 @@ struct TAstroState {
     bool operator==(const TAstroState&) const = default;
 };
 
-// The one process-wide engine state.
-extern TAstroState AstroState;
+// The engine state, one per thread: the program's interface thread has the one every part shares; a
+// worker thread (a frame of a time-lapse) computes with its own, which starts as the initial state.
+extern thread_local constinit TAstroState AstroState;
 
 // Calendar (the date serial is made for years -4000 to 4000).
 bool IsLeapYear(int year);

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-TProjectionState ProjectionState;
+constinit thread_local TProjectionState ProjectionState;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // bearing.
 #pragma once
 
-// The one process-wide projection: the disc seen from above the centre point.
+// The projection, one per thread like the engine state: the disc seen from above the centre point.
 struct TProjectionState {
     double CentreLongitude = 0; // degrees
     double CentreLatitude = 0;  // degrees
@@ -10,7 +10,7 @@ struct TProjectionState {
     bool FarSide = false;       // the last projected point lay on the hidden hemisphere
 };
 
-extern TProjectionState ProjectionState;
+extern thread_local constinit TProjectionState ProjectionState;
 
 void SetProjection(double radius, double centreLatitudeDegrees, double centreLongitudeDegrees);
 // Turns a point given in degrees into its longitude and latitude in radians on the sphere rotated so that

@@ -5,12 +5,15 @@
 #include "views/ClockFace.h"
 #include "views/MapPicture.h"
 #include "views/PlaceMap.h"
+#include "views/PlanetTable.h"
+#include "views/StarSky.h"
 #include "views/SunMoon.h"
 #include "views/SunPath.h"
 #include "views/Tide.h"
 #include "views/TitleStrip.h"
 #include "views/ZoneMap.h"
 
+#include "foundation/Environment.h"
 #include "graphics/MetafileRecorder.h"
 #include "settings/Setup.h"
 
@@ -221,6 +224,18 @@ const std::vector<ViewSwitch> CalendarOptions = {
     {"--notes", "the notes file (INI: [month M] DAY=note)"},
 };
 
+// The star sky of the star file given with --stars, else of the settings' file.
+std::shared_ptr<const ViewPicture> MakeStarSky(const std::set<std::string>&,
+                                               const std::map<std::string, std::string>& values,
+                                               std::string& error) {
+    const auto given = values.find("--stars");
+    const std::string file = given != values.end() ? given->second : DefaultStarsFile(std::string());
+    auto catalogue = std::make_shared<StarCatalogue>();
+    if (!ReadStarFile(file, *catalogue, error)) return nullptr;
+    if (!catalogue->Message.empty()) ShowAppMessage(catalogue->Message);
+    return std::make_shared<StarSkyPicture>(std::move(catalogue));
+}
+
 } // namespace
 
 bool ParseViewDate(const std::string& text, int& year, int& month, int& day) {
@@ -381,6 +396,27 @@ const std::vector<ViewEntry>& ViewTable() {
          [](const std::set<std::string>&, const std::map<std::string, std::string>& values, std::string&) {
              return MakeCalendar(true, values);
          }},
+        {"stars",
+         "the star sky: the stars, the planets, the sun and the moon above the place, the horizon round them",
+         1000,
+         {},
+         nullptr,
+         nullptr,
+         {},
+         {{"--stars", "the star file (CSV: ra_deg,dec_deg,mag,bv,name; the data folder's stars.csv without it)"}},
+         nullptr,
+         MakeStarSky},
+        {"planets",
+         "the planets: altitude, azimuth, distance and the rise and set in the next 24 hours at the place",
+         800,
+         {},
+         nullptr,
+         nullptr,
+         {},
+         {},
+         nullptr,
+         [](const std::set<std::string>&, const std::map<std::string, std::string>&,
+            std::string&) -> std::shared_ptr<const ViewPicture> { return std::make_shared<PlanetsPicture>(); }},
     };
     return table;
 }

@@ -37,6 +37,7 @@ DEFAULT_SETTINGS = [
     ("show day as whole number", "no"),
     ("clock radius", "72"),
     ("font", "Arial"),
+    ("stars", "stars.csv"),
     ("quadrant", "0"),
     ("sky blue", "128,192,255"),
     ("maximized", "no"),
