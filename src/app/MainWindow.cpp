@@ -5,10 +5,10 @@
 #include "app/CommandLine.h"
 #include "app/HelpWindow.h"
 #include "app/OptionsMenu.h"
-#include "app/SingleInstance.h"
-#include "app/StartTiming.h"
 #include "app/PlaceMapWindow.h"
 #include "app/ScreenSaver.h"
+#include "app/SingleInstance.h"
+#include "app/StartTiming.h"
 #include "app/ViewWindows.h"
 #include "app/WindowPlacement.h"
 #include "dialogs/About.h"
@@ -26,8 +26,8 @@
 #include "places/SystemZone.h"
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
-#include "settings/GeneralOptions.h"
 #include "printbook/BookViewer.h"
+#include "settings/GeneralOptions.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFrame.h"
 #include "settings/Setup.h"
@@ -43,10 +43,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QScreen>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -191,6 +192,36 @@ void MainWindow::PrintBottomPart(int part) {
     }
     QString error;
     if (!bottom->PrintPart(static_cast<BottomPart>(part), printer, error))
+        QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PrintFailed).arg(error));
+}
+
+void MainWindow::PrintMap() {
+    const MapPictureView view(zoneMap, map->Options());
+    const ViewContext context = CurrentViewContext(map->Instant(), setup->Zones.get());
+    const QSize size = view.SizeFor(map->PictureWidth() > 0 ? map->PictureWidth() : 1920);
+    QString error;
+    const auto print = [&](QPrinter* printer) {
+        std::string message;
+        if (!PrintPicture(
+                *printer, size,
+                [&](Canvas& canvas) { view.Draw(canvas, QRect(QPoint(0, 0), size), context); }, message))
+            error = QString::fromStdString(message);
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QString pdfFile = QString::fromStdString(DataDir + "map.pdf");
+    ChooseDefaultPrinter(printer, pdfFile);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer: the page goes to a PDF file in the data folder.
+        statusBar()->showMessage(General(GeneralText::NoPrinter).arg(pdfFile), 10000);
+        print(&printer);
+    } else {
+        // The preview shows the page and prints it from its own print button.
+        QPrintPreviewDialog preview(&printer, this);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, print);
+        preview.exec();
+    }
+    if (!error.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PrintFailed).arg(error));
 }
 
@@ -354,10 +385,13 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::BuildMenus() {
     fileMenu = menuBar()->addMenu(QString());
     exportPng = fileMenu->addAction(QString(), this, [this] { ExportAs("png"); });
+    exportPng->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     exportSvg = fileMenu->addAction(QString(), this, [this] { ExportAs("svg"); });
     exportPdf = fileMenu->addAction(QString(), this, [this] { ExportAs("pdf"); });
     exportEmf = fileMenu->addAction(QString(), this, [this] { ExportAs("emf"); });
     exportBottom = fileMenu->addMenu(QString());
+    printMap = fileMenu->addAction(QString(), this, [this] { PrintMap(); });
+    printMap->setShortcut(QKeySequence::Print);
     printBottom = fileMenu->addMenu(QString());
     // The parts in BottomPart's order.
     for (const char* text : {GeneralText::TitlePart, GeneralText::ClockPart, GeneralText::SunMoonPart,
@@ -403,6 +437,7 @@ void MainWindow::Relabel() {
     exportPdf->setText(General(GeneralText::ExportPdf));
     exportEmf->setText(General(GeneralText::ExportEmf));
     exportBottom->setTitle(General(GeneralText::ExportPart));
+    printMap->setText(General(GeneralText::Print));
     printBottom->setTitle(General(GeneralText::PrintPart));
     for (QMenu* parts : {exportBottom, printBottom})
         for (QAction* action : parts->actions())

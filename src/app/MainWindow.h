@@ -75,6 +75,9 @@ public:
     // File > Print part of the bottom panel: the default printer (a print dialog when there are printers),
     // else a PDF file in the data folder, named in the status bar.
     void PrintBottomPart(int part);
+    // File > Print (Ctrl+P): the map as shown, through a print preview (a PDF file in the data folder when
+    // there is no printer).
+    void PrintMap();
 
     // A file handed to the window (dropped, given on the command line or by a later start): a print book
     // opens through OpenBook; a picture dropped on the bottom panel is offered for the panel.
@@ -125,6 +128,7 @@ private:
     ViewWindows* viewWindows = nullptr;
     OptionsMenu* options = nullptr;
     QMenu* printBottom = nullptr;
+    QAction* printMap = nullptr;
     QAction* helpPage = nullptr;
     QPointer<HelpWindow> help;
 };

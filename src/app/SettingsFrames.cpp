@@ -15,9 +15,9 @@ void RegisterSettingsFrames() {
 #include "settings/SettingsFrame.h"
 #include "settings/Setup.h"
 
-void RegisterSettingsFrames() {
-    [[maybe_unused]] auto& makers = TsetupFrame::FrameFactories();
-    makers[2] = [](Tsetup& s, QWidget* p) -> TframeBase* {
-        return s.LocationFrame ? new TstLocation(*s.LocationFrame, p) : nullptr;
-    };
-}
+    void RegisterSettingsFrames() {
+        [[maybe_unused]] auto& makers = TsetupFrame::FrameFactories();
+        makers[2] = [](Tsetup& s, QWidget* p) -> TframeBase* {
+            return s.LocationFrame ? new TstLocation(*s.LocationFrame, p) : nullptr;
+        };
+    }

@@ -403,7 +403,8 @@ const std::vector<ViewEntry>& ViewTable() {
          nullptr,
          nullptr,
          {},
-         {{"--stars", "the star file (CSV: ra_deg,dec_deg,mag,bv,name; the data folder's stars.csv without it)"}},
+         {{"--stars",
+           "the star file (CSV: ra_deg,dec_deg,mag,bv,name; the data folder's stars.csv without it)"}},
          nullptr,
          MakeStarSky},
         {"planets",
@@ -415,8 +416,8 @@ const std::vector<ViewEntry>& ViewTable() {
          {},
          {},
          nullptr,
-         [](const std::set<std::string>&, const std::map<std::string, std::string>&,
-            std::string&) -> std::shared_ptr<const ViewPicture> { return std::make_shared<PlanetsPicture>(); }},
+         [](const std::set<std::string>&, const std::map<std::string, std::string>&, std::string&)
+             -> std::shared_ptr<const ViewPicture> { return std::make_shared<PlanetsPicture>(); }},
     };
     return table;
 }
