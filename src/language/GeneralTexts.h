@@ -86,6 +86,7 @@ inline constexpr const char* LargerThan1Mb = "larger than 1 MB";
 inline constexpr const char* Over100Megapixels = "more than 100 megapixels";
 inline constexpr const char* NotShowable = "not a picture, web page or text the panel can show";
 inline constexpr const char* RuleFileNameNeeded =
+    "Only a file named timezone.ini can be imported as the zone rules";
 inline constexpr const char* RuleFileIsInUse = "This file is the rule file in use";
 inline constexpr const char* NotARuleFile = "%1 holds no zone rules; nothing was changed";
 inline constexpr const char* FileNotRead = "The file cannot be read: %1";
@@ -101,12 +102,14 @@ inline constexpr const char* ReplaceLanguageQuestion = "Replace the language %1?
 inline constexpr const char* NotALanguageFile = "%1 is not a language file (it lacks the section \"words\")";
 inline constexpr const char* ReferenceNotReplaced = "The reference language cannot be replaced or deleted";
 inline constexpr const char* TranslationTooLong =
+    "The translation is too long for a line of the language file";
 inline constexpr const char* LanguageFiles = "Language files";
 
 inline constexpr const char* FindPlaceButton = "Find place...";
 inline constexpr const char* FindPlace = "Find place";
 inline constexpr const char* PlaceNeedsLabel = "a place needs a label";
 inline constexpr const char* FinderHint =
+    "Type at least 2 letters of a place's name (\"Paris, US\" for one country):";
 inline constexpr const char* CitiesCredit = "Cities: GeoNames (www.geonames.org), CC BY 4.0";
 
 // Every text above, for checks of the language files (one a line, so additions merge cleanly).
@@ -211,5 +214,7 @@ inline constexpr std::array All = {
     PlaceNeedsLabel,
     FinderHint,
     CitiesCredit,
+};
+// clang-format on
 
 } // namespace GeneralText
