@@ -1,5 +1,6 @@
 // The options dialog's opening (the first, which loads the font list, and later ones), a click on an
 // option until its file is written, and 10 000 progress calls.
+#include "BenchSupport.h"
 #include "dialogs/Qordlg.h"
 #include "dialogs/Wait.h"
 #include "places/TimeZone.h"
@@ -17,18 +18,6 @@
 #include <memory>
 
 namespace {
-
-// The widgets need a QApplication; this file's benchmarks are registered before those that make a
-// QGuiApplication (the files are taken in name order).
-void EnsureWidgetApplication() {
-    static int argc = 1;
-    static char name[] = "vantor_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-}
 
 struct StartedSetup {
     QTemporaryDir dir;

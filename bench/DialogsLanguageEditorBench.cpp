@@ -1,5 +1,6 @@
 // The language editor's first showing (FillEditor, which ends in LoadTranslation) and the switch to
 // another language's translations; the zone editor's list filled on its first showing.
+#include "BenchSupport.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
 #include "settings/LanguageFrame.h"
@@ -15,18 +16,6 @@
 #include <memory>
 
 namespace {
-
-// The widgets need a QApplication; this file's benchmarks are registered before those that make a
-// QGuiApplication (the files are taken in name order).
-void EnsureWidgetApplication() {
-    static int argc = 1;
-    static char name[] = "vantor_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-}
 
 // A data folder with the shipped rules and languages and a settings file choosing German.
 struct EditorData {

@@ -1,5 +1,6 @@
 // Benchmarks of the places tab on the default settings (84 places, the shipped zones): filling its lists,
 // the place map at 1920 x 960 with every place shown, Select all, and the place finder's load and search.
+#include "BenchSupport.h"
 #include "TestSupport.h"
 #include "dialogs/LocationFrame.h"
 #include "dialogs/PlaceFinderDialog.h"
@@ -22,16 +23,6 @@
 #include <memory>
 
 namespace {
-
-void EnsureWidgetApplication() {
-    static int argc = 1;
-    static char name[] = "vantor_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
-}
 
 // A holder started on a copy of the shipped data.
 struct StartedSetup {
