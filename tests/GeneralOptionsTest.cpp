@@ -388,9 +388,9 @@ TEST_F(SettingsFrameTest, PrintBookTabHoldsTheBookViewer) {
     ASSERT_TRUE(SmallBook(2, true).SaveToFile(name, error)) << error;
     EXPECT_TRUE(book->OpenBook(name, &error)) << error;
     EXPECT_EQ(book->CurrentPage, 0);
-    EXPECT_TRUE(IsPrintBookArgument("/home/me/atlas.tav"));
-    EXPECT_FALSE(IsPrintBookArgument(".tav"));
-    EXPECT_FALSE(IsPrintBookArgument("info"));
+    EXPECT_TRUE(IsWindowArgument("/home/me/atlas.tav"));
+    EXPECT_FALSE(IsWindowArgument(".tav"));
+    EXPECT_FALSE(IsWindowArgument("info"));
 }
 
 } // namespace

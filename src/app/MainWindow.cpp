@@ -312,7 +312,7 @@ void MainWindow::ExportBottomPart(int part) {
 namespace {
 
 bool IsPrintBook(const QString& fileName) {
-    return fileName.endsWith(QLatin1String(".tav"), Qt::CaseInsensitive);
+    return fileName.size() > 4 && fileName.endsWith(QLatin1String(".tav"), Qt::CaseInsensitive);
 }
 
 // The kinds of file the bottom panel shows.
