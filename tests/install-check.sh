@@ -55,7 +55,9 @@ check_tree() {
     if [ -f /usr/share/bash-completion/bash_completion ]; then
         local words
         words=$(bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"
+                         COMP_LINE="vantor bo"; COMP_POINT=${#COMP_LINE}
                          COMP_WORDS=(vantor bo); COMP_CWORD=1; _vantor; echo "${COMPREPLY[*]}"
+                         COMP_LINE="vantor book "; COMP_POINT=${#COMP_LINE}
                          COMP_WORDS=(vantor book ""); COMP_CWORD=2; _vantor; echo "${COMPREPLY[*]}"' \
                     _ "$prefix/share/bash-completion/completions/vantor")
         grep -q "^book" <<<"$words" && grep -q "make info page print" <<<"$words" ||
@@ -68,7 +70,7 @@ check_tree() {
     fi
     # Every command the program knows is in the manual page and in the completion.
     local commands
-    commands=$("$build/vantor" --help | sed -n 's/^ *\(usage: \)\{0,1\}vantor \([a-z-]*\).*/\2/p' | sort -u)
+    commands=$("$build/vantor" --help | sed -n 's/^ *\(usage: \)\{0,1\}vantor \([a-z][a-z-]*\).*/\2/p' | sort -u)
     for c in $commands; do
         zgrep -q "^\.B $c\b" "$prefix/share/man/man1/vantor.1.gz" || fail "vantor $c is not in the manual page"
         grep -qw "$c" "$prefix/share/bash-completion/completions/vantor" || fail "vantor $c is not completed"
