@@ -4,6 +4,7 @@
 #include "printbook/TavRead.h"
 #include "printbook/TavWrite.h"
 
+#include "BenchBook.h"
 #include "BenchSupport.h"
 #include <QTemporaryDir>
 
@@ -18,30 +19,7 @@ const std::string& BookFile() {
     static QTemporaryDir dir;
     static const std::string name = [] {
         EnsureApplication();
-        TtavWrite writer;
-        writer.Title = "Bench";
-        Temf emf;
-        emf.SetWidthMm(210);
-        emf.SetHeightMm(297);
-        TmyCanvas& canvas = emf.Canvas();
-        for (int row = 0; row < 40; ++row)
-            canvas.TextAt(150, 300 + row * 60, QStringLiteral("Row %1  06:12  17:45  10:33  99 %").arg(row));
-        emf.Finish();
-        const std::string picture(emf.Document().Bytes().begin(), emf.Document().Bytes().end());
-        for (int k = 1; k <= 500; ++k)
-            writer.AddPage({picture, {{100, 200, 300, 50, k % 500 + 1, 2}, {100, 400, 300, 50, 1, 3}}});
-        std::string error;
-        for (int c = 1; c <= 100; ++c) {
-            writer.AddChapter("Chapter " + std::to_string(c), error);
-            for (int e = 1; e <= 500; ++e)
-                writer.AddEntry(
-                    "Entry " + std::to_string(e) + " of chapter " + std::to_string(c),
-                    {static_cast<std::uint32_t>(e), static_cast<std::uint16_t>((c * e) % 500 + 1), 0, 0, 0},
-                    error);
-        }
-        const std::string file = dir.path().toStdString() + "/bench.tav";
-        if (!writer.SaveToFile(file, error)) std::fprintf(stderr, "%s\n", error.c_str());
-        return file;
+        return MakeBenchBook(dir.path().toStdString(), "bench.tav", false);
     }();
     return name;
 }

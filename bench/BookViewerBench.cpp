@@ -2,6 +2,8 @@
 // without and with side files), a page turn, a new zoom, a panning paint, loading the index tree and
 // opening a heading. Goals: 300 ms (150 ms with side files), 60 ms, 30 ms, 3 ms, 40 ms, 1 ms.
 // Run alone (the widgets need a widget application): vantor_bench --benchmark_filter=BookViewer
+#include "BenchBook.h"
+#include "BenchSupport.h"
 #include "graphics/MetafileRecorder.h"
 #include "printbook/BookViewer.h"
 #include "printbook/IndexTree.h"
@@ -21,13 +23,7 @@ namespace {
 
 // True when widgets can be made (a widget application, made here when there is none yet).
 bool WidgetApplication(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "vantor_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
+    EnsureWidgetApplication();
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
     state.SkipWithError("needs a widget application: run with --benchmark_filter=BookViewer");
     return false;
@@ -37,32 +33,7 @@ bool WidgetApplication(benchmark::State& state) {
 const std::string& ViewerBook() {
     static QTemporaryDir dir;
     static const std::string file = [] {
-        TtavWrite writer;
-        writer.Title = "Bench";
-        Temf emf;
-        emf.SetWidthMm(210);
-        emf.SetHeightMm(297);
-        TmyCanvas& canvas = emf.Canvas();
-        for (int row = 0; row < 40; ++row) {
-            canvas.TextAt(150, 300 + row * 60, QStringLiteral("Row %1  06:12  17:45  10:33  99 %").arg(row));
-            canvas.RectOutline(140, 290 + row * 60, 2000, 350 + row * 60);
-        }
-        emf.Finish();
-        const std::string picture(emf.Document().Bytes().begin(), emf.Document().Bytes().end());
-        for (int k = 1; k <= 500; ++k)
-            writer.AddPage({picture, {{100, 200, 300, 50, k % 500 + 1, 2}, {100, 400, 300, 50, 1, 3}}});
-        std::string error;
-        for (int c = 1; c <= 100; ++c) {
-            writer.AddChapter("Chapter " + std::to_string(c), error);
-            for (int e = 1; e <= 500; ++e)
-                writer.AddEntry(
-                    "Entry " + std::to_string(e) + " of chapter " + std::to_string(c),
-                    {static_cast<std::uint32_t>(e), static_cast<std::uint16_t>((c * e) % 500 + 1), 0, 0, 0},
-                    error);
-        }
-        const std::string name = dir.path().toStdString() + "/viewer.tav";
-        if (!writer.SaveToFile(name, error)) std::fprintf(stderr, "%s\n", error.c_str());
-        return name;
+        return MakeBenchBook(dir.path().toStdString(), "viewer.tav", true);
     }();
     return file;
 }
