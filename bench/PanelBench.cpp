@@ -1,9 +1,15 @@
-// The bottom panel: the title's redraw and paint at 1000 x 250 (and its recording alone), the sun and moon
+// The bottom panel: the title frame's tick on the shipped settings, the title's whole redraw and paint at
+// 1000 x 250 (and its recording alone), the sun and moon
 // panel's at 650 x 300, the clock's composition at 300 pixels from its cached dial, the dial's building and
 // writing, and a 24-megapixel JPEG read and shown in the panel's box.
+#include "TestSupport.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
+#include "places/TimeZone.h"
+#include "settings/Settings.h"
+#include "settings/Setup.h"
 #include "views/ClockFace.h"
+#include "views/PanelFrames.h"
 #include "views/SunMoon.h"
 #include "views/TitleStrip.h"
 
@@ -16,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -65,6 +73,31 @@ void TitleRecordOnly(benchmark::State& state) {
     for (auto _ : state) RecordTitle(recorder, values, QSize(1000, 250));
 }
 BENCHMARK(TitleRecordOnly)->Unit(benchmark::kMillisecond);
+
+// The title frame's work each second at 1000 x 250 on the shipped settings: the values, the time line
+// recorded and drawn over the still lines; every fifth second the maker line changes and the still lines
+// are composed again.
+void TitleTick(benchmark::State& state) {
+    EnsureWidgetApplication();
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    std::filesystem::copy(VANTOR_SOURCE_DATA_DIR, folder, std::filesystem::copy_options::recursive);
+    DataDir = folder;
+    Tsetup setup;
+    setup.SetZoneFile(folder + ZoneFileName);
+    setup.Start(folder + SettingsFileName);
+    TTitle title(nullptr, &setup, PanelScreen{1920, 1080, 1});
+    title.view->resize(1000, 250);
+    title.Ready = 1;
+    int second = 0;
+    for (auto _ : state) {
+        setup.SetClock(UtcTime(2026, 3, 3, 11, (second / 60) % 60, second % 60));
+        ++second;
+        title.Redraw();
+        benchmark::DoNotOptimize(title.Picture.constBits());
+    }
+}
+BENCHMARK(TitleTick)->Unit(benchmark::kMillisecond);
 
 void SunMoonRedrawAndPaint(benchmark::State& state) {
     EnsureApplication();

@@ -6,6 +6,7 @@
 #include "foundation/IniStore.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
+#include "graphics/PictureMemory.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
 #include "places/Locations.h"
@@ -258,6 +259,35 @@ TEST_F(TitleHolderTest, FrameWaitsForReadyAndRaisesItsEvents) {
     title.viewMouseMove(Qt::NoModifier, 5, 7);
     EXPECT_EQ(clicked, &title);
     EXPECT_EQ(moved, QPoint(5, 7));
+}
+
+// Each second only the time line is drawn anew over the still lines; the strip must still look and lay out
+// exactly as one recording of every line, across a change of the maker line and a larger view.
+TEST_F(TitleHolderTest, SecondBySecondRedrawEqualsTheWholeRecording) {
+    Tsetup& holder = Started("show julian=yes", UtcTime(2026, 1, 26, 12));
+    TTitle title(nullptr, &holder, PanelScreen{1920, 1080, 1});
+    title.Ready = 1;
+    for (const QSize size : {QSize(600, 150), QSize(900, 260)}) {
+        title.view->resize(size);
+        for (int second : {3, 4, 5, 6}) {
+            holder.SetClock(UtcTime(2026, 1, 26, 12, 0, second));
+            title.Redraw();
+            Temf whole;
+            const TitleLayout expected = RecordTitle(whole, title.Values(), size);
+            QImage image = NewImage(size, QImage::Format_RGB32);
+            {
+                PainterCanvas canvas(&image);
+                DrawRecordedPage(canvas, image.rect(), whole, title.Values().Background);
+            }
+            EXPECT_EQ(title.Picture, image) << "second " << second << " at " << size.width();
+            ASSERT_EQ(title.Layout().Lines.size(), expected.Lines.size());
+            for (std::size_t i = 0; i < expected.Lines.size(); ++i) {
+                EXPECT_EQ(title.Layout().Lines[i].Line, expected.Lines[i].Line);
+                EXPECT_EQ(title.Layout().Lines[i].Text, expected.Lines[i].Text);
+            }
+        }
+    }
+    EXPECT_NE(LineOf(title.Layout(), 2), nullptr);
 }
 
 TEST_F(TitleHolderTest, RenderTitleGivesItsNumbersAndRefusesBadArguments) {

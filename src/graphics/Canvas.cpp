@@ -450,6 +450,10 @@ const QFontMetricsF& Canvas::CurrentFontMetrics() const {
 }
 
 QSize Canvas::TextExtent(const QString& text) const {
+    return QSize(int(std::lround(CurrentFontMetrics().horizontalAdvance(text))), TextHeight());
+}
+
+int Canvas::TextHeight() const {
     const QFontMetricsF& m = CurrentFontMetrics();
-    return QSize(int(std::lround(m.horizontalAdvance(text))), int(std::lround(m.ascent() + m.descent())));
+    return int(std::lround(m.ascent() + m.descent()));
 }

@@ -434,6 +434,8 @@ public:
     void TextOut(int x, int y, const QString& text) { ExtTextOut(x, y, 0, QRect(), text, {}); }
     // Text size in logical units for the current font (width of the advances, height of the cell).
     virtual QSize TextExtent(const QString& text) const;
+    // The height TextExtent gives any text in the current font, without measuring one.
+    int TextHeight() const;
 
     // The source rectangle of the image (pixels) stretched onto the destination rectangle (logical).
     virtual void StretchBitmap(const QRect& destination, const QImage& image, const QRect& source,

@@ -694,7 +694,7 @@ void EmfCanvas::ExtTextOut(int x, int y, std::uint32_t options, const QRect& rec
     for (int a : advances) width += a;
     const auto held = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
     if (!text.isEmpty() && !pathOpen) {
-        const int height = TextExtent(QStringLiteral("X")).height();
+        const int height = TextHeight();
         const QPoint p = (state.textAlign & TA_UPDATECP) ? state.position : QPoint(x, y);
         // A generous box round the reference point: the exact box depends on the alignment and angle.
         TouchRect(held(p.x() - width), held(std::int64_t(p.y()) - height), held(p.x() + width),

@@ -75,19 +75,38 @@ void TmyCanvas::PrepareReference() {
 
 // Widths of every prefix of the text, measured exactly as TextExtent measures a whole string (one
 // shaping per prefix, so ligatures and shaping at a prefix's end count as they do there). The lists are
-// kept per measuring font and text: pages redraw the same lines over and over.
+// kept per measuring font and text: pages redraw the same lines over and over. A line that changes by the
+// second (a clock, a Julian day) mostly keeps its start: the prefixes it shares with the last text measured
+// in the same font are the same strings, so their widths are taken from that text's list.
 std::vector<int> TmyCanvas::ReferencePrefixWidths(const QString& text) {
     constexpr qsizetype MaxEntries = 512;
+    struct Measured {
+        QString text;
+        std::vector<int> widths;
+    };
     thread_local QHash<QString, std::vector<int>> cache;
+    thread_local QHash<QString, Measured> lastOfFont;
     const QFont font = MeasuringFont(reference.CurrentFont());
-    const QString key = font.key() + QChar(0) + text;
+    const QString fontKey = font.key();
+    const QString key = fontKey + QChar(0) + text;
     if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-    const QFontMetricsF metrics(font);
     std::vector<int> widths(std::size_t(text.size()), 0);
-    for (qsizetype k = 1; k < text.size(); ++k)
+    qsizetype shared = 0, reused = 0;
+    if (const auto last = lastOfFont.constFind(fontKey); last != lastOfFont.constEnd()) {
+        const qsizetype most = std::min(text.size(), last->text.size());
+        while (shared < most && text[shared] == last->text[shared]) ++shared;
+        // text.left(k) for k up to the shared length is the same string as before; both lists stop short of
+        // their text's full length.
+        reused = std::min({shared, last->text.size() - 1, text.size() - 1});
+        for (qsizetype k = 1; k <= reused; ++k) widths[std::size_t(k)] = last->widths[std::size_t(k)];
+    }
+    const QFontMetricsF metrics(font);
+    for (qsizetype k = std::max<qsizetype>(1, reused + 1); k < text.size(); ++k)
         widths[std::size_t(k)] = int(std::lround(metrics.horizontalAdvance(text.left(k))));
     if (cache.size() >= MaxEntries) cache.clear();
     cache.insert(key, widths);
+    if (lastOfFont.size() >= 64) lastOfFont.clear();
+    lastOfFont.insert(fontKey, Measured{text, widths});
     return widths;
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +40,23 @@ QImage ComposePage(const QWidget* widget, Temf& recorder, Colour background) {
     }
     image.setDevicePixelRatio(ratio);
     return image;
+}
+
+// The rows of the view (in its own pixels, the whole width) where the picture differs from the base
+// picture of the same size; empty when none does.
+QRect ChangedRows(const QImage& picture, const QImage& base, QSize view) {
+    const int height = std::min(picture.height(), base.height());
+    const std::size_t bytes = std::size_t(std::min(picture.bytesPerLine(), base.bytesPerLine()));
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y)
+        if (std::memcmp(picture.constScanLine(y), base.constScanLine(y), bytes) != 0) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    if (first < 0) return {};
+    const double ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
+    const int top = int(std::floor(first / ratio)), bottom = int(std::ceil((last + 1) / ratio));
+    return QRect(0, top, view.width(), bottom - top);
 }
 
 } // namespace
@@ -83,10 +101,61 @@ void TTitle::Redraw() {
     if (!Ready || !setup) return;
     TextColour = ContrastColour(BackgroundColour);
     values = TitleValuesOf(*setup, screen);
-    layout = RecordTitle(Recorder, values, view->size());
     ++redraws;
-    Picture = ComposePage(view, Recorder, values.Background);
-    view->update();
+    const QSize size = view->size();
+    const double ratio = view->devicePixelRatioF();
+    // The time changes each second and the maker line every five; the date (with a fraction of the day)
+    // and the Julian day may change each second too. Those lines, and any that changed since the last
+    // tick, are drawn each tick over the picture of the others, which is composed again only when one of
+    // them changes.
+    const bool dateMoves = values.Date != lastValues.Date, extraMoves = values.Extra != lastValues.Extra;
+    lastValues = values;
+    TitleValues still = values, moving;
+    moving.Time.swap(still.Time);
+    moving.Maker.swap(still.Maker);
+    if (dateMoves) moving.Date.swap(still.Date);
+    if (extraMoves) moving.Extra.swap(still.Extra);
+    moving.ExtraSmall = values.ExtraSmall;
+    moving.DayOfYearMode = values.DayOfYearMode;
+    moving.Background = values.Background;
+    moving.FontName = values.FontName;
+    moving.Screen = values.Screen;
+    const bool sameStill = !stillPicture.isNull() && still == stillValues &&
+                           stillPicture.devicePixelRatio() == ratio &&
+                           stillPicture.size() == QSize(int(std::lround(size.width() * ratio)),
+                                                        int(std::lround(size.height() * ratio)));
+    if (!sameStill) {
+        stillValues = still;
+        stillLayout = RecordTitle(Recorder, still, size);
+        stillPicture = ComposePage(view, Recorder, still.Background);
+    }
+    const TitleLayout movingLayout = RecordTitle(movingRecorder, moving, size);
+    layout = stillLayout;
+    layout.Lines.insert(layout.Lines.end(), movingLayout.Lines.begin(), movingLayout.Lines.end());
+    std::stable_sort(layout.Lines.begin(), layout.Lines.end(),
+                     [](const TitleLine& a, const TitleLine& b) { return a.Line < b.Line; });
+    if (stillPicture.isNull()) {
+        Picture = QImage();
+        view->update();
+        return;
+    }
+    // The previous picture's buffer is reused, so a tick allocates nothing.
+    if (Picture.size() != stillPicture.size() || Picture.format() != stillPicture.format())
+        Picture = stillPicture.copy();
+    else
+        std::memcpy(Picture.bits(), stillPicture.constBits(), std::size_t(stillPicture.sizeInBytes()));
+    Picture.setDevicePixelRatio(ratio);
+    {
+        PainterCanvas canvas(&Picture);
+        movingRecorder.Draw(canvas, QRect(QPoint(0, 0), Picture.size()));
+    }
+    // While the still lines stay, only the rows the moving lines cover now or covered before change.
+    const QRect band = ChangedRows(Picture, stillPicture, size);
+    if (sameStill)
+        view->update(band.united(movingBand));
+    else
+        view->update();
+    movingBand = band;
 }
 
 void TTitle::viewPaint(QPainter& painter) {

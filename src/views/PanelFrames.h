@@ -73,6 +73,14 @@ private:
     TitleValues values;
     TitleLayout layout;
     int redraws = 0;
+    // The lines that change by the second (the time, the maker line, and the date or the Julian day when
+    // they changed at the last tick) are recorded each tick and drawn over a copy of the others' picture.
+    TitleValues lastValues;
+    TitleValues stillValues;
+    TitleLayout stillLayout;
+    QImage stillPicture;
+    Temf movingRecorder;
+    QRect movingBand; // the rows of the view the moving lines covered when last drawn
 };
 
 // The sun and moon panel of the holder's last computation.

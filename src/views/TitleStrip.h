@@ -29,6 +29,8 @@ struct TitleValues {
     Colour Background = Colours::Black;
     std::string FontName = "Arial";
     PanelScreen Screen;
+
+    bool operator==(const TitleValues&) const = default;
 };
 
 // The maker line for a local second: k = (second div 5) mod 4 chooses the program's presentation, the
