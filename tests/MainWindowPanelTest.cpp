@@ -10,10 +10,12 @@
 #include "dialogs/Qordlg.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
+#include "language/Words.h"
 #include "places/Locations.h"
 #include "settings/GeneralOptions.h"
 #include "settings/SettingsFrame.h"
 #include "settings/Setup.h"
+#include "views/PanelFrames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -215,4 +217,21 @@ TEST_F(MainWindowPanelTest, TheBottomPanelsMenusAndMessagesFollowTheLanguage) {
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QString::fromStdString("Unteres Bild " + data +
                                      "missing.jpg nicht angezeigt: Datei nicht vorhanden"));
+}
+
+// The window works out the rise and set times itself: shown from the first tick, and a later day shows its
+// own.
+TEST_F(MainWindowPanelTest, RiseAndSetTimesShowFromTheFirstTickAndFollowTheDay) {
+    const auto line = [&](int number) {
+        for (const TitleLine& l : window->Bottom()->Title()->Layout().Lines)
+            if (l.Line == number) return l.Text;
+        return std::string();
+    };
+    const std::string january = line(5);
+    EXPECT_EQ(january.rfind(Translate(Word::Sunrise), 0), 0u) << january;
+    EXPECT_EQ(line(6).rfind(Translate(Word::Moonrise), 0), 0u) << line(6);
+    window->UniversalClock = [] { return UtcTime(2026, 2, 26, 12); };
+    window->ClockTick();
+    EXPECT_EQ(line(5).rfind(Translate(Word::Sunrise), 0), 0u) << line(5);
+    EXPECT_NE(line(5), january);
 }

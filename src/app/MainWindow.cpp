@@ -82,6 +82,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     }
 
     map = new MapView(this);
+    // The map shares the height with the bottom panel by the layout's stretch (7 : 3) instead of asking for
+    // its own proportions, which at 16:9 would leave the panel its minimum; it is drawn centred in its box.
+    map->SetHeightFollowsWidth(false);
     map->SetZoneMap(zoneMap);
     map->SetZones(setup->Zones.get());
     // The bottom panel below the map: about 30 % of the client height, at least 120 pixels; it draws
@@ -237,6 +240,14 @@ MapPictureOptions MainWindow::PictureOptions() const {
 void MainWindow::ClockTick() {
     setup->SetClock(UniversalClock());
     if (!setup->Zones) return;
+    // The rise and set times belong to the place's day and name the next moon rise and set once today's
+    // have passed: worked out at the first tick and again each minute.
+    const SYSTEMTIME& u = setup->Zones->Universal;
+    const qint64 minute = ((qint64(u.wYear) * 13 + u.wMonth) * 32 + u.wDay) * 1440 + u.wHour * 60 + u.wMinute;
+    if (minute != riseSetMinute) {
+        riseSetMinute = minute;
+        setup->LocationChanged();
+    }
     map->Show(setup->Zones->Universal, PictureOptions());
     if (bottom) bottom->Tick();
     if (!hoveredKey.isEmpty()) ShowStatus(); // the zone's clock moves on

@@ -112,6 +112,7 @@ private:
     BottomPanel* bottom = nullptr; // the clock face, the title strip and the sun and moon panel
     QLabel* status = nullptr;
     QTimer clock;
+    qint64 riseSetMinute = -1; // the universal minute the rise and set times were worked out in
     QString hoveredKey;
     QMenu* fileMenu = nullptr;
     QMenu* viewMenu = nullptr;

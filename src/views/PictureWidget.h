@@ -33,7 +33,13 @@ public:
     int RenderCount() const { return renderCount; }
     const QImage& Picture() const { return picture; }
 
-    bool hasHeightForWidth() const override { return true; }
+    // A layout gives the widget the height its picture wants at its width, unless told not to (the
+    // picture is then drawn at the largest size that fits, centred).
+    void SetHeightFollowsWidth(bool follows) {
+        heightFollowsWidth = follows;
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return heightFollowsWidth; }
     int heightForWidth(int width) const override;
 
 protected:
@@ -55,5 +61,6 @@ private:
     QImage picture; // device pixels
     int pictureWidth = 0;
     int renderCount = 0;
+    bool heightFollowsWidth = true;
     QTimer resizeSettle;
 };
