@@ -202,6 +202,40 @@ TEST_F(ClockFaceHolderTest, FaceShowsTheClockThroughTheArch) {
     EXPECT_EQ(clicked, &clock);
 }
 
+// A square face as large as the composed clock takes a shortcut (the clock with the arch's surround laid
+// over it); it must give the very pixels of the clip-and-stretch composition, on any background.
+TEST_F(ClockFaceHolderTest, SquareFaceShortcutMatchesTheClippedComposition) {
+    TclockFace clock(nullptr, false, setup->Zones.get(), setup.get(), PanelScreen{1920, 1080, 1}, false);
+    for (const Colour background : {Colours::Black, Rgb(30, 60, 90)}) {
+        BackgroundColour = background;
+        clock.face->resize(151, 151);
+        clock.BuildMoonPicture();
+        clock.ComposeClockPicture(151);
+        QImage shown(151, 151, QImage::Format_RGB32);
+        {
+            QPainter painter(&shown);
+            clock.facePaint(painter);
+        }
+        QImage expected(151, 151, QImage::Format_RGB32);
+        {
+            PainterCanvas canvas(&expected);
+            canvas.SetPen(Pen::Null());
+            canvas.SetBrush(Brush::Solid(background));
+            canvas.FillRect(0, 0, 151, 151);
+            canvas.BeginPath();
+            canvas.Polygon(ArchPolygon(151, 151));
+            canvas.EndPath();
+            canvas.SelectClipPath(ClipMode::And);
+            canvas.SetStretchMode(StretchMode::Halftone);
+            canvas.StretchBitmap(RectFromEdges(0, 0, 151, 151), clock.ClockPicture, QRect(0, 0, 151, 151));
+            canvas.RemoveClip();
+        }
+        EXPECT_EQ(shown, expected) << "background " << background;
+        EXPECT_EQ(At(shown, 2, 140), ToQColor(background).rgb() & 0xFFFFFFu); // left of the arch
+    }
+    BackgroundColour = Colours::Black;
+}
+
 TEST_F(ClockFaceHolderTest, RenderClockAndMoonGiveTheirNumbersAndWriteNothing) {
     setup.reset();
     const auto before = settings_test::SnapshotOf(data);

@@ -317,6 +317,44 @@ void TclockFace::facePaint(QPainter& painter) {
     const qreal ratio = painter.device() ? std::max<qreal>(1.0, painter.device()->devicePixelRatioF()) : 1.0;
     const int dw = std::max(1, int(std::lround(w * ratio))), dh = std::max(1, int(std::lround(h * ratio)));
     if (Picture.size() != QSize(dw, dh)) Picture = NewImage(QSize(dw, dh), QImage::Format_RGB32);
+    if (ClockPicture.size() == QSize(dw, dh) && ClockPicture.format() == Picture.format()) {
+        // The usual square face: the clock unstretched, the arch's surround laid over it. The overlay
+        // takes its coverage from the same clip path as below, so both ways give the same pixels.
+        if (archOverlay.size() != QSize(dw, dh) || archOverlayBackground != Background) {
+            QImage inside = NewImage(QSize(dw, dh), QImage::Format_ARGB32_Premultiplied);
+            inside.fill(Qt::transparent);
+            {
+                PainterCanvas canvas(&inside);
+                canvas.SetPen(Pen::Null());
+                canvas.BeginPath();
+                canvas.Polygon(ArchPolygon(dw, dh));
+                canvas.EndPath();
+                canvas.SelectClipPath(ClipMode::And);
+                canvas.SetBrush(Brush::Solid(Colours::White));
+                canvas.FillRect(0, 0, dw, dh);
+                canvas.RemoveClip();
+            }
+            archOverlay = NewImage(QSize(dw, dh), QImage::Format_ARGB32_Premultiplied);
+            const QColor background = ToQColor(Background);
+            for (int y = 0; y < dh; ++y) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(inside.constScanLine(y));
+                QRgb* out = reinterpret_cast<QRgb*>(archOverlay.scanLine(y));
+                for (int x = 0; x < dw; ++x) {
+                    const int hidden = 255 - qAlpha(in[x]);
+                    out[x] =
+                        qPremultiply(qRgba(background.red(), background.green(), background.blue(), hidden));
+                }
+            }
+            archOverlayBackground = Background;
+        }
+        std::memcpy(Picture.bits(), ClockPicture.constBits(), std::size_t(ClockPicture.sizeInBytes()));
+        {
+            QPainter overlay(&Picture);
+            overlay.drawImage(0, 0, archOverlay);
+        }
+        painter.drawImage(QRectF(0, 0, w, h), Picture);
+        return;
+    }
     {
         PainterCanvas canvas(&Picture);
         canvas.SetPen(Pen::Null());

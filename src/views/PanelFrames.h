@@ -164,4 +164,8 @@ private:
     QImage dialRaster; // the dial on the background at the last composed size
     Colour dialRasterBackground = -1;
     int dialBuilds = 0;
+    // The background where the arch hides the clock (transparent where it shows it), per size and colour:
+    // a face as large as the composed clock is that clock with this laid over it.
+    QImage archOverlay;
+    Colour archOverlayBackground = -1;
 };
