@@ -6,6 +6,9 @@
 #
 #   scripts/measure-idle.sh [SECONDS] [PROGRAM]      (60 s and build/vantor by default)
 #
+# With BESIDE set to a command line (say BESIDE="sunclock -map -mapgeom 1920x960+0+0"), that program runs on
+# the same screen over the same span and its figures are printed too, for comparison (no goal for it).
+#
 # Needs Xvfb and xdotool (apt-get install -y xvfb xauth xdotool): a virtual screen has no window manager to
 # maximize the window, so xdotool gives it the whole screen. Prints the figures and the goals; status 1 when a
 # goal is missed.
@@ -27,7 +30,9 @@ done
 work="$(mktemp -d)"
 xvfb=""
 app=""
+other=""
 cleanup() {
+    [ -n "$other" ] && kill "$other" 2>/dev/null && wait "$other" 2>/dev/null || true
     [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null || true
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
     rm -rf "$work"
@@ -51,6 +56,11 @@ grep -q '^maximized=yes' "$XDG_DATA_HOME/Qor/vantor/vantor.ini" ||
 
 DISPLAY="$display" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
 app=$!
+if [ -n "${BESIDE:-}" ]; then
+    # shellcheck disable=SC2086 # the command line is split into its words on purpose
+    DISPLAY="$display" $BESIDE >"$work/beside.log" 2>&1 &
+    other=$!
+fi
 window=""
 for _ in $(seq 100); do
     window="$(DISPLAY="$display" xdotool search --pid "$app" --name '^Vantor$' 2>/dev/null | head -n 1)" || true
@@ -66,9 +76,11 @@ size="$(DISPLAY="$display" xdotool getwindowgeometry "$window" | awk '/Geometry/
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hz="$(getconf CLK_TCK)"
 start_ticks="$(ticks "$app")"
+[ -n "$other" ] && other_start="$(ticks "$other")"
 start_ns="$(date +%s%N)"
 sleep "$seconds"
 end_ticks="$(ticks "$app")"
+[ -n "$other" ] && other_end="$(ticks "$other")"
 end_ns="$(date +%s%N)"
 rss_kb="$(awk '/^VmRSS:/ { print $2 }' "/proc/$app/status")"
 peak_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$app/status")"
@@ -82,4 +94,14 @@ awk -v t0="$start_ticks" -v t1="$end_ticks" -v hz="$hz" -v n0="$start_ns" -v n1=
     printf "over %.1f s: %.2f s of CPU = %.3f %% of one core (goal <= %.1f %%)\n", wall, cpu, share, gc
     printf "resident: %.1f MB, peak %.1f MB (goal < %d MB)\n", rss / 1024, peak / 1024, gr
     exit (share <= gc && rss / 1024 < gr) ? 0 : 1
-}'
+}' && status=0 || status=$?
+if [ -n "$other" ]; then
+    kill -0 "$other" 2>/dev/null || { echo "measure-idle: $BESIDE ended:" >&2; cat "$work/beside.log" >&2; exit 2; }
+    other_rss="$(awk '/^VmRSS:/ { print $2 }' "/proc/$other/status")"
+    awk -v t0="$other_start" -v t1="$other_end" -v hz="$hz" -v n0="$start_ns" -v n1="$end_ns" \
+        -v rss="$other_rss" -v name="$BESIDE" 'BEGIN {
+        share = 100 * (t1 - t0) / hz / ((n1 - n0) / 1e9)
+        printf "beside it, %s: %.3f %% of one core, %.1f MB resident\n", name, share, rss / 1024
+    }'
+fi
+exit "$status"
