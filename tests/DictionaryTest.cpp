@@ -259,7 +259,7 @@ TEST(ShippedLanguages, TranslationsKeepPlaceholdersAndEndings) {
 // Letters outside ASCII, from both encodings, through the program's own reader: words, capitalised words
 // (also where the first letter itself is outside ASCII), main-window texts and zone names.
 TEST(ShippedLanguages, EveryLanguageReadsWithItsOwnLetters) {
-    enum class Via { Word, CapWord, General, Zone };
+    enum class Via { Word, CapWord, General, Zone, AfterDay };
     struct Case {
         const char* language;
         Via via;
@@ -301,6 +301,10 @@ TEST(ShippedLanguages, EveryLanguageReadsWithItsOwnLetters) {
         {"Russian.ini", Via::General, 0, GeneralText::ZoneStatus, "Пояс: %1, %2"},
         {"Russian.ini", Via::General, 0, GeneralText::Tide, "Приливы"},
         {"Russian.ini", Via::Zone, 0, "MSK", "Москва, Турция, Аравия, Восточная Африка"},
+        {"Polish.ini", Via::AfterDay, 12, "", "grudnia"},
+        {"Russian.ini", Via::AfterDay, 1, "", "января"},
+        {"German.ini", Via::AfterDay, 3, "", "März"},
+        {"UK English.ini", Via::AfterDay, 12, "", "December"},
     };
     for (const Case& c : cases) {
         ReleaseDictionary();
@@ -319,10 +323,26 @@ TEST(ShippedLanguages, EveryLanguageReadsWithItsOwnLetters) {
         case Via::Zone:
             got = LanguageTextToUtf8(TmyIniFile(LanguageFile()).ReadString("time zones", c.key, ""));
             break;
+        case Via::AfterDay:
+            got = MonthAfterDay(c.number);
+            break;
         }
         EXPECT_EQ(got, c.expected) << c.language << " " << c.number << c.key;
     }
     ReleaseDictionary();
+}
+
+TEST_F(DictionaryTest, MonthAfterADayFallsBackToTheWordWithoutTwelveNames) {
+    WriteFile(Languages() + "German.ini",
+              "[words]\n11=Januar\n[general]\nMonth names after a day number=Januar, Februar,,\n");
+    LoadLanguage(Languages() + "German.ini");
+    EXPECT_EQ(MonthAfterDay(1), "Januar");
+    WriteFile(Languages() + "German.ini",
+              "[words]\n11=Januar\n[general]\nMonth names after a day number= a , b,c,d,"
+              "e,f,g,h,i,j,k,l\n");
+    LoadLanguage(Languages() + "German.ini");
+    EXPECT_EQ(MonthAfterDay(1), "a");
+    EXPECT_EQ(MonthAfterDay(12), "l");
 }
 
 TEST_F(DictionaryTest, MissingOrEmptyWordShowsTheReferenceWordInBrackets) {

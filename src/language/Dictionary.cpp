@@ -4,10 +4,13 @@
 
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
+#include "language/GeneralTexts.h"
+#include "language/Words.h"
 
 #include <QStandardPaths>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -217,6 +220,19 @@ std::string TranslateGeneral(const std::string& englishText) {
                                       ? state.referenceLanguage->ReadString(GeneralSection, key, "")
                                       : std::string();
     return Bracketed(reference.empty() ? englishText : LanguageTextToUtf8(reference));
+}
+
+std::string MonthAfterDay(int month) {
+    const std::string list = TranslateGeneral(GeneralText::MonthsAfterDay);
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1)
+        names.push_back(TrimBlanks(list.substr(start, comma - start)));
+    names.push_back(TrimBlanks(list.substr(start)));
+    const bool given = names.size() == 12 && std::none_of(names.begin(), names.end(),
+                                                          [](const std::string& n) { return n.empty(); });
+    if (given && month >= 1 && month <= 12) return names[std::size_t(month - 1)];
+    return Translate(Word::January + month - 1);
 }
 
 const std::string& LanguageFile() {

@@ -30,6 +30,10 @@ std::string TranslateCap(int number);
 // a missing or empty translation shows as the English text in angle brackets.
 std::string TranslateGeneral(const std::string& englishText);
 
+// The month's name (1 to 12) as it stands after a day number: from the "general" list of twelve names
+// when the language gives one, else the month's word.
+std::string MonthAfterDay(int month);
+
 // Full name of the current language file (empty before the first LoadLanguage).
 const std::string& LanguageFile();
 

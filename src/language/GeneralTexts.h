@@ -44,6 +44,9 @@ inline constexpr const char* ExitFullScreen = "Exit full screen";
 inline constexpr const char* Ready = "Ready";
 inline constexpr const char* ZoneStatus = "Zone: %1, %2"; // zone display name, its local time
 inline constexpr const char* Sea = "Sea";
+// Twelve names separated by commas, for languages whose month takes another form after a day number
+// ("13 grudnia"); anything else leaves dates to the month words.
+inline constexpr const char* MonthsAfterDay = "Month names after a day number";
 inline constexpr const char* Antarctica = "Antarctica";
 inline constexpr const char* UniversalTime = "Universal time: %1";
 inline constexpr const char* LocalTime = "Local time: %1";
@@ -214,6 +217,7 @@ inline constexpr std::array All = {
     PlaceNeedsLabel,
     FinderHint,
     CitiesCredit,
+    MonthsAfterDay,
 };
 // clang-format on
 

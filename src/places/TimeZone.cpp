@@ -428,7 +428,7 @@ std::string TtimeZone::ShortTimeText(bool twelveHour, double hours) {
 
 std::string TtimeZone::DateText(const SYSTEMTIME& time) {
     return Translate(Word::Sunday + time.wDayOfWeek) + "  " + std::to_string(time.wDay) + " " +
-           Translate(Word::January + time.wMonth - 1) + " " + std::to_string(time.wYear);
+           MonthAfterDay(time.wMonth) + " " + std::to_string(time.wYear);
 }
 
 double TtimeZone::DayOfYear(const SYSTEMTIME& time, bool withTime) {

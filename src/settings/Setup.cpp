@@ -301,7 +301,7 @@ std::string Tsetup::MoonTimesText() const {
 }
 
 std::string Tsetup::DayMonthYearText(int day, int month, int year) {
-    return std::to_string(day) + " " + Translate(Word::January + month - 1) + " " + std::to_string(year);
+    return std::to_string(day) + " " + MonthAfterDay(month) + " " + std::to_string(year);
 }
 
 // ---------------------------------------------------------------- helpers for the views
