@@ -1,16 +1,18 @@
-// The picture pipeline: pictures to files and the printer, what a canvas says of its device, views drawn from
-// a context of values (own hit test, the engine left as it was), the widget that shows a view, the table of
-// views behind "vantor render".
+// The picture pipeline: pictures to files and the printer (a recording's printed page too), what a canvas
+// says of its device, views drawn from a context of values (own hit test, the engine left as it was), the
+// widget that shows a view, the table of views behind "vantor render".
 #include "app/MapCommands.h"
 #include "graphics/EmfCanvas.h"
 #include "graphics/EmfDecode.h"
 #include "graphics/EmfDocument.h"
 #include "graphics/EmfRecords.h"
+#include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureFile.h"
 #include "graphics/PictureMemory.h"
 #include "places/TimeZone.h"
 #include "views/MapPicture.h"
+#include "views/PageWindow.h"
 #include "views/PictureWidget.h"
 #include "views/ViewTable.h"
 #include "views/WorldMap.h"
@@ -22,6 +24,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSvgGenerator>
@@ -211,6 +214,51 @@ TEST_F(PicturePipelineTest, PrintPictureFillsThePageInItsProportions) {
     // The canvas's own mapping is plain; the painter scales the picture onto the page.
     EXPECT_EQ(seen, QRect(0, 0, 200, 100));
     EXPECT_EQ(ReadAll(Path("printed.pdf")).rfind("%PDF-", 0), 0u);
+}
+
+TEST(RecordingPage, TheRecordingFitsThePageCentredAndLeavesTheRestAlone) {
+    // A 200 x 100 mm recording: its top-left quarter red, the rest left to the page's white.
+    Temf recorder;
+    recorder.SetWidthMm(200);
+    recorder.SetHeightMm(100);
+    TmyCanvas& canvas = recorder.Canvas();
+    canvas.SetPen(Pen::Null());
+    canvas.SetBrush(Brush::Solid(0x0000FF));
+    canvas.FillRect(0, 0, 1000, 500);
+    const struct {
+        QRect page, picture; // the page given and where the picture must land on it
+    } cases[] = {
+        {QRect(100, 100, 800, 600), QRect(100, 200, 800, 400)}, // wider than the page: bands above and below
+        {QRect(50, 20, 800, 300), QRect(150, 20, 600, 300)},    // higher: bands left and right
+    };
+    const QRgb blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0), white = qRgb(255, 255, 255);
+    for (const auto& c : cases) {
+        QImage image(1000, 800, QImage::Format_RGB32);
+        image.fill(blue);
+        QPainter painter(&image);
+        std::string error;
+        ASSERT_TRUE(DrawRecordingPage(painter, QRectF(c.page), recorder, error)) << error;
+        painter.end();
+        const QRect& p = c.picture;
+        const int w = p.width(), h = p.height();
+        const struct {
+            int x, y;
+            QRgb colour;
+        } spots[] = {
+            {p.left() + 3, p.top() + 3, red}, // the red quarter, top-left
+            {p.left() + w / 2 - 3, p.top() + h / 2 - 3, red},
+            {p.left() + w / 2 + 3, p.top() + 3, white}, // the white rest
+            {p.right() - 3, p.bottom() - 3, white},
+            {p.left() + 3, p.bottom() - 3, white},
+            {p.left() - 3, p.top() + 3, blue}, // beside and above the picture: untouched
+            {p.left() + 3, p.top() - 3, blue},
+            {p.right() + 3, p.bottom() - 3, blue},
+            {p.right() - 3, p.bottom() + 3, blue},
+        };
+        for (const auto& spot : spots)
+            EXPECT_EQ(image.pixel(spot.x, spot.y) & 0xFFFFFF, spot.colour & 0xFFFFFF)
+                << spot.x << "," << spot.y << " on the page " << c.page.width() << "x" << c.page.height();
+    }
 }
 
 namespace {

@@ -16,7 +16,10 @@
 #include "SettingsFixture.h"
 
 #include <QDateEdit>
+#include <QFile>
 #include <QImage>
+#include <QPrinterInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -313,6 +316,20 @@ TEST_F(SunPathCommandTest, TheWindowIsOneAndFollowsThePlaceAndThePicker) {
     EXPECT_EQ(shown.pixel(int(300 * scale), int(150 * scale)) & 0xFFFFFF,
               QColor(128, 192, 255).rgb() & 0xFFFFFF);
     EXPECT_EQ(shown.pixel(int(100 * scale), int(1150 * scale)) & 0xFFFFFF, 0xFFFFFFu);
+
+    // Print without a printer: one landscape page with the diagram's texts in a PDF file in the data folder.
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    frame->Button1Click();
+    QFile file(QString::fromStdString(data + "sunpath.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    const QRegularExpressionMatch box =
+        QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").match(QString::fromLatin1(pdf));
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_GT(box.captured(1).toDouble(), box.captured(2).toDouble());
+    EXPECT_EQ(pdf.count("/MediaBox"), 1);
+    EXPECT_TRUE(pdf.contains("/FontFile")); // the texts drawn, their font embedded
 }
 
 } // namespace

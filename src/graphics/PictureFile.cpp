@@ -155,11 +155,31 @@ bool SavePicture(const std::string& fileName, QSize size, const DrawPictureFunct
     return true;
 }
 
-bool PrintPicture(QPrinter& printer, QSize size, const DrawPictureFunction& draw, std::string& error) {
+bool DrawPictureOnPage(QPainter& painter, const QRectF& page, QSize size, const DrawPictureFunction& draw,
+                       std::string& error) {
     if (size.isEmpty()) {
         error = "the picture would be empty";
         return false;
     }
+    const double scale = std::min(page.width() / size.width(), page.height() / size.height());
+    painter.save();
+    painter.translate(page.left() + (page.width() - size.width() * scale) / 2,
+                      page.top() + (page.height() - size.height() * scale) / 2);
+    painter.scale(scale, scale);
+    bool drawn = true;
+    try {
+        PainterCanvas canvas(painter);
+        FillWhite(canvas, size);
+        draw(canvas);
+    } catch (const std::bad_alloc&) {
+        error = NotEnoughMemoryText(size);
+        drawn = false;
+    }
+    painter.restore();
+    return drawn;
+}
+
+bool PrintPage(QPrinter& printer, const DrawPageFunction& draw, std::string& error) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         error = "cannot print on " + (printer.outputFileName().isEmpty()
@@ -167,17 +187,10 @@ bool PrintPicture(QPrinter& printer, QSize size, const DrawPictureFunction& draw
                                           : printer.outputFileName().toStdString());
         return false;
     }
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double scale = std::min(page.width() / size.width(), page.height() / size.height());
-    painter.translate((page.width() - size.width() * scale) / 2, (page.height() - size.height() * scale) / 2);
-    painter.scale(scale, scale);
-    try {
-        PainterCanvas canvas(painter);
-        FillWhite(canvas, size);
-        draw(canvas);
-    } catch (const std::bad_alloc&) {
+    // The painter's origin is the printable area's top-left corner.
+    const QRectF printable = printer.pageLayout().paintRectPixels(printer.resolution());
+    if (!draw(painter, QRectF(QPointF(0, 0), printable.size()), error)) {
         painter.end();
-        error = NotEnoughMemoryText(size);
         return false;
     }
     if (!painter.end()) {
@@ -185,6 +198,19 @@ bool PrintPicture(QPrinter& printer, QSize size, const DrawPictureFunction& draw
         return false;
     }
     return true;
+}
+
+bool PrintPicture(QPrinter& printer, QSize size, const DrawPictureFunction& draw, std::string& error) {
+    if (size.isEmpty()) {
+        error = "the picture would be empty";
+        return false;
+    }
+    return PrintPage(
+        printer,
+        [&](QPainter& painter, const QRectF& page, std::string& message) {
+            return DrawPictureOnPage(painter, page, size, draw, message);
+        },
+        error);
 }
 
 void ChooseDefaultPrinter(QPrinter& printer, const QString& pdfFileWithoutPrinter) {

@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
+class QPainter;
 class QPrinter;
+class QRectF;
 
 // Draws a picture of a known size in pixels with its top-left corner at the canvas's logical (0, 0).
 using DrawPictureFunction = std::function<void(Canvas& canvas)>;
@@ -25,6 +27,17 @@ PictureFormat PictureFormatOf(const std::string& fileName);
 bool SavePicture(const std::string& fileName, QSize size, const DrawPictureFunction& draw, std::string& error,
                  const QString& title = QStringLiteral("Picture"));
 
+// Draws the picture with the painter as large as fits the page rectangle (the painter's logical units) in
+// its proportions, centred, on white; the painter is left as it was. False with a message when the picture
+// is empty or memory runs out.
+bool DrawPictureOnPage(QPainter& painter, const QRectF& page, QSize size, const DrawPictureFunction& draw,
+                       std::string& error);
+// Draws one page with the painter into the page rectangle; false with a message when it could not.
+using DrawPageFunction = std::function<bool(QPainter& painter, const QRectF& page, std::string& error)>;
+// Prints one page: draw gets a painter on the printer and the printable area (its top-left corner at the
+// painter's origin). False with a message when the printer cannot be drawn on, draw fails or the printer
+// does not take the page.
+bool PrintPage(QPrinter& printer, const DrawPageFunction& draw, std::string& error);
 // Prints the picture on one page of the printer, as large as fits the page's printable area in its
 // proportions, centred. False with a message when the printer cannot be drawn on.
 bool PrintPicture(QPrinter& printer, QSize size, const DrawPictureFunction& draw, std::string& error);

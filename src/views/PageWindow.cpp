@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QToolButton>
@@ -51,21 +51,33 @@ void PaintRecording(QWidget& widget, Temf& recorder, bool fitted) {
     }
 }
 
+bool DrawRecordingPage(QPainter& painter, const QRectF& page, Temf& recorder, std::string& error) {
+    recorder.Finish();
+    const QSize size = PictureSize(recorder, 3000);
+    return DrawPictureOnPage(
+        painter, page, size,
+        [&](Canvas& canvas) { recorder.Draw(canvas, RectFromEdges(0, 0, size.width(), size.height())); },
+        error);
+}
+
 bool PrintRecording(QWidget* parent, Temf& recorder, const QString& pdfFileWithoutPrinter,
                     std::string& error) {
-    recorder.Finish();
+    const DrawPageFunction page = [&](QPainter& painter, const QRectF& rect, std::string& message) {
+        return DrawRecordingPage(painter, rect, recorder, message);
+    };
     QPrinter printer(QPrinter::HighResolution);
     ChooseDefaultPrinter(printer, pdfFileWithoutPrinter);
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (!QPrinterInfo::availablePrinters().isEmpty()) {
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted) return true;
-    }
-    const QSize size = PictureSize(recorder, 3000);
-    return PrintPicture(
-        printer, size,
-        [&](Canvas& canvas) { recorder.Draw(canvas, RectFromEdges(0, 0, size.width(), size.height())); },
-        error);
+    // No printer: the page goes to the PDF file.
+    if (QPrinterInfo::availablePrinters().isEmpty()) return PrintPage(printer, page, error);
+    // The preview shows the page and prints it from its own print button; closing it cancels.
+    QPrintPreviewDialog preview(&printer, parent);
+    bool printed = true;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+        if (!PrintPage(*target, page, error)) printed = false;
+    });
+    preview.exec();
+    return printed;
 }
 
 bool ExportRecording(Temf& recorder, const std::string& fileName, int widthPixels, std::string& error) {

@@ -1,6 +1,6 @@
 // What the page windows (sun path, calendar, tide) share: a paint box that plays a recording stretched or
-// fitted, printing a recording (landscape, a PDF file without a printer) and exporting it as PNG, SVG, PDF
-// or EMF (the recording itself).
+// fitted, printing a recording (landscape, through a print preview; a PDF file without a printer) and
+// exporting it as PNG, SVG, PDF or EMF (the recording itself).
 #pragma once
 
 #include <QString>
@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
+class QPainter;
 class QPushButton;
+class QRectF;
 class QToolButton;
 class Temf;
 
@@ -25,9 +27,13 @@ protected:
 // Plays the recording stretched over the widget's whole client rectangle (fitted keeps its proportions).
 void PaintRecording(QWidget& widget, Temf& recorder, bool fitted);
 
-// Prints the recording on one landscape page, fitted and centred: through the print dialog when the
-// system has a printer, else into the PDF file named. False with the reason when it could not be printed;
-// true also when the user cancelled the dialog.
+// Draws the recording as a printed page with the painter: as large as fits the page rectangle in its
+// proportions, centred, on white (played as a picture 3000 pixels wide, then scaled). False with the reason
+// when it could not be drawn.
+bool DrawRecordingPage(QPainter& painter, const QRectF& page, Temf& recorder, std::string& error);
+// Prints the recording on one landscape page (DrawRecordingPage): through a print preview, from which the
+// user prints, when the system has a printer, else into the PDF file named. False with the reason when it
+// could not be printed; true also when the user closed the preview without printing.
 bool PrintRecording(QWidget* parent, Temf& recorder, const QString& pdfFileWithoutPrinter,
                     std::string& error);
 // Writes the recording to a file by its extension: EMF as recorded, PNG, SVG and PDF drawn at the pixel
