@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -155,6 +156,18 @@ TEST(TimeLapse, TheCommandRefusesWhatItCannotDo) {
                                    out2, err2),
                   1);
         EXPECT_NE(err2.str().find("ffmpeg"), std::string::npos) << err2.str();
+    } else {
+        // With ffmpeg: an animation of the seven frames.
+        const QString gif = dir.filePath("a.gif");
+        std::ostringstream out2, err2;
+        ASSERT_EQ(RunRenderCommand({"map", "--from", "2026-01-01T00:00Z", "--to", "2026-01-01T01:00Z",
+                                    "--step", "10m", "--size", "120", "-o", gif.toStdString()},
+                                   out2, err2),
+                  0)
+            << err2.str();
+        QImageReader reader(gif);
+        EXPECT_EQ(reader.format(), "gif");
+        EXPECT_EQ(reader.imageCount(), 7);
     }
     // A run to a folder: seven frames of ten minutes.
     std::ostringstream out3, err3;
