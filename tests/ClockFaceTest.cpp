@@ -236,6 +236,23 @@ TEST_F(ClockFaceHolderTest, SquareFaceShortcutMatchesTheClippedComposition) {
     BackgroundColour = Colours::Black;
 }
 
+// The dial with the moon is kept between ticks; a clock that lived through a change of the moon must show
+// what a new one shows.
+TEST_F(ClockFaceHolderTest, KeptDialAndMoonFollowTheMoon) {
+    TclockFace kept(nullptr, false, setup->Zones.get(), setup.get(), PanelScreen{1920, 1080, 1}, false);
+    kept.BuildMoonPicture();
+    kept.ComposeClockPicture(200);
+    const QImage before = kept.ClockPicture;
+    setup->SetClock(UtcTime(2026, 2, 2, 15, 30)); // a week on: another phase, the hands where they were
+    kept.BuildMoonPicture();
+    kept.ComposeClockPicture(200);
+    TclockFace fresh(nullptr, false, setup->Zones.get(), setup.get(), PanelScreen{1920, 1080, 1}, false);
+    fresh.BuildMoonPicture();
+    fresh.ComposeClockPicture(200);
+    EXPECT_NE(kept.ClockPicture, before);
+    EXPECT_EQ(kept.ClockPicture, fresh.ClockPicture);
+}
+
 TEST_F(ClockFaceHolderTest, RenderClockAndMoonGiveTheirNumbersAndWriteNothing) {
     setup.reset();
     const auto before = settings_test::SnapshotOf(data);

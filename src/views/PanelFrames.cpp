@@ -297,15 +297,27 @@ void TclockFace::ComposeClockPicture(int side) {
         DialPicture.Draw(canvas, RectFromEdges(0, 0, side, side));
         dialRasterBackground = Background;
     }
-    QImage picture = dialRaster.copy();
-    {
-        PainterCanvas canvas(&picture);
-        const QRect square = RectFromEdges(0, 0, side, side);
+    // The dial with the moon changes only when the moon's recording does (its points are whole units, so
+    // most seconds leave it as it was): kept, and each tick copies it and draws the hands.
+    const QRect square = RectFromEdges(0, 0, side, side);
+    const std::vector<std::uint8_t>& moonBytes = MoonRecorder.Document().Bytes();
+    if (dialMoon.cacheKey() == 0 || dialMoon.size() != dialRaster.size() ||
+        dialMoonOf != dialRaster.cacheKey() || dialMoonBytes != moonBytes) {
+        dialMoon = dialRaster.copy();
+        PainterCanvas canvas(&dialMoon);
         const QRect moon = MoonRectangle(square);
         if (moon.width() > 0 && moon.height() > 0) MoonRecorder.Draw(canvas, moon);
+        dialMoonOf = dialRaster.cacheKey();
+        dialMoonBytes = moonBytes;
+    }
+    if (ClockPicture.size() == dialMoon.size() && ClockPicture.format() == dialMoon.format())
+        std::memcpy(ClockPicture.bits(), dialMoon.constBits(), std::size_t(dialMoon.sizeInBytes()));
+    else
+        ClockPicture = dialMoon.copy();
+    {
+        PainterCanvas canvas(&ClockPicture);
         DrawHands(canvas, square);
     }
-    ClockPicture = std::move(picture);
     face->update();
 }
 

@@ -164,6 +164,9 @@ private:
     QImage dialRaster; // the dial on the background at the last composed size
     Colour dialRasterBackground = -1;
     int dialBuilds = 0;
+    QImage dialMoon;                         // the dial's raster with the moon drawn in
+    qint64 dialMoonOf = 0;                   // the dial raster it was made from
+    std::vector<std::uint8_t> dialMoonBytes; // the moon recording it shows
     // The background where the arch hides the clock (transparent where it shows it), per size and colour:
     // a face as large as the composed clock is that clock with this laid over it.
     QImage archOverlay;
