@@ -228,6 +228,21 @@ TEST_F(MapWindowTest, PictureKeepsItsProportionsAndNamesTheZoneUnderThePointer) 
     EXPECT_EQ(map->ZoneAt(r.topLeft() - QPoint(5, 5)), "");
 }
 
+// The zone map's raster for the window's size is built at an idle moment after the first drawing at that
+// size, not at the next minute's drawing.
+TEST_F(MapWindowTest, TheRasterIsBuiltSoonAfterTheFirstDrawingAtASize) {
+    window->ClockTick();
+    const ZoneMapPicture* zones = window->Map()->ZonePicture();
+    ASSERT_NE(zones, nullptr);
+    if (!zones->RasterWanted()) GTEST_SKIP() << "the raster was already built";
+    QElapsedTimer waited;
+    waited.start();
+    while (zones->RasterWanted() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(zones->RasterWanted());
+    EXPECT_GE(waited.elapsed(), 1500); // not at once: a resize that goes on does not pay for it
+}
+
 TEST_F(MapWindowTest, ExportKeepsTheHitTestOnTheWindow) {
     window->ClockTick();
     QString error;

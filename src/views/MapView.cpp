@@ -18,6 +18,13 @@ bool SameMinute(const SYSTEMTIME& a, const SYSTEMTIME& b) {
 MapView::MapView(QWidget* parent) : PictureWidget(parent) {
     setMouseTracking(true);
     setMinimumSize(240, 128);
+    // The first drawing at a size replays the zone map's records; the raster that makes later drawings
+    // cheap is built two seconds on while the size stays, rather than at the next minute's drawing.
+    rasterSoon.setSingleShot(true);
+    rasterSoon.setInterval(2000);
+    connect(&rasterSoon, &QTimer::timeout, this, [this] {
+        if (zoneMap && ZoneMapRasterCache() && !Settling()) zoneMap->PrepareRaster();
+    });
 }
 
 void MapView::SetZoneMap(std::shared_ptr<const ZoneMapPicture> picture) {
@@ -53,6 +60,7 @@ void MapView::Show(const SYSTEMTIME& universal, const MapPictureOptions& newOpti
 void MapView::Rendered() {
     // The window's map is what ZoneAtPoint answers for.
     WindowZoneHitTest().TakeDrawing(hitTest);
+    if (zoneMap && ZoneMapRasterCache() && zoneMap->RasterWanted()) rasterSoon.start();
 }
 
 std::string MapView::ZoneAt(QPoint widgetPoint) {

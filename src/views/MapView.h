@@ -7,6 +7,8 @@
 #include "views/PictureWidget.h"
 #include "views/ZoneMap.h"
 
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 
@@ -26,6 +28,7 @@ public:
     std::string ZoneAt(QPoint widgetPoint);
     const SYSTEMTIME& Instant() const { return shown; }
     const MapPictureOptions& Options() const { return options; }
+    const ZoneMapPicture* ZonePicture() const { return zoneMap.get(); }
 
     QSize sizeHint() const override { return QSize(1200, 640); }
 
@@ -47,4 +50,5 @@ private:
     bool haveInstant = false;
     ZoneHitTest hitTest;
     QString hovered;
+    QTimer rasterSoon; // builds the zone map's raster a moment after a drawing at a new size
 };

@@ -65,6 +65,15 @@ public:
     // The raster when it pays: the one made for this size, or a new one when the picture is drawn at this
     // size for the second time in a row (a single drawing replays the records, which costs less).
     const Raster* RasterWhenRepeated(QSize size) const;
+    // True when a raster for the size last drawn is waiting to be built (drawn once at it, none built).
+    bool RasterWanted() const {
+        return !rasterRefused && !lastDrawnSize.isEmpty() && !(raster && raster->Size == lastDrawnSize);
+    }
+    // Builds the raster for the size last drawn, so that a widget can do it at an idle moment after its
+    // size settled instead of at its next drawing.
+    void PrepareRaster() const {
+        if (RasterWanted()) RasterFor(lastDrawnSize);
+    }
 
 private:
     EmfDocument document;
