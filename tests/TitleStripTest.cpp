@@ -249,7 +249,7 @@ TEST_F(TitleHolderTest, FrameWaitsForReadyAndRaisesItsEvents) {
     title.Ready = 1;
     title.Redraw();
     EXPECT_EQ(title.RedrawCount(), 1);
-    EXPECT_EQ(title.Picture.size(), QSize(600, 150));
+    EXPECT_EQ(title.Picture.deviceIndependentSize().toSize(), QSize(600, 150));
     EXPECT_EQ(title.Layout().Lines.front().Text, "London");
     QObject* clicked = nullptr;
     QPoint moved;
@@ -274,11 +274,14 @@ TEST_F(TitleHolderTest, SecondBySecondRedrawEqualsTheWholeRecording) {
             title.Redraw();
             Temf whole;
             const TitleLayout expected = RecordTitle(whole, title.Values(), size);
-            QImage image = NewImage(size, QImage::Format_RGB32);
+            // In device pixels (a scaled screen has more of them than the view has points).
+            const double ratio = title.view->devicePixelRatioF();
+            QImage image = NewImage(size * ratio, QImage::Format_RGB32);
             {
                 PainterCanvas canvas(&image);
                 DrawRecordedPage(canvas, image.rect(), whole, title.Values().Background);
             }
+            image.setDevicePixelRatio(ratio);
             EXPECT_EQ(title.Picture, image) << "second " << second << " at " << size.width();
             ASSERT_EQ(title.Layout().Lines.size(), expected.Lines.size());
             for (std::size_t i = 0; i < expected.Lines.size(); ++i) {

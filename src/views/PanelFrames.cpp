@@ -144,11 +144,13 @@ void TTitle::Redraw() {
         Picture = stillPicture.copy();
     else
         std::memcpy(Picture.bits(), stillPicture.constBits(), std::size_t(stillPicture.sizeInBytes()));
-    Picture.setDevicePixelRatio(ratio);
+    // Drawn in device pixels: the ratio is the picture's again only once the lines are on it.
+    Picture.setDevicePixelRatio(1);
     {
         PainterCanvas canvas(&Picture);
         movingRecorder.Draw(canvas, QRect(QPoint(0, 0), Picture.size()));
     }
+    Picture.setDevicePixelRatio(ratio);
     // While the still lines stay, only the rows the moving lines cover now or covered before change.
     const QRect band = ChangedRows(Picture, stillPicture, size);
     if (sameStill)
