@@ -11,28 +11,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
-
-struct StartedSetup {
-    QTemporaryDir dir;
-    std::string folder;
-    std::unique_ptr<Tsetup> setup;
-    StartedSetup() {
-        EnsureWidgetApplication();
-        folder = dir.path().toStdString() + "/";
-        std::filesystem::copy(VANTOR_SOURCE_DATA_DIR, folder, std::filesystem::copy_options::recursive);
-        DataDir = folder;
-        setup = std::make_unique<Tsetup>();
-        setup->SetZoneFile(folder + ZoneFileName);
-        setup->Start(folder + SettingsFileName);
-    }
-};
 
 // Builds the dialog as the Options menu does and shows it; the dialog closes at the end of the scope.
 void OpenOptions(Tsetup& setup) {

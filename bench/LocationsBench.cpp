@@ -16,34 +16,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
 
-// A holder started on a copy of the shipped data.
-struct StartedSetup {
-    QTemporaryDir dir;
-    std::string folder;
-    std::unique_ptr<Tsetup> setup;
-    StartedSetup() {
-        EnsureWidgetApplication();
-        folder = dir.path().toStdString() + "/";
-        std::filesystem::copy(VANTOR_SOURCE_DATA_DIR, folder, std::filesystem::copy_options::recursive);
-        DataDir = folder;
-        setup = std::make_unique<Tsetup>();
-        setup->SetZoneFile(folder + ZoneFileName);
-        setup->Start(folder + SettingsFileName);
-        setup->SetClock(UtcTime(2026, 7, 1, 12));
-    }
-};
-
 // The tab's first showing: 61 zone names and 84 places into the lists.
 void BM_FillLists(benchmark::State& state) {
-    StartedSetup s;
+    StartedSetup s(UtcTime(2026, 7, 1, 12));
     for (auto _ : state) {
         TstLocation frame(*s.setup->LocationFrame);
         frame.FillLists();
@@ -54,7 +35,7 @@ BENCHMARK(BM_FillLists)->Unit(benchmark::kMillisecond);
 
 // The place map with all 84 places shown, onto a 1920 x 960 picture.
 void BM_DrawLocationMap(benchmark::State& state) {
-    StartedSetup s;
+    StartedSetup s(UtcTime(2026, 7, 1, 12));
     for (Location& place : s.setup->LocationFrame->Locations) place.Selected = true;
     TstLocation frame(*s.setup->LocationFrame);
     QImage image(1920, 960, QImage::Format_RGB32);
@@ -67,7 +48,7 @@ BENCHMARK(BM_DrawLocationMap)->Unit(benchmark::kMillisecond);
 
 // The recording alone (what the drawing stretches onto its canvas).
 void BM_RecordLocationMap(benchmark::State& state) {
-    StartedSetup s;
+    StartedSetup s(UtcTime(2026, 7, 1, 12));
     PlaceMapValues values;
     values.Places = s.setup->LocationFrame->Locations;
     for (Location& place : values.Places) place.Selected = true;
@@ -82,7 +63,7 @@ BENCHMARK(BM_RecordLocationMap)->Unit(benchmark::kMillisecond);
 
 // Select all and select none in turn over 84 places: one atomic write each.
 void BM_SelectAll(benchmark::State& state) {
-    StartedSetup s;
+    StartedSetup s(UtcTime(2026, 7, 1, 12));
     TstLocation frame(*s.setup->LocationFrame);
     frame.FillLists();
     frame.Timer1Timer();

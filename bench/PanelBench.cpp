@@ -22,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <numbers>
 
@@ -75,23 +74,16 @@ void TitleRecordOnly(benchmark::State& state) {
 BENCHMARK(TitleRecordOnly)->Unit(benchmark::kMillisecond);
 
 // The title frame's work each second at 1000 x 250 on the shipped settings: the values, the time line
-// recorded and drawn over the still lines; every fifth second the maker line changes and the still lines
-// are composed again.
+// and the maker line recorded and drawn over the still lines, which are composed again only when one of
+// them changes.
 void TitleTick(benchmark::State& state) {
-    EnsureWidgetApplication();
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString() + "/";
-    std::filesystem::copy(VANTOR_SOURCE_DATA_DIR, folder, std::filesystem::copy_options::recursive);
-    DataDir = folder;
-    Tsetup setup;
-    setup.SetZoneFile(folder + ZoneFileName);
-    setup.Start(folder + SettingsFileName);
-    TTitle title(nullptr, &setup, PanelScreen{1920, 1080, 1});
+    StartedSetup data;
+    TTitle title(nullptr, data.setup.get(), PanelScreen{1920, 1080, 1});
     title.view->resize(1000, 250);
     title.Ready = 1;
     int second = 0;
     for (auto _ : state) {
-        setup.SetClock(UtcTime(2026, 3, 3, 11, (second / 60) % 60, second % 60));
+        data.setup->SetClock(UtcTime(2026, 3, 3, 11, (second / 60) % 60, second % 60));
         ++second;
         title.Redraw();
         benchmark::DoNotOptimize(title.Picture.constBits());
