@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <thread>
 
 using namespace emftest;
 
@@ -290,6 +291,32 @@ TEST(EmfPlayer, ClipStackPushesAndPops) {
     EXPECT_EQ(clipRect(), QRect(10, 10, 40, 40));
     PopClip(canvas);
     EXPECT_EQ(clipRect(), QRect(0, 0, 50, 50));
+}
+
+// Pictures are drawn on several threads at once (time-lapse frames): a thread's clip stack and settings
+// are its own, so one thread's replay never pushes onto or cuts another's clips.
+TEST(EmfPlayer, EachThreadHasItsOwnClipStackAndSettings) {
+    PlayerSettingsGuard guard;
+    LogCanvas canvas;
+    ClipLimit = QRect(0, 0, 50, 50);
+    ForcePenFilter = true;
+    PushClip(canvas, QRect(10, 10, 100, 100));
+    std::size_t otherDepth = 99;
+    bool otherLimited = true, otherForced = true;
+    std::thread other([&] {
+        LogCanvas otherCanvas;
+        PushClip(otherCanvas, QRect(1, 1, 5, 5));
+        PushClip(otherCanvas, QRect(2, 2, 5, 5));
+        otherDepth = ClipStack().size();
+        otherLimited = ClipLimit.has_value();
+        otherForced = ForcePenFilter;
+    });
+    other.join();
+    EXPECT_EQ(otherDepth, 2u);
+    EXPECT_FALSE(otherLimited);
+    EXPECT_FALSE(otherForced);
+    ASSERT_EQ(ClipStack().size(), 1u);
+    EXPECT_EQ(ClipStack().back(), QRect(10, 10, 100, 100));
 }
 
 TEST(EmfPlayer, ClippedReplayStaysInsideItsRectangle) {

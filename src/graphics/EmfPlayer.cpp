@@ -8,14 +8,15 @@
 #include <cmath>
 #include <numbers>
 
-bool ForcePenFilter = false;
-Canvas* OverrideDC = nullptr;
-std::optional<QRect> ClipLimit;
+// Each thread that plays records has its own settings and state, so pictures can be drawn side by side.
+thread_local bool ForcePenFilter = false;
+thread_local Canvas* OverrideDC = nullptr;
+thread_local std::optional<QRect> ClipLimit;
 
 namespace {
 
-bool penComment = false;
-std::vector<QRect> clipStack;
+thread_local bool penComment = false;
+thread_local std::vector<QRect> clipStack;
 
 constexpr std::size_t MaxObjects = 0x10000;
 constexpr std::uint32_t EmfPlusSignature = 0x2B464D45; // "EMF+" read as a little-endian word

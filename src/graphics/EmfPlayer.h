@@ -13,16 +13,16 @@
 #include <variant>
 #include <vector>
 
-// ---- process-wide player settings and state -----------------------------------------------------------
+// ---- player settings and state, each thread its own ------------------------------------------------------
 
 // Use the converting record filter on every system (it otherwise serves only the old family of
 // systems, to which this platform never belongs). Off at start.
-extern bool ForcePenFilter;
+extern thread_local bool ForcePenFilter;
 // When set, records are played into this canvas instead of the target's. None at start.
-extern Canvas* OverrideDC;
+extern thread_local Canvas* OverrideDC;
 // When set, bounds every clip of the clip stack (device units of the target); none means the rectangle
 // (0, 0)-(32000, 32000).
-extern std::optional<QRect> ClipLimit;
+extern thread_local std::optional<QRect> ClipLimit;
 
 // True between the comments "VALID PEN" and "VALID PEN END" met by the converting filter.
 bool PenCommentState();
