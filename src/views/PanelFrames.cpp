@@ -28,18 +28,23 @@ void FillFrame(QFrame* frame, QWidget* child) {
 }
 
 // The recorded page stretched over an image of the widget's size in device pixels on the background
-// colour; a null image for an empty widget.
-QImage ComposePage(const QWidget* widget, Temf& recorder, Colour background) {
+// colour; a null image for an empty widget. The image's own pixels are drawn on again when it has the size
+// and nothing else holds them.
+void ComposePage(QImage& image, const QWidget* widget, Temf& recorder, Colour background) {
     const double ratio = widget->devicePixelRatioF();
     const QSize size(int(std::lround(widget->width() * ratio)), int(std::lround(widget->height() * ratio)));
-    if (size.isEmpty()) return {};
-    QImage image = NewImage(size, QImage::Format_RGB32);
+    if (size.isEmpty()) {
+        image = QImage();
+        return;
+    }
+    if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        image = NewImage(size, QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
     {
         PainterCanvas canvas(&image);
         DrawRecordedPage(canvas, QRect(QPoint(0, 0), size), recorder, background);
     }
     image.setDevicePixelRatio(ratio);
-    return image;
 }
 
 // The rows of the view (in its own pixels, the whole width) where the picture differs from the base
@@ -105,21 +110,23 @@ void TTitle::Redraw() {
     const QSize size = view->size();
     const double ratio = view->devicePixelRatioF();
     // The time changes each second and the maker line every five; the date (with a fraction of the day)
-    // and the Julian day may change each second too. Those lines, and any that changed since the last
-    // tick, are drawn each tick over the picture of the others, which is composed again only when one of
-    // them changes.
+    // and the Julian day may change each second too. The time, and those of the others that changed since
+    // the last tick, are drawn each tick over the picture of the rest; the maker line is drawn over the
+    // still lines' picture when it changes, and that picture is composed again only when a still line does.
     const bool dateMoves = values.Date != lastValues.Date, extraMoves = values.Extra != lastValues.Extra;
     lastValues = values;
-    TitleValues still = values, moving;
+    TitleValues still = values, maker, moving;
     moving.Time.swap(still.Time);
-    moving.Maker.swap(still.Maker);
+    maker.Maker.swap(still.Maker);
     if (dateMoves) moving.Date.swap(still.Date);
     if (extraMoves) moving.Extra.swap(still.Extra);
-    moving.ExtraSmall = values.ExtraSmall;
-    moving.DayOfYearMode = values.DayOfYearMode;
-    moving.Background = values.Background;
-    moving.FontName = values.FontName;
-    moving.Screen = values.Screen;
+    for (TitleValues* layer : {&maker, &moving}) {
+        layer->ExtraSmall = values.ExtraSmall;
+        layer->DayOfYearMode = values.DayOfYearMode;
+        layer->Background = values.Background;
+        layer->FontName = values.FontName;
+        layer->Screen = values.Screen;
+    }
     const bool sameStill = !stillPicture.isNull() && still == stillValues &&
                            stillPicture.devicePixelRatio() == ratio &&
                            stillPicture.size() == QSize(int(std::lround(size.width() * ratio)),
@@ -127,34 +134,51 @@ void TTitle::Redraw() {
     if (!sameStill) {
         stillValues = still;
         stillLayout = RecordTitle(Recorder, still, size);
-        stillPicture = ComposePage(view, Recorder, still.Background);
+        ComposePage(stillPicture, view, Recorder, still.Background);
     }
-    const TitleLayout movingLayout = RecordTitle(movingRecorder, moving, size);
-    layout = stillLayout;
-    layout.Lines.insert(layout.Lines.end(), movingLayout.Lines.begin(), movingLayout.Lines.end());
-    std::stable_sort(layout.Lines.begin(), layout.Lines.end(),
-                     [](const TitleLine& a, const TitleLine& b) { return a.Line < b.Line; });
     if (stillPicture.isNull()) {
+        layout = stillLayout;
         Picture = QImage();
+        makerPicture = QImage();
         view->update();
         return;
     }
-    // The previous picture's buffer is reused, so a tick allocates nothing.
-    if (Picture.size() != stillPicture.size() || Picture.format() != stillPicture.format())
-        Picture = stillPicture.copy();
-    else
-        std::memcpy(Picture.bits(), stillPicture.constBits(), std::size_t(stillPicture.sizeInBytes()));
-    // Drawn in device pixels: the ratio is the picture's again only once the lines are on it.
-    Picture.setDevicePixelRatio(1);
-    {
-        PainterCanvas canvas(&Picture);
-        movingRecorder.Draw(canvas, QRect(QPoint(0, 0), Picture.size()));
+    // A picture of the same size and format as the still one, drawn in device pixels: the ratio is set
+    // again once the lines are on it. The buffers are reused, so a tick allocates nothing.
+    const auto drawOver = [&](QImage& target, const QImage& base, Temf& recorder) {
+        if (target.size() != base.size() || target.format() != base.format())
+            target = base.copy();
+        else
+            std::memcpy(target.bits(), base.constBits(), std::size_t(base.sizeInBytes()));
+        target.setDevicePixelRatio(1);
+        {
+            PainterCanvas canvas(&target);
+            recorder.Draw(canvas, QRect(QPoint(0, 0), target.size()));
+        }
+        target.setDevicePixelRatio(ratio);
+    };
+    const bool sameMaker = sameStill && !makerPicture.isNull() && maker.Maker == makerText;
+    QRect makerChange;
+    if (!sameMaker) {
+        makerLines = RecordTitle(makerRecorder, maker, size).Lines;
+        drawOver(makerPicture, stillPicture, makerRecorder);
+        makerText = maker.Maker;
+        const QRect band = ChangedRows(makerPicture, stillPicture, size);
+        makerChange = band.united(makerBand);
+        makerBand = band;
     }
-    Picture.setDevicePixelRatio(ratio);
-    // While the still lines stay, only the rows the moving lines cover now or covered before change.
-    const QRect band = ChangedRows(Picture, stillPicture, size);
+    const TitleLayout movingLayout = RecordTitle(movingRecorder, moving, size);
+    layout = stillLayout;
+    layout.Lines.insert(layout.Lines.end(), makerLines.begin(), makerLines.end());
+    layout.Lines.insert(layout.Lines.end(), movingLayout.Lines.begin(), movingLayout.Lines.end());
+    std::stable_sort(layout.Lines.begin(), layout.Lines.end(),
+                     [](const TitleLine& a, const TitleLine& b) { return a.Line < b.Line; });
+    drawOver(Picture, makerPicture, movingRecorder);
+    // While the still lines stay, only the rows the moving lines cover now or covered before change, and
+    // those of the maker line when it changed.
+    const QRect band = ChangedRows(Picture, makerPicture, size);
     if (sameStill)
-        view->update(band.united(movingBand));
+        view->update(band.united(movingBand).united(makerChange));
     else
         view->update();
     movingBand = band;
@@ -204,7 +228,7 @@ void TSunMoon::Redraw() {
     layout = RecordSunMoon(Recorder, values, view->size());
     drawnSize = view->size();
     ++redraws;
-    Picture = ComposePage(view, Recorder, values.Background);
+    ComposePage(Picture, view, Recorder, values.Background);
     view->update();
 }
 
@@ -305,7 +329,11 @@ void TclockFace::ComposeClockPicture(int side) {
     const std::vector<std::uint8_t>& moonBytes = MoonRecorder.Document().Bytes();
     if (dialMoon.cacheKey() == 0 || dialMoon.size() != dialRaster.size() ||
         dialMoonOf != dialRaster.cacheKey() || dialMoonBytes != moonBytes) {
-        dialMoon = dialRaster.copy();
+        if (dialMoon.size() == dialRaster.size() && dialMoon.format() == dialRaster.format() &&
+            dialMoon.isDetached())
+            std::memcpy(dialMoon.bits(), dialRaster.constBits(), std::size_t(dialRaster.sizeInBytes()));
+        else
+            dialMoon = dialRaster.copy();
         PainterCanvas canvas(&dialMoon);
         const QRect moon = MoonRectangle(square);
         if (moon.width() > 0 && moon.height() > 0) MoonRecorder.Draw(canvas, moon);

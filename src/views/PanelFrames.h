@@ -73,12 +73,18 @@ private:
     TitleValues values;
     TitleLayout layout;
     int redraws = 0;
-    // The lines that change by the second (the time, the maker line, and the date or the Julian day when
-    // they changed at the last tick) are recorded each tick and drawn over a copy of the others' picture.
+    // Three layers: the still lines; the maker line, which changes every five seconds, drawn over a copy
+    // of them; and the lines that change by the second (the time, and the date or the Julian day when they
+    // changed at the last tick), recorded each tick and drawn over a copy of the second layer.
     TitleValues lastValues;
     TitleValues stillValues;
     TitleLayout stillLayout;
     QImage stillPicture;
+    std::string makerText; // the maker line on makerPicture
+    std::vector<TitleLine> makerLines;
+    QImage makerPicture;
+    Temf makerRecorder;
+    QRect makerBand; // the rows of the view the maker line covers on makerPicture
     Temf movingRecorder;
     QRect movingBand; // the rows of the view the moving lines covered when last drawn
 };

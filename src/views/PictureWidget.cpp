@@ -75,16 +75,26 @@ void PictureWidget::Render() {
     if (width < 2) return;
     const QSize size = SizeFor(width);
     try {
-        QImage image = NewImage(size, QImage::Format_RGB32);
+        // The pixels of the picture before last are drawn on again when nothing else holds them: a new
+        // image of this size costs a page fault per few kilobytes, each minute.
+        QImage image;
+        if (spare.size() == size && spare.format() == QImage::Format_RGB32 && spare.isDetached())
+            image = std::move(spare);
+        else
+            image = NewImage(size, QImage::Format_RGB32);
+        spare = QImage();
+        image.setDevicePixelRatio(1);
         image.fill(Qt::white);
         {
             PainterCanvas canvas(&image);
             view->Draw(canvas, QRect(QPoint(0, 0), size), context);
         }
         image.setDevicePixelRatio(ratio);
+        spare = std::move(picture);
         picture = std::move(image);
     } catch (const std::bad_alloc&) {
         picture = QImage(); // nothing rather than a half-drawn picture; the next change tries again
+        spare = QImage();
         pictureWidth = 0;
         return;
     }

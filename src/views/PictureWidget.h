@@ -59,6 +59,7 @@ private:
     ViewContext context;
     bool dirty = true;
     QImage picture; // device pixels
+    QImage spare;   // the picture before, whose pixels the next drawing takes
     int pictureWidth = 0;
     int renderCount = 0;
     bool heightFollowsWidth = true;
