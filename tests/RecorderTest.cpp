@@ -4,6 +4,7 @@
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -165,6 +166,53 @@ TEST(Recorder, LetterPositionsMatchPrefixMeasurements) {
     const std::vector<TextRecord> records = Texts(emf.Document());
     ASSERT_EQ(records.size(), expected.size());
     for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].at, expected[i]) << i;
+}
+
+// Prefix widths from one shaping of the whole line are taken only when they are what shaping each prefix
+// alone gives; the lines that change by the second (digits, times) take that way, scripts that shaping
+// joins or reorders never do.
+TEST(Recorder, PrefixWidthsFromOneShapingEqualEachPrefixShapedAlone) {
+    const struct {
+        const char* text;
+        int oneShaping; // 1: must take the one shaping, 0: must not, -1: either
+    } texts[] = {
+        {"Julian day: 2461388.36363   Kiblah: 119\u00b0", 1},
+        {"8:43:38 pm", 1},
+        {"Sunday  13 December 2026 (Day 346.86363 GMT)", 1},
+        {"AVATAR To Wa Yo", -1},
+        {"office affluent fjord", -1},
+        {"13 grudnia 2026, \u0141\u00f3d\u017a", -1},
+        {"13 \u0434\u0435\u043a\u0430\u0431\u0440\u044f 2026", -1},
+        {"\u0391\u03b8\u03ae\u03bd\u03b1", -1},
+        {"\u0627\u0644\u0642\u0627\u0647\u0631\u0629", 0},
+        {"\u05d9\u05e8\u05d5\u05e9\u05dc\u05d9\u05dd", 0},
+        {"Cafe\u0301 au lait", 0},
+        {"\u202aab\u202c", 0},
+    };
+    for (const char* face : {"Arial", "Times New Roman", "DejaVu Sans"}) {
+        for (const int pixels : {110, 1330}) {
+            // As the recorder's measuring fonts are made: no hinting, no kerning.
+            QFont measuring{QString::fromLatin1(face)};
+            measuring.setHintingPreference(QFont::PreferNoHinting);
+            measuring.setKerning(false);
+            measuring.setPixelSize(pixels);
+            const QFontMetricsF metrics(measuring);
+            for (const auto& t : texts) {
+                const QString text = QString::fromUtf8(t.text);
+                std::vector<int> widths;
+                const bool taken = PrefixWidthsFromOneShaping(measuring, text, widths);
+                if (t.oneShaping >= 0) {
+                    EXPECT_EQ(taken, t.oneShaping == 1) << face << " " << t.text;
+                }
+                if (!taken) continue;
+                ASSERT_EQ(widths.size(), std::size_t(text.size()));
+                for (qsizetype k = 1; k < text.size(); ++k)
+                    EXPECT_EQ(widths[std::size_t(k)],
+                              int(std::lround(metrics.horizontalAdvance(text.left(k)))))
+                        << face << " " << pixels << " " << t.text << " prefix " << k;
+            }
+        }
+    }
 }
 
 // TextAtAngle at 270 degrees runs upwards (y falls) from the point; centred, it is centred on it.

@@ -4,9 +4,12 @@
 #include "graphics/EmfPlayer.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
+#include <QRawFont>
 #include <QScreen>
+#include <QTextLayout>
 #include <cmath>
 #include <numbers>
 
@@ -73,6 +76,54 @@ void TmyCanvas::PrepareReference() {
     reference.SetFont(font);
 }
 
+bool PrefixWidthsFromOneShaping(const QFont& font, const QString& text, std::vector<int>& widths) {
+    // Characters that shaping may join, reorder or place against their neighbours take the long way.
+    for (const QChar c : text) {
+        if (c.isSurrogate() || c.isMark() || c.category() == QChar::Other_Format ||
+            c.category() == QChar::Other_Control)
+            return false;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDF:
+        case QChar::DirPDI:
+            return false;
+        default:
+            break;
+        }
+    }
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return false;
+    }
+    line.setLineWidth(4e6);
+    layout.endLayout();
+    // One run of the font's own glyph for each character, in order: no ligature, no contextual form, no
+    // fallback font. Kerning is off in measuring fonts, so each prefix measures as the same glyphs alone.
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs[0].glyphIndexes().size() != text.size() ||
+        runs[0].glyphIndexes() != runs[0].rawFont().glyphIndexesForString(text))
+        return false;
+    widths.assign(std::size_t(text.size()), 0);
+    for (qsizetype k = 1; k < text.size(); ++k)
+        widths[std::size_t(k)] = int(std::lround(line.cursorToX(int(k))));
+    return true;
+}
+
 // Widths of every prefix of the text, measured exactly as TextExtent measures a whole string (one
 // shaping per prefix, so ligatures and shaping at a prefix's end count as they do there). The lists are
 // kept per measuring font and text: pages redraw the same lines over and over. A line that changes by the
@@ -100,9 +151,16 @@ std::vector<int> TmyCanvas::ReferencePrefixWidths(const QString& text) {
         reused = std::min({shared, last->text.size() - 1, text.size() - 1});
         for (qsizetype k = 1; k <= reused; ++k) widths[std::size_t(k)] = last->widths[std::size_t(k)];
     }
-    const QFontMetricsF metrics(font);
-    for (qsizetype k = std::max<qsizetype>(1, reused + 1); k < text.size(); ++k)
-        widths[std::size_t(k)] = int(std::lround(metrics.horizontalAdvance(text.left(k))));
+    // Several prefixes to measure: one shaping serves them all when the text is plain enough; else each
+    // prefix is shaped on its own. Either way the widths are the same.
+    std::vector<int> shaped;
+    if (text.size() - 1 - reused >= 3 && PrefixWidthsFromOneShaping(font, text, shaped)) {
+        for (qsizetype k = reused + 1; k < text.size(); ++k) widths[std::size_t(k)] = shaped[std::size_t(k)];
+    } else {
+        const QFontMetricsF metrics(font);
+        for (qsizetype k = std::max<qsizetype>(1, reused + 1); k < text.size(); ++k)
+            widths[std::size_t(k)] = int(std::lround(metrics.horizontalAdvance(text.left(k))));
+    }
     if (cache.size() >= MaxEntries) cache.clear();
     cache.insert(key, widths);
     if (lastOfFont.size() >= 64) lastOfFont.clear();

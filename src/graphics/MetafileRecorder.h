@@ -5,10 +5,18 @@
 #include "graphics/EmfCanvas.h"
 #include "graphics/EmfDocument.h"
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
+
+// The width of text.left(k) in the font, rounded, for k from 1 to the text's length less one (widths[0] is
+// 0), from one shaping of the whole text: true only when that gives exactly what shaping each prefix alone
+// gives (one glyph of the font's own per character, left to right, kerning off in the font); false, with
+// widths untouched, when each prefix has to be measured alone.
+bool PrefixWidthsFromOneShaping(const QFont& font, const QString& text, std::vector<int>& widths);
 
 // A canvas that keeps state and measures text but draws nothing: the reference canvas of a recording,
 // standing for the screen the recording is made against.
