@@ -48,8 +48,9 @@ void ComposePage(QImage& image, const QWidget* widget, Temf& recorder, Colour ba
 }
 
 // The rows of the view (in its own pixels, the whole width) where the picture differs from the base
-// picture of the same size; empty when none does.
-QRect ChangedRows(const QImage& picture, const QImage& base, QSize view) {
+// picture of the same size; empty when none does. The picture's own rows, first to last (last < first when
+// none differs), go to the two numbers.
+QRect ChangedRows(const QImage& picture, const QImage& base, QSize view, int& firstRow, int& lastRow) {
     const int height = std::min(picture.height(), base.height());
     const std::size_t bytes = std::size_t(std::min(picture.bytesPerLine(), base.bytesPerLine()));
     int first = -1, last = -1;
@@ -58,6 +59,7 @@ QRect ChangedRows(const QImage& picture, const QImage& base, QSize view) {
             if (first < 0) first = y;
             last = y;
         }
+    firstRow = first, lastRow = last;
     if (first < 0) return {};
     const double ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
     const int top = int(std::floor(first / ratio)), bottom = int(std::ceil((last + 1) / ratio));
@@ -140,15 +142,21 @@ void TTitle::Redraw() {
         layout = stillLayout;
         Picture = QImage();
         makerPicture = QImage();
+        pictureOnMaker = false;
         view->update();
         return;
     }
     // A picture of the same size and format as the still one, drawn in device pixels: the ratio is set
     // again once the lines are on it. The buffers are reused, so a tick allocates nothing.
-    const auto drawOver = [&](QImage& target, const QImage& base, Temf& recorder) {
+    // When the target is the base but for the rows first to last, only those are copied back.
+    const auto drawOver = [&](QImage& target, const QImage& base, Temf& recorder, bool restoreRows, int first,
+                              int last) {
         if (target.size() != base.size() || target.format() != base.format())
             target = base.copy();
-        else
+        else if (restoreRows && target.isDetached()) {
+            for (int y = std::max(0, first); y <= std::min(last, base.height() - 1); ++y)
+                std::memcpy(target.scanLine(y), base.constScanLine(y), std::size_t(base.bytesPerLine()));
+        } else
             std::memcpy(target.bits(), base.constBits(), std::size_t(base.sizeInBytes()));
         target.setDevicePixelRatio(1);
         {
@@ -161,9 +169,10 @@ void TTitle::Redraw() {
     QRect makerChange;
     if (!sameMaker) {
         makerLines = RecordTitle(makerRecorder, maker, size).Lines;
-        drawOver(makerPicture, stillPicture, makerRecorder);
+        drawOver(makerPicture, stillPicture, makerRecorder, false, 0, -1);
         makerText = maker.Maker;
-        const QRect band = ChangedRows(makerPicture, stillPicture, size);
+        int first = 0, last = -1;
+        const QRect band = ChangedRows(makerPicture, stillPicture, size, first, last);
         makerChange = band.united(makerBand);
         makerBand = band;
     }
@@ -173,10 +182,11 @@ void TTitle::Redraw() {
     layout.Lines.insert(layout.Lines.end(), movingLayout.Lines.begin(), movingLayout.Lines.end());
     std::stable_sort(layout.Lines.begin(), layout.Lines.end(),
                      [](const TitleLine& a, const TitleLine& b) { return a.Line < b.Line; });
-    drawOver(Picture, makerPicture, movingRecorder);
+    drawOver(Picture, makerPicture, movingRecorder, sameMaker && pictureOnMaker, movingFirst, movingLast);
+    pictureOnMaker = true;
     // While the still lines stay, only the rows the moving lines cover now or covered before change, and
     // those of the maker line when it changed.
-    const QRect band = ChangedRows(Picture, makerPicture, size);
+    const QRect band = ChangedRows(Picture, makerPicture, size, movingFirst, movingLast);
     if (sameStill)
         view->update(band.united(movingBand).united(makerChange));
     else

@@ -86,7 +86,10 @@ private:
     Temf makerRecorder;
     QRect makerBand; // the rows of the view the maker line covers on makerPicture
     Temf movingRecorder;
-    QRect movingBand; // the rows of the view the moving lines covered when last drawn
+    QRect movingBand;    // the rows of the view the moving lines covered when last drawn
+    int movingFirst = 0; // the same rows of the picture, first to last
+    int movingLast = -1;
+    bool pictureOnMaker = false; // the picture is makerPicture but for those rows
 };
 
 // The sun and moon panel of the holder's last computation.
