@@ -54,6 +54,31 @@ TEST(ClockFace, HandsPointByTheLocalTime) {
     EXPECT_EQ(hands.Minute.Tip, QPoint(500, 824));
 }
 
+// The window's hands, set pixel by pixel through a one-bit mask, are the hands the painter draws: every
+// hand direction (level, upright, steep and shallow), several clock sizes, dark and light dials.
+TEST(ClockFace, HandsThroughMasksEqualHandsPainted) {
+    QImage mask;
+    for (const int side : {97, 312, 640}) {
+        for (const double hours : {0.0, 3.0, 6.5, 9.25, 7.7225, 1.9999, 4.0833, 10.55, 11.999}) {
+            ClockValues values;
+            values.LocalHours = hours;
+            values.StateName = "Standard time";
+            values.Background = side == 312 ? Colours::White : Colours::Black;
+            QImage painted(side, side, QImage::Format_RGB32);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    painted.setPixel(x, y, qRgb(x * 255 / side, y * 255 / side, 90));
+            QImage masked = painted.copy();
+            {
+                PainterCanvas canvas(&painted);
+                DrawHands(canvas, painted.rect(), values);
+            }
+            DrawHandsOnImage(masked, mask, values);
+            EXPECT_EQ(masked, painted) << side << " px at " << hours << " h";
+        }
+    }
+}
+
 TEST(ClockFace, NumeralsAndTheirPlaces) {
     struct Case {
         int i;

@@ -10,6 +10,8 @@
 #include "views/SunMoon.h"
 #include "views/TitleStrip.h"
 
+#include <QPolygon>
+
 #include <cmath>
 #include <numbers>
 
@@ -112,30 +114,37 @@ HandSet HandsFor(double h, int clockRadius, const QRect& rect) {
     return {hand(l, Frac(h * 60) * 2 * Pi), hand(0.9 * l, Frac(h) * 2 * Pi), hand(0.7 * l, Pi * h / 6)};
 }
 
-void DrawHands(Canvas& canvas, const QRect& rect, const ClockValues& v) {
+namespace {
+
+// One hand as drawn: its shadow (ANDed onto the clock in silver) and the hand itself, both triangles
+// filled and outlined in one colour.
+struct HandShape {
+    std::vector<QPoint> shadow, triangle;
+    Colour colour;
+};
+
+std::vector<HandShape> HandShapes(const QRect& rect, const ClockValues& v) {
     const HandSet set = HandsFor(v.LocalHours, v.ClockRadius, rect);
-    struct HandShape {
+    const struct {
         Colour colour;
-        double length, angle, halfWidth;
-    };
-    const auto shapeOf = [](Colour colour, const Hand& hand, double halfWidth) {
-        return HandShape{colour, hand.Length, hand.AngleDeg * Pi / 180, halfWidth};
-    };
-    const HandShape hands[] = {shapeOf(Rgb(192, 0, 0), set.Second, 10),
-                               shapeOf(Colours::Navy, set.Minute, 20), shapeOf(Colours::Black, set.Hour, 20)};
-    for (const HandShape& hand : hands) {
-        std::vector<QPoint> triangle = HandTriangle(rect, hand.length, hand.angle, hand.halfWidth);
-        std::vector<QPoint> shadow = triangle;
-        for (QPoint& p : shadow) p += QPoint(2, 2);
-        canvas.SetMixMode(MixMode::MaskPen);
-        canvas.SetBrush(Brush::Solid(Colours::Silver));
-        canvas.SetPen(Pen::Solid(Colours::Silver));
-        canvas.Polygon(shadow);
-        canvas.SetMixMode(MixMode::CopyPen);
-        canvas.SetBrush(Brush::Solid(hand.colour));
-        canvas.SetPen(Pen::Solid(hand.colour));
-        canvas.Polygon(triangle);
+        const Hand& hand;
+        double halfWidth;
+    } hands[] = {
+        {Rgb(192, 0, 0), set.Second, 10}, {Colours::Navy, set.Minute, 20}, {Colours::Black, set.Hour, 20}};
+    std::vector<HandShape> shapes;
+    for (const auto& h : hands) {
+        HandShape shape;
+        shape.triangle = HandTriangle(rect, h.hand.Length, h.hand.AngleDeg * Pi / 180, h.halfWidth);
+        shape.shadow = shape.triangle;
+        for (QPoint& p : shape.shadow) p += QPoint(2, 2);
+        shape.colour = h.colour;
+        shapes.push_back(std::move(shape));
     }
+    return shapes;
+}
+
+// The hub over the hands and the state's name under them; the pen is the last hand's.
+void DrawHubAndState(Canvas& canvas, const QRect& rect, const ClockValues& v) {
     canvas.SetBrush(Brush::White());
     const QPoint hubTopLeft = Thousandths(rect, 470, 470), hubBottomRight = Thousandths(rect, 530, 530);
     canvas.Ellipse(hubTopLeft.x(), hubTopLeft.y(), hubBottomRight.x(), hubBottomRight.y());
@@ -149,6 +158,66 @@ void DrawHands(Canvas& canvas, const QRect& rect, const ClockValues& v) {
     canvas.SetTextColour(ContrastColour(v.Background));
     const QPoint at = Thousandths(rect, 500, 920);
     canvas.TextOut(at.x(), at.y(), QString::fromStdString(v.StateName));
+}
+
+} // namespace
+
+void DrawHands(Canvas& canvas, const QRect& rect, const ClockValues& v) {
+    for (const HandShape& hand : HandShapes(rect, v)) {
+        canvas.SetMixMode(MixMode::MaskPen);
+        canvas.SetBrush(Brush::Solid(Colours::Silver));
+        canvas.SetPen(Pen::Solid(Colours::Silver));
+        canvas.Polygon(hand.shadow);
+        canvas.SetMixMode(MixMode::CopyPen);
+        canvas.SetBrush(Brush::Solid(hand.colour));
+        canvas.SetPen(Pen::Solid(hand.colour));
+        canvas.Polygon(hand.triangle);
+    }
+    DrawHubAndState(canvas, rect, v);
+}
+
+void DrawHandsOnImage(QImage& picture, QImage& mask, const ClockValues& v) {
+    const QRect rect(QPoint(0, 0), picture.size());
+    if (mask.size() != picture.size() || mask.format() != QImage::Format_Mono) {
+        mask = QImage(picture.size(), QImage::Format_Mono);
+        mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    }
+    // Each triangle's pixels: the same shape drawn in white on a one-bit picture, the pen and brush as on
+    // the clock (one-bit pictures are filled on this thread alone).
+    const auto apply = [&](const std::vector<QPoint>& polygon, auto&& change) {
+        mask.fill(0);
+        {
+            PainterCanvas canvas(&mask);
+            canvas.SetBrush(Brush::Solid(Colours::White));
+            canvas.SetPen(Pen::Solid(Colours::White));
+            canvas.Polygon(polygon);
+        }
+        // Only the triangle's box (and a pixel round it for the pen) can hold its pixels.
+        QRect box =
+            QPolygon(QList<QPoint>(polygon.begin(), polygon.end())).boundingRect().adjusted(-2, -2, 2, 2);
+        box = box.intersected(rect);
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const uchar* bits = mask.constScanLine(y);
+            QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const uchar byte = bits[x >> 3];
+                if (byte == 0) {
+                    x |= 7; // the rest of this byte's eight pixels
+                    continue;
+                }
+                if (byte & (0x80 >> (x & 7))) line[x] = change(line[x]);
+            }
+        }
+    };
+    const QRgb silver = 0xFF000000u | qRgb(192, 192, 192);
+    for (const HandShape& hand : HandShapes(rect, v)) {
+        apply(hand.shadow, [&](QRgb pixel) { return pixel & silver; });
+        const QRgb colour = qRgb(hand.colour & 0xFF, (hand.colour >> 8) & 0xFF, (hand.colour >> 16) & 0xFF);
+        apply(hand.triangle, [&](QRgb) { return colour; });
+    }
+    PainterCanvas canvas(&picture);
+    canvas.SetPen(Pen::Solid(Colours::Black));
+    DrawHubAndState(canvas, rect, v);
 }
 
 void RecordMoonPicture(Temf& recorder, double limbAngle, double illumination) {

@@ -7,6 +7,7 @@
 #include "views/PanelShared.h"
 #include "views/View.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -63,6 +64,10 @@ struct HandSet {
 HandSet HandsFor(double localHours, int clockRadius, const QRect& rect);
 // Draws the three hands with their shadows, the hub and the state's name into the rectangle.
 void DrawHands(Canvas& canvas, const QRect& rect, const ClockValues& values);
+// The same pixels as DrawHands on a painter canvas over the whole RGB32 picture, each triangle found on the
+// one-bit mask picture (kept between calls) and set pixel by pixel: no fill large enough for the painting
+// engine to hand to its threads, which each second would cost more than the drawing.
+void DrawHandsOnImage(QImage& picture, QImage& mask, const ClockValues& values);
 
 // The moon's phase picture: a 200 mm page holding the outlined phase.
 void RecordMoonPicture(Temf& recorder, double limbAngle, double illumination);

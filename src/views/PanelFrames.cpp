@@ -354,7 +354,9 @@ void TclockFace::ComposeClockPicture(int side) {
         std::memcpy(ClockPicture.bits(), dialMoon.constBits(), std::size_t(dialMoon.sizeInBytes()));
     else
         ClockPicture = dialMoon.copy();
-    {
+    if (ClockPicture.format() == QImage::Format_RGB32) {
+        DrawHandsOnImage(ClockPicture, handMask, Values());
+    } else {
         PainterCanvas canvas(&ClockPicture);
         DrawHands(canvas, square);
     }

@@ -165,6 +165,7 @@ public:
     int DialBuilds() const { return dialBuilds; }
 
 private:
+    QImage handMask; // the one-bit picture each hand is found on
     ClockValues Values();
 
     Tsetup* setup;
