@@ -209,10 +209,10 @@ void DrawHandsOnImage(QImage& picture, QImage& mask, const ClockValues& v) {
             }
         }
     };
-    const QRgb silver = 0xFF000000u | qRgb(192, 192, 192);
+    const QRgb silver = ToQColor(Colours::Silver).rgb();
     for (const HandShape& hand : HandShapes(rect, v)) {
         apply(hand.shadow, [&](QRgb pixel) { return pixel & silver; });
-        const QRgb colour = qRgb(hand.colour & 0xFF, (hand.colour >> 8) & 0xFF, (hand.colour >> 16) & 0xFF);
+        const QRgb colour = ToQColor(hand.colour).rgb();
         apply(hand.triangle, [&](QRgb) { return colour; });
     }
     PainterCanvas canvas(&picture);

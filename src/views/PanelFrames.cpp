@@ -47,6 +47,15 @@ void ComposePage(QImage& image, const QWidget* widget, Temf& recorder, Colour ba
     image.setDevicePixelRatio(ratio);
 }
 
+// The source's pixels in the target, on the target's own buffer when it has the size and format and nothing
+// else holds it.
+void CopyPixels(QImage& target, const QImage& source) {
+    if (target.size() == source.size() && target.format() == source.format() && target.isDetached())
+        std::memcpy(target.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
+    else
+        target = source.copy();
+}
+
 // The rows of the view (in its own pixels, the whole width) where the picture differs from the base
 // picture of the same size; empty when none does. The picture's own rows, first to last (last < first when
 // none differs), go to the two numbers.
@@ -151,13 +160,13 @@ void TTitle::Redraw() {
     // When the target is the base but for the rows first to last, only those are copied back.
     const auto drawOver = [&](QImage& target, const QImage& base, Temf& recorder, bool restoreRows, int first,
                               int last) {
-        if (target.size() != base.size() || target.format() != base.format())
-            target = base.copy();
-        else if (restoreRows && target.isDetached()) {
+        if (restoreRows && target.size() == base.size() && target.format() == base.format() &&
+            target.isDetached()) {
             for (int y = std::max(0, first); y <= std::min(last, base.height() - 1); ++y)
                 std::memcpy(target.scanLine(y), base.constScanLine(y), std::size_t(base.bytesPerLine()));
-        } else
-            std::memcpy(target.bits(), base.constBits(), std::size_t(base.sizeInBytes()));
+        } else {
+            CopyPixels(target, base);
+        }
         target.setDevicePixelRatio(1);
         {
             PainterCanvas canvas(&target);
@@ -339,21 +348,14 @@ void TclockFace::ComposeClockPicture(int side) {
     const std::vector<std::uint8_t>& moonBytes = MoonRecorder.Document().Bytes();
     if (dialMoon.cacheKey() == 0 || dialMoon.size() != dialRaster.size() ||
         dialMoonOf != dialRaster.cacheKey() || dialMoonBytes != moonBytes) {
-        if (dialMoon.size() == dialRaster.size() && dialMoon.format() == dialRaster.format() &&
-            dialMoon.isDetached())
-            std::memcpy(dialMoon.bits(), dialRaster.constBits(), std::size_t(dialRaster.sizeInBytes()));
-        else
-            dialMoon = dialRaster.copy();
+        CopyPixels(dialMoon, dialRaster);
         PainterCanvas canvas(&dialMoon);
         const QRect moon = MoonRectangle(square);
         if (moon.width() > 0 && moon.height() > 0) MoonRecorder.Draw(canvas, moon);
         dialMoonOf = dialRaster.cacheKey();
         dialMoonBytes = moonBytes;
     }
-    if (ClockPicture.size() == dialMoon.size() && ClockPicture.format() == dialMoon.format())
-        std::memcpy(ClockPicture.bits(), dialMoon.constBits(), std::size_t(dialMoon.sizeInBytes()));
-    else
-        ClockPicture = dialMoon.copy();
+    CopyPixels(ClockPicture, dialMoon);
     if (ClockPicture.format() == QImage::Format_RGB32) {
         DrawHandsOnImage(ClockPicture, handMask, Values());
     } else {
@@ -401,7 +403,7 @@ void TclockFace::facePaint(QPainter& painter) {
             }
             archOverlayBackground = Background;
         }
-        std::memcpy(Picture.bits(), ClockPicture.constBits(), std::size_t(ClockPicture.sizeInBytes()));
+        CopyPixels(Picture, ClockPicture);
         {
             QPainter overlay(&Picture);
             overlay.drawImage(0, 0, archOverlay);
