@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -159,6 +160,7 @@ TEST_F(BottomPanelTest, OptionsEventsRebuildWhatTheyConcern) {
 }
 
 TEST_F(BottomPanelTest, RenderBottomPlacesTheThreePictures) {
+    std::filesystem::copy_file(std::string(VANTOR_SOURCE_DATA_DIR) + "vantor.ini", data + "vantor.ini");
     std::ostringstream out, err;
     ASSERT_EQ(
         RunRenderCommand({"bottom", "--at", "2026-01-26T12:00Z", "--size", "1200x250", "--json"}, out, err),

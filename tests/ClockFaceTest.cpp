@@ -216,7 +216,6 @@ TEST_F(ClockFaceHolderTest, FaceShowsTheClockThroughTheArch) {
     // The composed clock: the dial's raster kept per size.
     BackgroundColour = Colours::Black;
     clock.BuildMoonPicture();
-    EXPECT_NE(MoonLimbAngle, LimbAngleUnknown);
     clock.ComposeClockPicture(300);
     EXPECT_EQ(clock.ClockPicture.size(), QSize(300, 300));
     EXPECT_EQ(At(clock.ClockPicture, 179, 41), 0x0040A0u);

@@ -1,10 +1,12 @@
-// "vantor render map" and "vantor zone": arguments, the picture's size and layers in each format, the zone
-// at a point; and the main window's map: redrawn only when it changes, the zone under the pointer, export.
+// "vantor render" and "vantor zone": every view of the table in every format, arguments, the picture's size
+// and layers in each format, the zone at a point; and the main window's map: redrawn only when it changes,
+// the zone under the pointer, export.
 #include "app/MainWindow.h"
 #include "app/MapCommands.h"
 #include "graphics/EmfDocument.h"
 #include "settings/Setup.h"
 #include "views/MapView.h"
+#include "views/ViewTable.h"
 #include "views/WorldMap.h"
 
 #include "SettingsFixture.h"
@@ -17,6 +19,8 @@
 #include <QImageReader>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 using namespace zonemap_test;
@@ -253,4 +257,71 @@ TEST_F(MapWindowTest, ExportKeepsTheHitTestOnTheWindow) {
     const int strip = StripHeight(map->PictureWidth(), true);
     const QRect mapRect = RectFromEdges(0, strip, map->PictureWidth(), strip + map->PictureWidth() / 2);
     EXPECT_EQ(map->ZoneAt(MapPoint(mapRect, 139.7, 35.7) + map->PictureRect().topLeft()), "JPN");
+}
+
+// Every entry of the table of views, made through the one runner at its default size, gives a picture with
+// something drawn on it in each of the four formats.
+TEST_F(RenderCommandTest, EveryViewOfTheTableRendersSomethingInEveryFormat) {
+    std::filesystem::copy_file(std::string(VANTOR_SOURCE_DATA_DIR) + "vantor.ini", data + "vantor.ini");
+    for (const ViewEntry& view : ViewTable()) {
+        for (const char* format : {"png", "svg", "pdf", "emf"}) {
+            const std::string file = Path(view.Name + "." + format);
+            ASSERT_EQ(Run(RunRenderCommand, {view.Name, "--at", "2026-03-20T14:46Z", "-o", file}), 0)
+                << view.Name << ": " << err.str();
+            QFile written(QString::fromStdString(file));
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << file;
+            const QByteArray bytes = written.readAll();
+            const std::string what = view.Name + "." + format;
+            if (std::string(format) == "png") {
+                QImage image;
+                ASSERT_TRUE(image.loadFromData(bytes)) << what;
+                if (view.DefaultSize.height() > 0) {
+                    EXPECT_EQ(image.size(), view.DefaultSize) << what;
+                }
+                EXPECT_EQ(image.width(), view.DefaultSize.width()) << what;
+                std::set<QRgb> colours;
+                for (int y = 0; y < image.height() && colours.size() < 3; y += 7)
+                    for (int x = 0; x < image.width() && colours.size() < 3; x += 7)
+                        colours.insert(image.pixel(x, y));
+                EXPECT_GE(colours.size(), 3u) << what << " is blank";
+            } else if (std::string(format) == "svg") {
+                EXPECT_GT(bytes.count("<path") + bytes.count("<polyline") + bytes.count("<text") +
+                              bytes.count("<image"),
+                          0)
+                    << what;
+            } else if (std::string(format) == "pdf") {
+                EXPECT_TRUE(bytes.startsWith("%PDF")) << what;
+                EXPECT_GT(bytes.size(), 2000) << what;
+            } else {
+                EmfDocument document;
+                std::string error;
+                ASSERT_TRUE(document.LoadFromFile(file, error)) << what << ": " << error;
+                EXPECT_GT(document.RecordCount(), 20u) << what;
+            }
+        }
+    }
+}
+
+// The map the command draws follows the user's settings as the window's does: the night's strength and the
+// font of the hour strip.
+TEST_F(RenderCommandTest, RenderMapFollowsTheUsersNightStrengthAndFont) {
+    std::filesystem::copy_file(std::string(VANTOR_SOURCE_DATA_DIR) + "vantor.ini", data + "vantor.ini");
+    const auto render = [&](const std::string& setting) {
+        const std::string file = Path("m.png");
+        EXPECT_EQ(Run(RunRenderCommand, {"map", "--at", "2026-03-20T14:46Z", "--size", "720", "--no-moon",
+                                         "--set", setting, "-o", file}),
+                  0)
+            << err.str();
+        return QImage(QString::fromStdString(file));
+    };
+    const QRect r = RectFromEdges(0, 24, 720, 384);
+    const QPoint night = MapPoint(r, 140, -2), day = MapPoint(r, -60, -2);
+    const QImage none = render("sun shadow=0"), usual = render("sun shadow=20"),
+                 full = render("sun shadow=100");
+    EXPECT_EQ(At(none, day.x(), day.y()), At(full, day.x(), day.y()));
+    EXPECT_LT(Brightness(At(usual, night.x(), night.y())), Brightness(At(none, night.x(), night.y())));
+    EXPECT_LT(Brightness(At(full, night.x(), night.y())), Brightness(At(usual, night.x(), night.y())));
+
+    const QImage serif = render("font=Liberation Serif");
+    EXPECT_NE(usual.copy(0, 0, 720, 24), serif.copy(0, 0, 720, 24)); // the strip's words in the other font
 }

@@ -155,7 +155,7 @@ TEST_F(SetupTest, ComputePositionsMatchesTheEngine) {
     ComputeMoon();
     EXPECT_DOUBLE_EQ(holder.MoonAltitude, AstroState.Altitude);
     EXPECT_DOUBLE_EQ(holder.MoonAzimuth, AstroState.Azimuth);
-    EXPECT_DOUBLE_EQ(MoonIlluminatedPercent, AstroState.MoonIllumination);
+    EXPECT_DOUBLE_EQ(holder.MoonIllumination, AstroState.MoonIllumination);
     EXPECT_TRUE(messages.empty());
 }
 

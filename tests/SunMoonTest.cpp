@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -213,6 +214,7 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         CopyShippedLanguagesAndZones();
+        std::filesystem::copy_file(std::string(VANTOR_SOURCE_DATA_DIR) + "vantor.ini", data + "vantor.ini");
     }
     QJsonObject Render(const std::vector<std::string>& args) {
         std::ostringstream out, err;

@@ -10,6 +10,8 @@
 #include "language/GeneralTexts.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
+#include "views/SunMoon.h"
+#include "views/ViewTable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -197,15 +199,12 @@ void BottomPanel::ShowPanelBox(int kind) {
 }
 
 void BottomPanel::Arrange() {
-    const int w = width(), h = height();
-    const int side = std::min(h, w);
-    clock->setGeometry(0, 0, side, h);
-    const int panel = std::min(SunMoonNaturalWidth(h, screen), std::max(0, w - side));
-    const QRect box(w - panel, 0, panel, h);
+    const BottomPanelLayout parts = BottomPanelLayoutOf(rect(), screen);
+    clock->setGeometry(parts.Clock);
     for (QWidget* widget : {static_cast<QWidget*>(sunMoon), static_cast<QWidget*>(pictureBox),
                             static_cast<QWidget*>(browser), static_cast<QWidget*>(text)})
-        widget->setGeometry(box);
-    title->setGeometry(side, 0, std::max(0, w - side - panel), h);
+        widget->setGeometry(parts.SunMoon);
+    title->setGeometry(parts.Title);
 }
 
 void BottomPanel::resizeEvent(QResizeEvent*) {
@@ -214,73 +213,54 @@ void BottomPanel::resizeEvent(QResizeEvent*) {
 }
 
 BottomPanel::PartPicture BottomPanel::Part(BottomPart part) const {
-    // The pictures are made from the values shown now and shared by the drawing function, which may
-    // outlive this call (a print dialog in between).
-    const auto titlePicture = std::make_shared<const TitlePicture>(TitleValuesOf(setup, screen), QSize(1, 1));
-    const auto skyPicture =
-        std::make_shared<const SunMoonPicture>(SunMoonValuesOf(setup, screen), QSize(1, 1));
-    ClockValues clockValues = ClockValuesOf(setup, *setup.Zones, screen);
-    clockValues.Roman = clock->RomanNumerals != 0;
-    const auto clockPicture = std::make_shared<const ClockPicture>(clockValues);
+    // The part is made by the table of views from the values shown now; the drawing function holds it, as it
+    // may outlive this call (a print dialog in between).
+    static const char* const names[] = {"title", "clock", "sunmoon", "bottom"};
     const auto sizeOf = [](const QWidget* widget) {
         return QSize(std::max(1, widget->width()), std::max(1, widget->height()));
     };
-    PartPicture picture;
+    QSize size = sizeOf(this);
     switch (part) {
-    case BottomPart::Title: {
-        const QSize size = title->ExportPicture.isNull() ? sizeOf(title) : title->ExportPicture.size();
-        picture.Size = size;
-        picture.Draw = [titlePicture, size](Canvas& canvas) {
-            titlePicture->Draw(canvas, QRect(QPoint(0, 0), size), ViewContext());
-        };
-        picture.Name = titlePicture->Title();
+    case BottomPart::Title:
+        size = title->ExportPicture.isNull() ? sizeOf(title) : title->ExportPicture.size();
+        break;
+    case BottomPart::Clock:
+        size = QSize(std::max(1, clock->height()), std::max(1, clock->height()));
+        break;
+    case BottomPart::SunMoon:
+        size = sizeOf(sunMoon);
+        break;
+    case BottomPart::Whole:
         break;
     }
-    case BottomPart::Clock: {
-        const QSize size(std::max(1, clock->height()), std::max(1, clock->height()));
-        picture.Size = size;
-        picture.Draw = [clockPicture, size](Canvas& canvas) {
-            clockPicture->Draw(canvas, QRect(QPoint(0, 0), size), ViewContext());
-        };
-        picture.Name = clockPicture->Title();
-        break;
-    }
-    case BottomPart::SunMoon: {
-        const QSize size = sizeOf(sunMoon);
-        picture.Size = size;
-        picture.Draw = [skyPicture, size](Canvas& canvas) {
-            skyPicture->Draw(canvas, QRect(QPoint(0, 0), size), ViewContext());
-        };
-        picture.Name = skyPicture->Title();
-        break;
-    }
-    case BottomPart::Whole: {
-        picture.Size = sizeOf(this);
-        const QRect clockBox = clock->geometry(), titleBox = title->geometry(), skyBox = sunMoon->geometry();
-        picture.Draw = [=](Canvas& canvas) {
-            clockPicture->Draw(canvas, clockBox, ViewContext());
-            if (titleBox.width() > 0) titlePicture->Draw(canvas, titleBox, ViewContext());
-            if (skyBox.width() > 0) skyPicture->Draw(canvas, skyBox, ViewContext());
-        };
-        picture.Name = QStringLiteral("Bottom panel");
-        break;
-    }
-    }
-    return picture;
+    ViewRequest request;
+    request.Context = ViewContextOf(setup, screen);
+    PartPicture shown;
+    shown.Size = size;
+    const std::shared_ptr<const ViewPicture> picture =
+        FindView(names[static_cast<int>(part)])->Make(request, shown.Error);
+    if (!picture) return shown;
+    const ViewContext context = request.Context;
+    shown.Draw = [picture, size, context](Canvas& canvas) {
+        picture->Draw(canvas, QRect(QPoint(0, 0), size), context);
+    };
+    shown.Name = picture->Title();
+    return shown;
 }
 
 bool BottomPanel::ExportPicture(BottomPart part, const QString& fileName, QString& error) {
     const PartPicture picture = Part(part);
-    std::string message;
-    const bool saved = SavePicture(fileName.toStdString(), picture.Size, picture.Draw, message, picture.Name);
+    std::string message = picture.Error;
+    const bool saved = picture.Draw &&
+                       SavePicture(fileName.toStdString(), picture.Size, picture.Draw, message, picture.Name);
     error = QString::fromStdString(message);
     return saved;
 }
 
 bool BottomPanel::PrintPart(BottomPart part, QPrinter& printer, QString& error) {
     const PartPicture picture = Part(part);
-    std::string message;
-    const bool printed = PrintPicture(printer, picture.Size, picture.Draw, message);
+    std::string message = picture.Error;
+    const bool printed = picture.Draw && PrintPicture(printer, picture.Size, picture.Draw, message);
     error = QString::fromStdString(message);
     return printed;
 }

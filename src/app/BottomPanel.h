@@ -68,8 +68,9 @@ private:
     // A part as a picture: its size in pixels, its drawing (holding what it draws) and its title.
     struct PartPicture {
         QSize Size;
-        DrawPictureFunction Draw;
+        DrawPictureFunction Draw; // empty when the part cannot be made
         QString Name;
+        std::string Error;
     };
     PartPicture Part(BottomPart part) const;
     void Arrange();

@@ -32,6 +32,7 @@
 #include "settings/SettingsFrame.h"
 #include "settings/Setup.h"
 #include "views/MapView.h"
+#include "views/ViewTable.h"
 #include "views/WorldMap.h"
 
 #include <QApplication>
@@ -200,7 +201,8 @@ void MainWindow::PrintBottomPart(int part) {
 
 void MainWindow::PrintMap() {
     const MapPictureView view(zoneMap, map->Options());
-    const ViewContext context = CurrentViewContext(map->Instant(), setup->Zones.get());
+    ViewContext context = ViewContextOf(*setup);
+    context.Universal = map->Instant();
     const QSize size = view.SizeFor(map->PictureWidth() > 0 ? map->PictureWidth() : 1920);
     QString error;
     const auto print = [&](QPrinter* printer) {
@@ -229,12 +231,7 @@ void MainWindow::PrintMap() {
 }
 
 MapPictureOptions MainWindow::PictureOptions() const {
-    MapPictureOptions options;
-    options.SunShadow = SunShadow;
-    options.Moon = setup->ShowMoonShadow;
-    options.NightColour = setup->NightColour;
-    if (!FontName.empty()) options.FontName = FontName;
-    return options;
+    return MapOptionsOf(ViewContextOf(*setup));
 }
 
 void MainWindow::ClockTick() {
@@ -278,7 +275,8 @@ bool MainWindow::ExportPicture(const QString& fileName, QString& error) {
     // The picture as shown, drawn with a hit test of its own: the window's pointer keeps answering for the
     // window's map.
     const MapPictureView view(zoneMap, map->Options());
-    const ViewContext context = CurrentViewContext(map->Instant(), setup->Zones.get());
+    ViewContext context = ViewContextOf(*setup);
+    context.Universal = map->Instant();
     const QSize size = view.SizeFor(width);
     std::string message;
     const bool saved = SavePicture(

@@ -194,7 +194,7 @@ ScreenSaver::ScreenSaver(Tsetup& setup, SaverPicture picture, QObject* parent)
 ScreenSaver::~ScreenSaver() = default;
 
 ViewContext ScreenSaver::Context() const {
-    return HolderViewContext(setup);
+    return ViewContextOf(setup);
 }
 
 ClockValues ScreenSaver::Clock() const {

@@ -223,21 +223,22 @@ MapFrameRun RenderMapFrames(const MapFrameJob& job, int threads, const std::atom
 
     // Each worker's picture and zone table, made here so that a missing file is told before any frame.
     const ViewEntry* map = FindView("map");
-    std::set<std::string> switches;
-    if (!job.Options.Shadows) switches.insert("--no-shadows");
-    if (job.Options.Shadows && !job.Options.Moon) switches.insert("--no-moon");
-    if (!job.Options.Strip) switches.insert("--no-strip");
-    if (job.Options.WhiteSea) switches.insert("--white-sea");
+    ViewRequest request;
+    request.Context = CurrentViewContext(SYSTEMTIME{}, nullptr);
+    if (!job.Options.Shadows) request.Switches.insert("--no-shadows");
+    if (job.Options.Shadows && !job.Options.Moon) request.Switches.insert("--no-moon");
+    if (!job.Options.Strip) request.Switches.insert("--no-strip");
+    if (job.Options.WhiteSea) request.Switches.insert("--white-sea");
     std::vector<FrameWorker> workers(static_cast<std::size_t>(threads));
     const TtimeZone zones(job.RuleFile);
     for (FrameWorker& worker : workers) {
-        worker.picture = map->Make(switches, run.Error);
+        worker.picture = map->Make(request, run.Error);
         if (!worker.picture) return run;
         worker.zones = std::make_unique<TtimeZone>(zones);
     }
     // The words the strip reads, loaded before the threads read them.
     (void)Translate(Word::Morning);
-    const ViewContext base = CurrentViewContext(SYSTEMTIME{}, nullptr);
+    const ViewContext& base = request.Context;
     const QSize size = workers[0].picture->SizeFor(job.Width);
 
     std::atomic<std::size_t> next{0};

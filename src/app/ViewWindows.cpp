@@ -11,6 +11,7 @@
 #include "views/CalendarPages.h"
 #include "views/SunPathFrame.h"
 #include "views/Tide.h"
+#include "views/ViewTable.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -57,19 +58,7 @@ ViewWindows::ViewWindows(QWidget* owner, Tsetup& setup, QMenu* viewMenu)
 }
 
 ViewContext ViewWindows::Context() const {
-    return HolderViewContext(setup);
-}
-
-ViewContext HolderViewContext(const Tsetup& setup) {
-    TtimeZone* zones = setup.Zones.get();
-    ViewContext context = CurrentViewContext(zones ? zones->Universal : SYSTEMTIME{}, zones);
-    if (const TstLocationModel* list = setup.LocationFrame.get()) {
-        context.Place.Name = LanguageTextToUtf8(list->CurrentLabel);
-        context.Place.LatitudeDegrees = list->Latitude;
-        context.Place.LongitudeDegrees = list->Longitude;
-    }
-    if (zones) context.Place.ZoneKey = zones->CurrentKey;
-    return context;
+    return ViewContextOf(setup);
 }
 
 TSunPath* ViewWindows::OpenSunPath() {

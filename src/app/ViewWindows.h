@@ -21,9 +21,6 @@ class QMenu;
 class QWidget;
 class Tsetup;
 
-// The context of the settings holder's current place and instant.
-ViewContext HolderViewContext(const Tsetup& setup);
-
 class ViewWindows : public QObject {
 public:
     // Adds the entries to the menu; follows the settings holder's place, clock and language once a second.

@@ -19,7 +19,6 @@
 #include <cmath>
 #include <stdexcept>
 
-double MoonIlluminatedPercent = 0;
 
 namespace {
 
@@ -171,7 +170,6 @@ void Tsetup::ComputePositions() {
         RequireFinite({AstroState.Altitude, AstroState.Azimuth, AstroState.MoonIllumination});
         MoonAltitude = AstroState.Altitude;
         MoonAzimuth = AstroState.Azimuth;
-        MoonIlluminatedPercent = AstroState.MoonIllumination;
         const TAstroState& s = AstroState;
         SunDiameter = s.SunDiameter;
         MoonDiameter = s.MoonDiameter;

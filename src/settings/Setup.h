@@ -14,10 +14,6 @@
 class TtimeZone;
 class TstLocationModel;
 
-// The moon's illuminated percentage (0 to 100) as the last clock cycle computed it; the clock face's moon
-// picture reads it.
-extern double MoonIlluminatedPercent;
-
 // The hub between the clock, the engine and the views. The tabbed settings dialog is a widget built on
 // this model later; here the option frames are represented by their models: the location list
 // (TstLocationModel), the language (the dictionary) and the general options' values (LoadGeneralValues).

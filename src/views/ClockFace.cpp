@@ -97,7 +97,7 @@ ClockValues ClockValuesOf(const Tsetup& setup, TtimeZone& zones, const PanelScre
     v.Background = BackgroundColour;
     v.FontName = FontName.empty() ? "Arial" : FontName;
     v.Roman = IniReadBool(setup.SettingsFile, DefaultSection, "roman numerals", false);
-    v.LimbAngle = MoonLimbAngle;
+    v.LimbAngle = LimbAngleOf(setup.SunAltitude, setup.SunAzimuth, setup.MoonAltitude, setup.MoonAzimuth);
     v.Illumination = setup.MoonIllumination;
     v.Screen = screen;
     return v;

@@ -2,11 +2,11 @@
 // night at the "sun shadow" strength, the moon's shade, the marks.
 #include "views/MapPicture.h"
 
+#include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
 #include "language/Words.h"
-#include "foundation/DataFolder.h"
 #include "views/WorldMap.h"
 
 #include <QFileInfo>
@@ -100,6 +100,18 @@ std::string DefaultZoneMapFile() {
     const std::string own = DataDir + "zonemap.emf";
     if (!DataDir.empty() && QFileInfo::exists(QString::fromStdString(own))) return own;
     return ShippedDataDir() + "zonemap.emf";
+}
+
+MapPictureOptions MapOptionsOf(const ViewContext& context, const std::set<std::string>& switches) {
+    MapPictureOptions options;
+    options.Shadows = !switches.count("--no-shadows");
+    options.Moon = options.Shadows && context.MoonShade && !switches.count("--no-moon");
+    options.Strip = !switches.count("--no-strip");
+    options.WhiteSea = switches.count("--white-sea") > 0;
+    options.SunShadow = context.SunShadow;
+    options.NightColour = context.NightColour;
+    options.FontName = context.FontName;
+    return options;
 }
 
 int StripHeight(int width, bool strip) {

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <memory>
+#include <set>
 #include <string>
 
 class TtimeZone;
@@ -27,6 +28,10 @@ struct MapPictureOptions {
 
     bool operator==(const MapPictureOptions&) const = default;
 };
+
+// The options of a context (night strength and colour, font, the moon's shade) with the view's switches
+// ("--no-shadows", "--no-moon", "--no-strip", "--white-sea").
+MapPictureOptions MapOptionsOf(const ViewContext& context, const std::set<std::string>& switches = {});
 
 // The zone map the program shows: "zonemap.emf" of the data folder, else of the shipped data.
 std::string DefaultZoneMapFile();

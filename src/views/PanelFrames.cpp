@@ -305,10 +305,14 @@ void TclockFace::BuildDial(bool roman) {
 }
 
 void TclockFace::BuildMoonPicture() {
-    if (setup)
-        MoonLimbAngle =
-            LimbAngleOf(setup->SunAltitude, setup->SunAzimuth, setup->MoonAltitude, setup->MoonAzimuth);
-    RecordMoonPicture(MoonRecorder, MoonLimbAngle, setup ? setup->MoonIllumination : MoonIlluminatedPercent);
+    if (!setup) {
+        RecordMoonPicture(MoonRecorder, LimbAngleUnknown, 0);
+        return;
+    }
+    RecordMoonPicture(
+        MoonRecorder,
+        LimbAngleOf(setup->SunAltitude, setup->SunAzimuth, setup->MoonAltitude, setup->MoonAzimuth),
+        setup->MoonIllumination);
 }
 
 QRect TclockFace::MoonRectangle(const QRect& dial) const {

@@ -149,7 +149,7 @@ public:
     // Records the dial anew and writes it to the data folder's "clock.emf" (whole, replacing only that
     // file); a failed write is reported and the dial still shows.
     void BuildDial(bool roman);
-    // Sets MoonLimbAngle from the holder's sun and moon and records the moon's phase picture.
+    // Records the moon's phase picture with the limb angle of the holder's sun and moon.
     void BuildMoonPicture();
     QRect MoonRectangle(const QRect& dial) const;
     // The hands of the zone table's current zone into the square rectangle.

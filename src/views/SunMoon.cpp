@@ -15,8 +15,6 @@
 #include <cmath>
 #include <numbers>
 
-double MoonLimbAngle = LimbAngleUnknown;
-
 namespace {
 
 int Round(double x) {
@@ -225,7 +223,7 @@ SunMoonValues SunMoonValuesOf(const Tsetup& setup, const PanelScreen& screen) {
     v.MoonParallax = setup.MoonParallax;
     v.MoonIllumination = setup.MoonIllumination;
     v.MoonWaxing = setup.MoonWaxing;
-    v.LimbAngle = MoonLimbAngle;
+    v.LimbAngle = LimbAngleOf(setup.SunAltitude, setup.SunAzimuth, setup.MoonAltitude, setup.MoonAzimuth);
     v.PanelScale = setup.PanelScale;
     v.Background = BackgroundColour;
     v.SkyColour = Colours::SkyBlue;
@@ -350,4 +348,12 @@ void SunMoonPicture::Draw(Canvas& canvas, const QRect& rect, const ViewContext&)
     Temf recorder;
     RecordSunMoon(recorder, values, rect.size());
     DrawRecordedPage(canvas, rect, recorder, values.Background);
+}
+
+BottomPanelLayout BottomPanelLayoutOf(const QRect& r, const PanelScreen& screen) {
+    const int h = r.height();
+    const int side = std::min(h, r.width());
+    const int panel = std::min(SunMoonNaturalWidth(h, screen), std::max(0, r.width() - side));
+    return {QRect(r.left(), r.top(), side, h), QRect(r.left() + side, r.top(), r.width() - side - panel, h),
+            QRect(r.left() + r.width() - panel, r.top(), panel, h)};
 }

@@ -17,9 +17,7 @@ class Canvas;
 class Temf;
 class Tsetup;
 
-// The direction (radians, clockwise from the top of the picture) in which the moon's bright limb faces;
-// -99 until the clock face's moon picture has set it.
-extern double MoonLimbAngle;
+// A bright-limb angle not known: the moon is drawn without its shadow.
 inline constexpr double LimbAngleUnknown = -99;
 
 // The ground below the horizon in the sky boxes.
@@ -60,7 +58,7 @@ struct SunMoonValues {
 // per cent), the same limb angle to a hundredth of a radian, the same sizes, colours, words and screen.
 bool SameShownSky(const SunMoonValues& a, const SunMoonValues& b);
 
-// The holder's tick. The limb angle is MoonLimbAngle as the clock face's moon picture set it.
+// The holder's tick, the limb angle from the holder's sun and moon.
 SunMoonValues SunMoonValuesOf(const Tsetup& setup, const PanelScreen& screen);
 
 // The sky's shade for the sun's altitude, the same in both boxes.
@@ -96,6 +94,13 @@ std::string SunMoonJson(const SunMoonValues& values, const SunMoonLayout& layout
 // The panel's natural width for a height (pixels): the width at which both sky boxes take the whole height
 // of the page.
 int SunMoonNaturalWidth(int height, const PanelScreen& screen);
+
+// The bottom panel's parts in a rectangle: the clock face square at the left, the sun and moon panel at its
+// natural width at the right, the title strip between them.
+struct BottomPanelLayout {
+    QRect Clock, Title, SunMoon;
+};
+BottomPanelLayout BottomPanelLayoutOf(const QRect& rect, const PanelScreen& screen);
 
 class SunMoonPicture : public ViewPicture {
 public:

@@ -6,6 +6,7 @@
 #include "astro/Sphere.h"
 #include "foundation/Colour.h"
 #include "graphics/Canvas.h"
+#include "views/PanelShared.h"
 
 #include <QRect>
 #include <QSize>
@@ -14,6 +15,7 @@
 #include <string>
 
 class TtimeZone;
+class Tsetup;
 class ZoneHitTest;
 
 // The place a view is drawn for.
@@ -26,8 +28,8 @@ struct ViewPlace {
 };
 
 // What a view shows, as values: the instant, the place, the zone table, the settings values it reads and the
-// language's words. A view reads nothing else; the program's process-wide settings reach it only through
-// CurrentViewContext.
+// language's words. A view reads nothing else; the settings reach it only through the context, which
+// ViewContextOf (views/ViewTable.h) fills from the settings holder whoever asks for the view.
 struct ViewContext {
     SYSTEMTIME Universal{};         // the instant shown, universal time
     TtimeZone* Zones = nullptr;     // the zone table (views set its clock to Universal before asking it)
@@ -35,8 +37,13 @@ struct ViewContext {
     std::string FontName = "Arial"; // the display font face
     bool DeepColours = false;       // deep sea and navy clock faces
     std::array<Colour, 5> HourColours{};
-    std::function<std::string(int)> Words; // the language's word for a word number
-    ZoneHitTest* HitTest = nullptr;        // filled by the world map's zone drawing when given
+    int SunShadow = 20;                      // per cent: how strongly the night darkens the world map
+    Colour NightColour = Colours::NightBlue; // the night on the world map
+    bool MoonShade = true;                   // the moon's shade on the world map
+    std::function<std::string(int)> Words;   // the language's word for a word number
+    PanelScreen Screen;                      // the screen the bottom panel's pages are measured against
+    Tsetup* Holder = nullptr;                // the settings holder at the place and instant shown
+    ZoneHitTest* HitTest = nullptr;          // filled by the world map's zone drawing when given
 };
 
 // The context of the program's current settings (font, deep colours, hour colours, words) for an instant
@@ -53,6 +60,8 @@ public:
     virtual void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const = 0;
     // The picture's name inside exported files ("World map").
     virtual QString Title() const = 0;
+    // The numbers the picture is drawn from for a size, as JSON; empty for a picture without them.
+    virtual std::string Json(QSize) const { return {}; }
 };
 
 // Keeps the astronomy engine's shared state (the last computed body, the observer, the instant, the

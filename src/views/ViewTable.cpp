@@ -15,41 +15,49 @@
 
 #include "foundation/Environment.h"
 #include "graphics/MetafileRecorder.h"
+#include "language/Dictionary.h"
+#include "places/Locations.h"
+#include "places/TimeZone.h"
+#include "settings/Settings.h"
 #include "settings/Setup.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <numbers>
 
 namespace {
 
-std::shared_ptr<const ViewPicture> MakeWorldMap(const std::set<std::string>& switches, std::string& error) {
-    MapPictureOptions options;
-    options.Shadows = !switches.count("--no-shadows");
-    options.Moon = options.Shadows && !switches.count("--no-moon");
-    options.Strip = !switches.count("--no-strip");
-    options.WhiteSea = switches.count("--white-sea") > 0;
+// The world map's switches, shared by the place map.
+const std::vector<ViewOption> MapSwitches = {
+    {"--no-shadows", "without night, the moon's shade and the marks", false, nullptr},
+    {"--no-moon", "without the moon's shade and mark", false, nullptr},
+    {"--no-strip", "without the hour strip", false, nullptr},
+    {"--white-sea", "the sea white", false, nullptr},
+};
+
+std::shared_ptr<const ViewPicture> MakeWorldMap(const ViewRequest& request, std::string& error) {
     auto zoneMap = std::make_shared<ZoneMapPicture>();
     if (!zoneMap->LoadFromFile(DefaultZoneMapFile(), error)) return nullptr;
-    return std::make_shared<MapPictureView>(std::move(zoneMap), options);
+    return std::make_shared<MapPictureView>(std::move(zoneMap),
+                                            MapOptionsOf(request.Context, request.Switches));
 }
 
 // The place map: the world map with the user's selected places, their labels and clocks.
-std::shared_ptr<const ViewPicture> MakePlaceMap(const std::set<std::string>& switches, std::string& error) {
-    MapPictureOptions options;
-    options.Shadows = !switches.count("--no-shadows");
-    options.Moon = options.Shadows && !switches.count("--no-moon");
-    options.Strip = !switches.count("--no-strip");
-    options.WhiteSea = switches.count("--white-sea") > 0;
+std::shared_ptr<const ViewPicture> MakePlaceMap(const ViewRequest& request, std::string& error) {
     auto zoneMap = std::make_shared<ZoneMapPicture>();
     if (!zoneMap->LoadFromFile(DefaultZoneMapFile(), error)) return nullptr;
     PlaceMapValues places;
     if (!ReadPlaceMapValues(places, error)) return nullptr;
     places.PixelAspect = 1;
-    return std::make_shared<PlaceMapView>(std::move(zoneMap), options, std::move(places));
+    return std::make_shared<PlaceMapView>(std::move(zoneMap), MapOptionsOf(request.Context, request.Switches),
+                                          std::move(places));
 }
 
 // A picture of the bottom panel with its numbers: the drawing is the picture's own, the numbers come from
 // `json` for a size.
-template <class Picture> class NumberedView : public NumberedPicture {
+template <class Picture> class NumberedView : public ViewPicture {
 public:
     using JsonFunction = std::string (*)(const Picture& picture, QSize size);
     template <class... Arguments>
@@ -87,67 +95,90 @@ std::string MoonNumbers(const MoonPhasePicture& picture, QSize) {
     return picture.Json();
 }
 
-// The holder's sun and moon; the limb angle and the lit percentage as asked, else as the clock face's moon
-// picture finds them.
-SunMoonValues RequestedSunMoon(Tsetup& holder, const PanelRequest& request) {
-    SunMoonValues values = SunMoonValuesOf(holder, request.Screen);
-    values.LimbAngle = request.LimbAngle.value_or(
-        LimbAngleOf(values.SunAltitude, values.SunAzimuth, values.MoonAltitude, values.MoonAzimuth));
-    if (request.Illumination) values.MoonIllumination = *request.Illumination;
+// A decimal number from min to max, the whole text.
+bool NumberIn(const std::string& text, double min, double max, double& value) {
+    char* end = nullptr;
+    if (text.empty() || text.size() > 40 || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value) && value >= min && value <= max;
+}
+
+ViewOption NumberOption(const std::string& name, const std::string& help, double min, double max) {
+    return {name, help, true, [name, min, max](const std::string& value) -> std::string {
+                double number = 0;
+                if (NumberIn(value, min, max, number)) return {};
+                char range[96];
+                std::snprintf(range, sizeof range, "%g to %g", min, max);
+                return name + " wants a number from " + range + ", not \"" + value + "\"";
+            }};
+}
+
+// The moon's lit percentage and bright-limb angle a request gives, else the holder's.
+const std::vector<ViewOption> MoonOptions = {
+    NumberOption("--illumination", "the moon's lit percentage (0 to 100; the engine's without it)", 0, 100),
+    NumberOption("--limb-angle", "the moon's bright-limb angle in radians, clockwise from the top",
+                 -2 * std::numbers::pi, 2 * std::numbers::pi),
+};
+
+// The holder's sun and moon; the limb angle and the lit percentage as asked.
+SunMoonValues RequestedSunMoon(const ViewRequest& request) {
+    const ViewContext& context = request.Context;
+    SunMoonValues values = SunMoonValuesOf(*context.Holder, context.Screen);
+    double number = 0;
+    if (const auto angle = request.Value("--limb-angle"); angle && NumberIn(*angle, -10, 10, number))
+        values.LimbAngle = number;
+    if (const auto lit = request.Value("--illumination"); lit && NumberIn(*lit, 0, 100, number))
+        values.MoonIllumination = number;
     return values;
 }
 
-ClockValues RequestedClock(Tsetup& holder, const PanelRequest& request) {
-    const SunMoonValues sky = RequestedSunMoon(holder, request);
-    ClockValues values = ClockValuesOf(holder, *holder.Zones, request.Screen);
+ClockValues RequestedClock(const ViewRequest& request) {
+    const ViewContext& context = request.Context;
+    const SunMoonValues sky = RequestedSunMoon(request);
+    ClockValues values = ClockValuesOf(*context.Holder, *context.Zones, context.Screen);
     values.LimbAngle = sky.LimbAngle;
     values.Illumination = sky.MoonIllumination;
     return values;
 }
 
-// The whole bottom panel: the clock face (square), the title strip and the sun and moon panel at its
-// natural width, side by side.
-class BottomView : public NumberedPicture {
+// The views of the bottom panel read the holder: without one they cannot be made.
+bool HolderGiven(const ViewRequest& request, std::string& error) {
+    if (request.Context.Holder && request.Context.Zones) return true;
+    error = "the bottom panel's views need the settings holder";
+    return false;
+}
+
+std::string BoxJson(const QRect& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "[%d,%d,%d,%d]", r.left(), r.top(), r.width(), r.height());
+    return text;
+}
+
+// The whole bottom panel as the window lays it out.
+class BottomView : public ViewPicture {
 public:
     BottomView(TitleValues title, SunMoonValues sky, ClockValues clock)
         : title(std::move(title), QSize(1, 1)), sky(std::move(sky), QSize(1, 1)), clock(std::move(clock)) {}
     QSize SizeFor(int width) const override { return QSize(width, int(std::lround(width * 250.0 / 1200))); }
     QString Title() const override { return QStringLiteral("Bottom panel"); }
     void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override {
-        const Parts parts = Divide(rect);
-        if (!parts.clock.isEmpty()) clock.Draw(canvas, parts.clock, context);
-        if (!parts.title.isEmpty()) title.Draw(canvas, parts.title, context);
-        if (!parts.sky.isEmpty()) sky.Draw(canvas, parts.sky, context);
+        const BottomPanelLayout parts = BottomPanelLayoutOf(rect, sky.Values().Screen);
+        if (!parts.Clock.isEmpty()) clock.Draw(canvas, parts.Clock, context);
+        if (!parts.Title.isEmpty()) title.Draw(canvas, parts.Title, context);
+        if (!parts.SunMoon.isEmpty()) sky.Draw(canvas, parts.SunMoon, context);
     }
     std::string Json(QSize size) const override {
-        const Parts parts = Divide(QRect(QPoint(0, 0), size));
-        const auto box = [](const QRect& r) {
-            char text[64];
-            std::snprintf(text, sizeof text, "[%d,%d,%d,%d]", r.left(), r.top(), r.width(), r.height());
-            return std::string(text);
-        };
+        const BottomPanelLayout parts = BottomPanelLayoutOf(QRect(QPoint(0, 0), size), sky.Values().Screen);
         Temf recorder;
-        return "{\n\"clock_box\": " + box(parts.clock) + ",\n\"title_box\": " + box(parts.title) +
-               ",\n\"sunmoon_box\": " + box(parts.sky) + ",\n\"clock\": " + clock.Json(parts.clock.size()) +
-               ",\"title\": " + TitleJson(RecordTitle(recorder, title.Values(), parts.title.size())) +
+        return "{\n\"clock_box\": " + BoxJson(parts.Clock) + ",\n\"title_box\": " + BoxJson(parts.Title) +
+               ",\n\"sunmoon_box\": " + BoxJson(parts.SunMoon) +
+               ",\n\"clock\": " + clock.Json(parts.Clock.size()) +
+               ",\"title\": " + TitleJson(RecordTitle(recorder, title.Values(), parts.Title.size())) +
                ",\"sunmoon\": " +
-               SunMoonJson(sky.Values(), RecordSunMoon(recorder, sky.Values(), parts.sky.size())) + "}\n";
+               SunMoonJson(sky.Values(), RecordSunMoon(recorder, sky.Values(), parts.SunMoon.size())) + "}\n";
     }
 
 private:
-    struct Parts {
-        QRect clock, title, sky;
-    };
-    Parts Divide(const QRect& r) const {
-        const int h = r.height();
-        const int side = std::min(h, r.width());
-        const int panel =
-            std::min(SunMoonNaturalWidth(h, sky.Values().Screen), std::max(0, r.width() - side));
-        return {QRect(r.left(), r.top(), side, h),
-                QRect(r.left() + side, r.top(), r.width() - side - panel, h),
-                QRect(r.left() + r.width() - panel, r.top(), panel, h)};
-    }
-
     TitlePicture title;
     SunMoonPicture sky;
     ClockPicture clock;
@@ -155,24 +186,21 @@ private:
 
 // ---- the sun path, the calendar pages and the tide -------------------------------------------------------
 
-std::string CheckDateValue(const std::map<std::string, std::string>& values) {
-    const auto date = values.find("--date");
+std::string CheckDate(const std::string& value) {
     int y = 0, m = 0, d = 0;
-    if (date != values.end() && !ParseViewDate(date->second, y, m, d))
+    if (!ParseViewDate(value, y, m, d))
         return "--date wants a date YYYY-MM-DD of the years " + std::to_string(FirstSunPathYear) + " to " +
-               std::to_string(LastSunPathYear) + ", not \"" + date->second + "\"";
+               std::to_string(LastSunPathYear) + ", not \"" + value + "\"";
     return {};
 }
 
-std::shared_ptr<const ViewPicture>
-MakeSunPath(const std::set<std::string>&, const std::map<std::string, std::string>& values, std::string&) {
+std::shared_ptr<const ViewPicture> MakeSunPath(const ViewRequest& request, std::string&) {
     int y = 0, m = 0, d = 0;
-    if (const auto date = values.find("--date"); date != values.end()) ParseViewDate(date->second, y, m, d);
+    if (const auto date = request.Value("--date")) ParseViewDate(*date, y, m, d);
     return std::make_shared<SunPathView>(y, m, d);
 }
 
-std::shared_ptr<const ViewPicture> MakeTide(const std::set<std::string>&,
-                                            const std::map<std::string, std::string>&, std::string& error) {
+std::shared_ptr<const ViewPicture> MakeTide(const ViewRequest&, std::string& error) {
     const std::string file = DefaultWorldOutlineFile();
     std::shared_ptr<const EmfDocument> outline = LoadWorldOutline(file, error);
     if (!outline) return nullptr;
@@ -187,56 +215,103 @@ bool WholeIn(const std::string& text, int min, int max, int& value) {
     return value >= min && value <= max;
 }
 
-std::string CheckCalendarValues(const std::map<std::string, std::string>& values) {
-    if (std::string message = CheckDateValue(values); !message.empty()) return message;
-    int v = 0;
-    if (const auto year = values.find("--year");
-        year != values.end() && !WholeIn(year->second, FirstCalendarYear, LastCalendarYear, v))
-        return "--year wants a year from " + std::to_string(FirstCalendarYear) + " to " +
-               std::to_string(LastCalendarYear) + ", not \"" + year->second + "\"";
-    if (const auto month = values.find("--month"); month != values.end() && !WholeIn(month->second, 1, 12, v))
-        return "--month wants 1 to 12, not \"" + month->second + "\"";
-    if (const auto first = values.find("--first-day");
-        first != values.end() && !WholeIn(first->second, 1, 7, v))
-        return "--first-day wants 1 (Sunday) to 7 (Saturday), not \"" + first->second + "\"";
-    return {};
+// A whole-number option from min to max with its message.
+std::function<std::string(const std::string&)> WholeCheck(int min, int max, std::string message) {
+    return [min, max, message](const std::string& value) -> std::string {
+        int v = 0;
+        return WholeIn(value, min, max, v) ? std::string() : message + ", not \"" + value + "\"";
+    };
 }
 
-std::shared_ptr<const ViewPicture> MakeCalendar(bool yearPage,
-                                                const std::map<std::string, std::string>& values) {
+std::shared_ptr<const ViewPicture> MakeCalendar(bool yearPage, const ViewRequest& request) {
     int year = 0, month = 0, day = 0, firstDay = 1;
-    if (const auto date = values.find("--date"); date != values.end())
-        ParseViewDate(date->second, year, month, day);
-    if (const auto y = values.find("--year"); y != values.end()) WholeIn(y->second, 1, 9999, year);
-    if (const auto m = values.find("--month"); m != values.end()) WholeIn(m->second, 1, 12, month);
-    if (const auto f = values.find("--first-day"); f != values.end()) WholeIn(f->second, 1, 7, firstDay);
+    if (const auto date = request.Value("--date")) ParseViewDate(*date, year, month, day);
+    if (const auto y = request.Value("--year")) WholeIn(*y, 1, 9999, year);
+    if (const auto m = request.Value("--month")) WholeIn(*m, 1, 12, month);
+    if (const auto f = request.Value("--first-day")) WholeIn(*f, 1, 7, firstDay);
     std::shared_ptr<const CalendarNotes> notes;
-    if (const auto file = values.find("--notes"); file != values.end())
-        notes = std::make_shared<CalendarNotes>(file->second);
+    if (const auto file = request.Value("--notes")) notes = std::make_shared<CalendarNotes>(*file);
     return std::make_shared<CalendarView>(yearPage, year, month, firstDay, std::move(notes));
 }
 
-const std::vector<ViewSwitch> CalendarOptions = {
-    {"--date", "a day of the month shown (YYYY-MM-DD)"},
-    {"--year", "the year shown (1583 to 3999; the place's local year at --at without it)"},
-    {"--month", "the month shown (1 to 12)"},
-    {"--first-day", "the first day of the week, 1 (Sunday) to 7 (Saturday)"},
-    {"--notes", "the notes file (INI: [month M] DAY=note)"},
+const std::vector<ViewOption> CalendarOptions = {
+    {"--date", "a day of the month shown (YYYY-MM-DD)", true, CheckDate},
+    {"--year", "the year shown (1583 to 3999; the place's local year at --at without it)", true,
+     WholeCheck(FirstCalendarYear, LastCalendarYear,
+                "--year wants a year from " + std::to_string(FirstCalendarYear) + " to " +
+                    std::to_string(LastCalendarYear))},
+    {"--month", "the month shown (1 to 12)", true, WholeCheck(1, 12, "--month wants 1 to 12")},
+    {"--first-day", "the first day of the week, 1 (Sunday) to 7 (Saturday)", true,
+     WholeCheck(1, 7, "--first-day wants 1 (Sunday) to 7 (Saturday)")},
+    {"--notes", "the notes file (INI: [month M] DAY=note)", true, nullptr},
 };
 
 // The star sky of the star file given with --stars, else of the settings' file.
-std::shared_ptr<const ViewPicture> MakeStarSky(const std::set<std::string>&,
-                                               const std::map<std::string, std::string>& values,
-                                               std::string& error) {
-    const auto given = values.find("--stars");
-    const std::string file = given != values.end() ? given->second : DefaultStarsFile(std::string());
+std::shared_ptr<const ViewPicture> MakeStarSky(const ViewRequest& request, std::string& error) {
+    const std::string file = request.Value("--stars").value_or(DefaultStarsFile(std::string()));
     auto catalogue = std::make_shared<StarCatalogue>();
     if (!ReadStarFile(file, *catalogue, error)) return nullptr;
     if (!catalogue->Message.empty()) ShowAppMessage(catalogue->Message);
     return std::make_shared<StarSkyPicture>(std::move(catalogue));
 }
 
+ViewEntry Entry(std::string name, std::string summary, QSize size, std::vector<ViewOption> options,
+                std::function<std::shared_ptr<const ViewPicture>(const ViewRequest&, std::string&)> make) {
+    ViewEntry entry;
+    entry.Name = std::move(name);
+    entry.Summary = std::move(summary);
+    entry.DefaultSize = size;
+    entry.Options = std::move(options);
+    entry.Make = std::move(make);
+    return entry;
+}
+
+// An entry of the bottom panel: drawn for a place of the list, its numbers as JSON, any size from 1 pixel.
+ViewEntry PanelEntry(std::string name, std::string summary, QSize size, std::vector<ViewOption> options,
+                     std::function<std::shared_ptr<const ViewPicture>(const ViewRequest&)> make) {
+    ViewEntry entry =
+        Entry(std::move(name), std::move(summary), size, std::move(options),
+              [make](const ViewRequest& request, std::string& error) -> std::shared_ptr<const ViewPicture> {
+                  if (!HolderGiven(request, error)) return nullptr;
+                  return make(request);
+              });
+    entry.Numbers = true;
+    entry.Coordinates = false;
+    entry.MinimumSize = QSize(1, 1);
+    return entry;
+}
+
 } // namespace
+
+std::optional<std::string> ViewRequest::Value(const std::string& name) const {
+    const auto value = Values.find(name);
+    if (value == Values.end()) return std::nullopt;
+    return value->second;
+}
+
+ViewContext ViewContextOf(Tsetup& holder, const PanelScreen& screen) {
+    TtimeZone* zones = holder.Zones.get();
+    ViewContext context = CurrentViewContext(zones ? zones->Universal : SYSTEMTIME{}, zones);
+    if (const TstLocationModel* list = holder.LocationFrame.get()) {
+        context.Place.Name = LanguageTextToUtf8(list->CurrentLabel);
+        context.Place.LatitudeDegrees = list->Latitude;
+        context.Place.LongitudeDegrees = list->Longitude;
+    }
+    if (zones) context.Place.ZoneKey = zones->CurrentKey;
+    context.SunShadow = SunShadow; // loaded with the holder's settings
+    context.NightColour = holder.NightColour;
+    context.MoonShade = holder.ShowMoonShadow;
+    context.Screen = screen;
+    context.Holder = &holder;
+    return context;
+}
+
+std::string CheckViewRequest(const ViewEntry& entry, const ViewRequest& request) {
+    for (const ViewOption& option : entry.Options)
+        if (const auto value = request.Value(option.Name); value && option.Check)
+            if (std::string message = option.Check(*value); !message.empty()) return message;
+    return {};
+}
 
 bool ParseViewDate(const std::string& text, int& year, int& month, int& day) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
@@ -251,174 +326,103 @@ bool ParseViewDate(const std::string& text, int& year, int& month, int& day) {
 }
 
 const std::vector<ViewEntry>& ViewTable() {
-    static const std::vector<ViewEntry> table = {
-        {"map",
-         "the world map: zones by local hour, night, the moon's shade, the hour strip",
-         1920,
-         {{"--no-shadows", "without night, the moon's shade and the marks"},
-          {"--no-moon", "without the moon's shade and mark"},
-          {"--no-strip", "without the hour strip"},
-          {"--white-sea", "the sea white"}},
-         MakeWorldMap,
-         nullptr,
-         {},
-         {},
-         nullptr,
-         nullptr},
-        {"places",
-         "the place map: the world map with the selected places of the list, their labels and local times",
-         1920,
-         {{"--no-shadows", "without night, the moon's shade and the marks"},
-          {"--no-moon", "without the moon's shade and mark"},
-          {"--no-strip", "without the hour strip"},
-          {"--white-sea", "the sea white"}},
-         MakePlaceMap,
-         nullptr,
-         {},
-         {},
-         nullptr,
-         nullptr},
-        {"title",
-         "the title strip: the place, its time and date, its coordinates, rise and set times, the maker line",
-         1000,
-         {},
-         nullptr,
-         [](Tsetup& holder, const PanelRequest& request,
-            std::string&) -> std::shared_ptr<const NumberedPicture> {
-             return std::make_shared<NumberedView<TitlePicture>>(
-                 TitleNumbers, TitleValuesOf(holder, request.Screen), QSize(1000, 250));
-         },
-         QSize(1000, 250),
-         {},
-         nullptr,
-         nullptr},
-        {"sunmoon",
-         "the sun and moon panel: both bodies as through a telescope, the sky, the grid, the earth's shadow",
-         650,
-         {},
-         nullptr,
-         [](Tsetup& holder, const PanelRequest& request,
-            std::string&) -> std::shared_ptr<const NumberedPicture> {
-             return std::make_shared<NumberedView<SunMoonPicture>>(
-                 SunMoonNumbers, RequestedSunMoon(holder, request), QSize(650, 300));
-         },
-         QSize(650, 300),
-         {},
-         nullptr,
-         nullptr},
-        {"clock",
-         "the clock face: the dial, the moon's phase, the hands and the state's name through the arch",
-         300,
-         {},
-         nullptr,
-         [](Tsetup& holder, const PanelRequest& request,
-            std::string&) -> std::shared_ptr<const NumberedPicture> {
-             return std::make_shared<NumberedView<ClockPicture>>(ClockNumbers,
-                                                                 RequestedClock(holder, request));
-         },
-         QSize(300, 300),
-         {},
-         nullptr,
-         nullptr},
-        {"moon",
-         "the moon's phase as the clock face shows it",
-         200,
-         {},
-         nullptr,
-         [](Tsetup& holder, const PanelRequest& request,
-            std::string&) -> std::shared_ptr<const NumberedPicture> {
-             const SunMoonValues sky = RequestedSunMoon(holder, request);
-             return std::make_shared<NumberedView<MoonPhasePicture>>(MoonNumbers, sky.LimbAngle,
-                                                                     sky.MoonIllumination);
-         },
-         QSize(200, 200),
-         {},
-         nullptr,
-         nullptr},
-        {"bottom",
-         "the whole bottom panel: the clock face, the title strip and the sun and moon panel side by side",
-         1200,
-         {},
-         nullptr,
-         [](Tsetup& holder, const PanelRequest& request,
-            std::string&) -> std::shared_ptr<const NumberedPicture> {
-             // The moon picture first: it sets the limb angle the panel shows.
-             ClockValues clock = RequestedClock(holder, request);
-             SunMoonValues sky = RequestedSunMoon(holder, request);
-             return std::make_shared<BottomView>(TitleValuesOf(holder, request.Screen), std::move(sky),
-                                                 std::move(clock));
-         },
-         QSize(1200, 250),
-         {},
-         nullptr,
-         nullptr},
-        {"sunpath",
-         "the sun path: the sun's altitude against its azimuth over a year, the chosen day in red",
-         1950,
-         {},
-         nullptr,
-         nullptr,
-         {},
-         {{"--date", "the day drawn in red (YYYY-MM-DD; the place's local date at --at without it)"}},
-         CheckDateValue,
-         MakeSunPath},
-        {"tide",
-         "the tide: the world's tide levels with the coasts, the place's level and its curve over a day",
-         1440,
-         {},
-         nullptr,
-         nullptr,
-         {},
-         {},
-         nullptr,
-         MakeTide},
-        {"calendar",
-         "the month page: a box for every day with its moon and its note",
-         1485,
-         {},
-         nullptr,
-         nullptr,
-         {},
-         CalendarOptions,
-         CheckCalendarValues,
-         [](const std::set<std::string>&, const std::map<std::string, std::string>& values, std::string&) {
-             return MakeCalendar(false, values);
-         }},
-        {"calendar-year",
-         "the year page: the twelve months under common weekday columns, full and new moons marked",
-         1485,
-         {},
-         nullptr,
-         nullptr,
-         {},
-         CalendarOptions,
-         CheckCalendarValues,
-         [](const std::set<std::string>&, const std::map<std::string, std::string>& values, std::string&) {
-             return MakeCalendar(true, values);
-         }},
-        {"stars",
-         "the star sky: the stars, the planets, the sun and the moon above the place, the horizon round them",
-         1000,
-         {},
-         nullptr,
-         nullptr,
-         {},
-         {{"--stars",
-           "the star file (CSV: ra_deg,dec_deg,mag,bv,name; the data folder's stars.csv without it)"}},
-         nullptr,
-         MakeStarSky},
-        {"planets",
-         "the planets: altitude, azimuth, distance and the rise and set in the next 24 hours at the place",
-         800,
-         {},
-         nullptr,
-         nullptr,
-         {},
-         {},
-         nullptr,
-         [](const std::set<std::string>&, const std::map<std::string, std::string>&, std::string&)
-             -> std::shared_ptr<const ViewPicture> { return std::make_shared<PlanetsPicture>(); }},
-    };
+    static const std::vector<ViewEntry> table = [] {
+        std::vector<ViewEntry> views;
+        ViewEntry map =
+            Entry("map", "the world map: zones by local hour, night, the moon's shade, the hour strip",
+                  QSize(1920, 0), MapSwitches, MakeWorldMap);
+        map.Animates = true;
+        map.FixedProportions = true;
+        views.push_back(map);
+        ViewEntry places =
+            Entry("places",
+                  "the place map: the world map with the selected places of the list, their labels and "
+                  "local times",
+                  QSize(1920, 0), MapSwitches, MakePlaceMap);
+        places.FixedProportions = true;
+        views.push_back(places);
+        views.push_back(PanelEntry(
+            "title",
+            "the title strip: the place, its time and date, its coordinates, rise and set times, the maker "
+            "line",
+            QSize(1000, 250), {}, [](const ViewRequest& request) -> std::shared_ptr<const ViewPicture> {
+                const ViewContext& context = request.Context;
+                return std::make_shared<NumberedView<TitlePicture>>(
+                    TitleNumbers, TitleValuesOf(*context.Holder, context.Screen), QSize(1000, 250));
+            }));
+        views.push_back(PanelEntry("sunmoon",
+                                   "the sun and moon panel: both bodies as through a telescope, the sky, the "
+                                   "grid, the earth's shadow",
+                                   QSize(650, 300), MoonOptions,
+                                   [](const ViewRequest& request) -> std::shared_ptr<const ViewPicture> {
+                                       return std::make_shared<NumberedView<SunMoonPicture>>(
+                                           SunMoonNumbers, RequestedSunMoon(request), QSize(650, 300));
+                                   }));
+        views.push_back(PanelEntry(
+            "clock",
+            "the clock face: the dial, the moon's phase, the hands and the state's name through the arch",
+            QSize(300, 300), MoonOptions,
+            [](const ViewRequest& request) -> std::shared_ptr<const ViewPicture> {
+                return std::make_shared<NumberedView<ClockPicture>>(ClockNumbers, RequestedClock(request));
+            }));
+        views.push_back(
+            PanelEntry("moon", "the moon's phase as the clock face shows it", QSize(200, 200), MoonOptions,
+                       [](const ViewRequest& request) -> std::shared_ptr<const ViewPicture> {
+                           const SunMoonValues sky = RequestedSunMoon(request);
+                           return std::make_shared<NumberedView<MoonPhasePicture>>(MoonNumbers, sky.LimbAngle,
+                                                                                   sky.MoonIllumination);
+                       }));
+        views.push_back(PanelEntry(
+            "bottom",
+            "the whole bottom panel: the clock face, the title strip and the sun and moon panel side by side",
+            QSize(1200, 250), MoonOptions,
+            [](const ViewRequest& request) -> std::shared_ptr<const ViewPicture> {
+                const ViewContext& context = request.Context;
+                return std::make_shared<BottomView>(TitleValuesOf(*context.Holder, context.Screen),
+                                                    RequestedSunMoon(request), RequestedClock(request));
+            }));
+        views.push_back(
+            Entry("sunpath",
+                  "the sun path: the sun's altitude against its azimuth over a year, the chosen day in red",
+                  QSize(1950, 0),
+                  {{"--date", "the day drawn in red (YYYY-MM-DD; the place's local date at --at without it)",
+                    true, CheckDate}},
+                  MakeSunPath));
+        views.push_back(
+            Entry("tide",
+                  "the tide: the world's tide levels with the coasts, the place's level and its curve over "
+                  "a day",
+                  QSize(1440, 0), {}, MakeTide));
+        views.push_back(Entry("calendar", "the month page: a box for every day with its moon and its note",
+                              QSize(1485, 0), CalendarOptions, [](const ViewRequest& request, std::string&) {
+                                  return MakeCalendar(false, request);
+                              }));
+        views.push_back(
+            Entry("calendar-year",
+                  "the year page: the twelve months under common weekday columns, full and new moons marked",
+                  QSize(1485, 0), CalendarOptions,
+                  [](const ViewRequest& request, std::string&) { return MakeCalendar(true, request); }));
+        views.push_back(
+            Entry("stars",
+                  "the star sky: the stars, the planets, the sun and the moon above the place, the horizon "
+                  "round them",
+                  QSize(1000, 0),
+                  {{"--stars",
+                    "the star file (CSV: ra_deg,dec_deg,mag,bv,name; the data folder's stars.csv without it)",
+                    true, nullptr}},
+                  MakeStarSky));
+        views.push_back(Entry(
+            "planets",
+            "the planets: altitude, azimuth, distance and the rise and set in the next 24 hours at the "
+            "place",
+            QSize(800, 0), {}, [](const ViewRequest&, std::string&) -> std::shared_ptr<const ViewPicture> {
+                return std::make_shared<PlanetsPicture>();
+            }));
+        // The pages drawn for a place at a date of the calendar's years.
+        for (ViewEntry& view : views)
+            if (view.DefaultSize.height() == 0 && !view.FixedProportions) view.FirstYear = FirstSunPathYear;
+        return views;
+    }();
     return table;
 }
 
