@@ -136,7 +136,7 @@ TEST_F(TavIndexTest, SideFilesByteForByte) {
               (IndexRecord{5, 0, 6, 7, 8}));
 }
 
-// Mend: repeated headings and captions each keep their own values (the block is walked by position).
+// repeated headings and captions each keep their own values (the block is walked by position).
 TEST_F(TavIndexTest, RepeatedNamesKeepTheirOwnValues) {
     auto book = OpenBytes(BookBytes("[A]\r\nx=1\r\nx=2\r\n[B]\r\ny=3\r\n[A]\r\nx=4\r\n"));
     ASSERT_EQ(book->Chapters().size(), 3u);
@@ -164,7 +164,7 @@ TEST_F(TavIndexTest, BooksWithoutAnIndexGiveNoSideFiles) {
     }
 }
 
-// Mend: staleness compares instants to the nanosecond, so a book rewritten within the same second gets
+// staleness compares instants to the nanosecond, so a book rewritten within the same second gets
 // a fresh outline; a side file not older than the book is used unchanged.
 TEST_F(TavIndexTest, StaleSideFilesAreWrittenAgain) {
     const std::string name = Path("book.tav");
@@ -199,7 +199,7 @@ TEST_F(TavIndexTest, StaleSideFilesAreWrittenAgain) {
     }
 }
 
-// Mend: the side file name replaces the extension and is never the book; a folder that cannot be
+// the side file name replaces the extension and is never the book; a folder that cannot be
 // written sends the side files to the working folder.
 TEST_F(TavIndexTest, SideFileNames) {
     const struct {
@@ -250,7 +250,7 @@ TEST_F(TavIndexTest, SideFilesThatCannotBeWrittenBesideTheBookGoToTheWorkingFold
     }
 }
 
-// Mend: no outline line reaches 255 characters (the outline reader would end there); UTF-8 stays whole.
+// no outline line reaches 255 characters (the outline reader would end there); UTF-8 stays whole.
 TEST_F(TavIndexTest, LongCaptionsAreCut) {
     const std::string longCaption = std::string(240, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
     const std::string heading(300, 'h');
@@ -349,7 +349,7 @@ TEST_F(IndexLayoutTest, LinesStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(lines[2820], u"1");
 }
 
-// Mend: chapters without entries break the page too; an exactly full page adds no blank page; every
+// chapters without entries break the page too; an exactly full page adds no blank page; every
 // line stays above the page number.
 TEST_F(IndexLayoutTest, NoLineFallsOffAndNoPageIsEmpty) {
     const struct {

@@ -321,7 +321,7 @@ TEST_F(TavReadTest, ManyMembersAreRefused) {
     EXPECT_NE(error.find("more than 10000 members"), std::string::npos) << error;
 }
 
-// Mend: a stale temppage.bin left in the folder never becomes the page; members replace older files.
+// a stale temppage.bin left in the folder never becomes the page; members replace older files.
 TEST_F(TavReadTest, AStaleMemberNeverBecomesThePage) {
     auto book = Open(SaveBytes(BookWithData(ZipOf({{"other.bin", "new"}}))));
     WriteFileAtomic(book->BookFolder() + "temppage.bin", PagePicture(9));
@@ -367,7 +367,7 @@ TEST_F(TavReadTest, BookFolderStampFormat) {
     EXPECT_EQ(BookFolderStamp(name), "5 " + month + " 2026 07-04");
 }
 
-// Mend: two books of the same minute open at once get folders of their own; leftovers are emptied.
+// two books of the same minute open at once get folders of their own; leftovers are emptied.
 TEST_F(TavReadTest, BooksOfTheSameMinuteGetFoldersOfTheirOwn) {
     const std::string a = Save(SmallBook(2, true), "a.tav");
     const std::string b = Save(SmallBook(3, false), "b.tav");

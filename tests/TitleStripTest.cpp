@@ -310,7 +310,7 @@ TEST_F(TitleHolderTest, RenderTitleGivesItsNumbersAndRefusesBadArguments) {
     EXPECT_EQ(settings_test::ReadText(data + "vantor.ini").find("background colour"), std::string::npos);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"title", "--place", "Atlantis", "--json"},
-          {"title", "--size", "1000", "--json"},
+          {"title", "--size", "0x250", "--json"},
           {"title", "--screen", "0x0", "--json"},
           {"title", "--set", "novalue", "--json"},
           {"title", "--json", "-o", Path("t.png")},

@@ -164,24 +164,6 @@ bool ParseInstant(const std::string& text, SYSTEMTIME& time) {
     return true;
 }
 
-SYSTEMTIME UniversalNow() {
-    using namespace std::chrono;
-    const auto now = floor<milliseconds>(system_clock::now());
-    const auto days = floor<std::chrono::days>(now);
-    const year_month_day date(days);
-    const hh_mm_ss<milliseconds> clock(now - days);
-    SYSTEMTIME time;
-    time.wYear = static_cast<std::uint16_t>(static_cast<int>(date.year()));
-    time.wMonth = static_cast<std::uint16_t>(static_cast<unsigned>(date.month()));
-    time.wDay = static_cast<std::uint16_t>(static_cast<unsigned>(date.day()));
-    time.wDayOfWeek = static_cast<std::uint16_t>(weekday(days).c_encoding());
-    time.wHour = static_cast<std::uint16_t>(clock.hours().count());
-    time.wMinute = static_cast<std::uint16_t>(clock.minutes().count());
-    time.wSecond = static_cast<std::uint16_t>(clock.seconds().count());
-    time.wMilliseconds = static_cast<std::uint16_t>(clock.subseconds().count());
-    return time;
-}
-
 std::string IsoLocalText(const SYSTEMTIME& t) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour,

@@ -74,8 +74,6 @@ bool ParseNumber(const std::string& text, double& value);
 bool ParseDigits(std::string_view text, int& value);
 // YYYY-MM-DDTHH:MM[:SS]Z, a valid date of years 1 to 3999; the day of week is filled in.
 bool ParseInstant(const std::string& text, SYSTEMTIME& time);
-// The computer's clock in universal time, milliseconds included.
-SYSTEMTIME UniversalNow();
 // YYYY-MM-DDTHH:MM:SS of the record, without offset.
 std::string IsoLocalText(const SYSTEMTIME& time);
 // A double that reads back to the same value; JSON has no NaN or infinity, so those become null.

@@ -1,7 +1,6 @@
 // View > Place map.
 #include "app/PlaceMapWindow.h"
 
-#include "app/CommandLine.h"
 #include "foundation/Environment.h"
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"

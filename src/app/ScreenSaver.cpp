@@ -1,6 +1,5 @@
 // The screen saver: one full-screen window per screen, the picture of the settings' choice, closed by input.
 #include "app/ScreenSaver.h"
-#include "app/CommandLine.h"
 #include "app/ViewWindows.h"
 
 #include "foundation/DataFolder.h"

@@ -1,7 +1,9 @@
 // Calendar arithmetic, time scales, the engine state AstroState and the shared coordinate helpers.
 #include "astro/Calendar.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -330,4 +332,22 @@ double TanSafe(double x) {
     const double c = std::cos(x);
     if (std::fabs(c) < 1e-30) return 9.9e32;
     return std::sin(x) / c;
+}
+
+SYSTEMTIME UniversalNow() {
+    using namespace std::chrono;
+    const auto now = floor<milliseconds>(system_clock::now());
+    const auto days = floor<std::chrono::days>(now);
+    const year_month_day date(days);
+    const hh_mm_ss<milliseconds> clock(now - days);
+    SYSTEMTIME time;
+    time.wYear = static_cast<std::uint16_t>(static_cast<int>(date.year()));
+    time.wMonth = static_cast<std::uint16_t>(static_cast<unsigned>(date.month()));
+    time.wDay = static_cast<std::uint16_t>(static_cast<unsigned>(date.day()));
+    time.wDayOfWeek = static_cast<std::uint16_t>(weekday(days).c_encoding());
+    time.wHour = static_cast<std::uint16_t>(clock.hours().count());
+    time.wMinute = static_cast<std::uint16_t>(clock.minutes().count());
+    time.wSecond = static_cast<std::uint16_t>(clock.seconds().count());
+    time.wMilliseconds = static_cast<std::uint16_t>(clock.subseconds().count());
+    return time;
 }

@@ -181,3 +181,6 @@ double SqrtCut(double x);
 double ArcSinRatio(double r, double y); // arcsine of y / r, radians
 double ArcCosRatio(double r, double x); // arccosine of x / r, radians
 double TanSafe(double x);
+
+// The computer's clock in universal time, milliseconds included.
+SYSTEMTIME UniversalNow();

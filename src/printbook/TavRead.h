@@ -126,7 +126,7 @@ public:
     // a message for damaged data.
     std::string PageFile(int n, std::string& error);
 
-    // Clamps the range as the Part says (nothing for a book without pages), writes the page files and
+    // Clamps the range to the book's pages (nothing for a book without pages), writes the page files and
     // gives their names; false when the progress window was aborted or a page failed (message in error).
     bool PreparePages(int first, int last, std::vector<std::string>& names, std::string& error);
     // PreparePages, then PrintEmfFiles with PrintSetup.
