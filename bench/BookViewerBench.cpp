@@ -5,9 +5,9 @@
 #include "BenchBook.h"
 #include "BenchSupport.h"
 #include "graphics/MetafileRecorder.h"
-#include "printbook/BookViewer.h"
-#include "printbook/IndexTree.h"
-#include "printbook/PageViewer.h"
+#include "ui/book/BookViewer.h"
+#include "ui/book/IndexTree.h"
+#include "ui/book/PageViewer.h"
 #include "printbook/TavRead.h"
 #include "printbook/TavWrite.h"
 

@@ -1,12 +1,12 @@
 // The options dialog's opening (the first, which loads the font list, and later ones), a click on an
 // option until its file is written, and 10 000 progress calls.
 #include "BenchSupport.h"
-#include "dialogs/Qordlg.h"
-#include "dialogs/Wait.h"
+#include "ui/common/Qordlg.h"
+#include "ui/common/Wait.h"
 #include "places/TimeZone.h"
-#include "settings/GeneralOptions.h"
+#include "ui/settings/GeneralOptions.h"
 #include "settings/Settings.h"
-#include "settings/SettingsFrame.h"
+#include "ui/settings/SettingsFrame.h"
 #include "settings/Setup.h"
 
 #include <QApplication>

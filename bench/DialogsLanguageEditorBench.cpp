@@ -3,8 +3,8 @@
 #include "BenchSupport.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
-#include "settings/LanguageFrame.h"
-#include "settings/ZoneEditorFrame.h"
+#include "ui/settings/LanguageFrame.h"
+#include "ui/settings/ZoneEditorFrame.h"
 
 #include <QApplication>
 #include <QTableWidget>

@@ -3,15 +3,15 @@
 // which this file makes when none exists yet; its name keeps it next to DialogsBench.cpp, before the files
 // whose benchmarks make a QGuiApplication (the files are taken in name order).
 #include "TestSupport.h"
-#include "app/MainWindow.h"
-#include "app/ViewWindows.h"
+#include "app/window/MainWindow.h"
+#include "ui/views/ViewWindows.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
 #include "language/Dictionary.h"
-#include "views/CalendarFrame.h"
-#include "views/PageWindow.h"
-#include "views/SunPathFrame.h"
-#include "views/TideFrame.h"
+#include "ui/views/CalendarFrame.h"
+#include "ui/views/PageWindow.h"
+#include "ui/views/SunPathFrame.h"
+#include "ui/views/TideFrame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // the place map at 1920 x 960 with every place shown, Select all, and the place finder's load and search.
 #include "BenchSupport.h"
 #include "TestSupport.h"
-#include "dialogs/LocationFrame.h"
-#include "dialogs/PlaceFinderDialog.h"
+#include "ui/settings/LocationFrame.h"
+#include "ui/common/PlaceFinderDialog.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
 #include "places/Locations.h"

@@ -9,7 +9,7 @@
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 #include "views/ClockFace.h"
-#include "views/PanelFrames.h"
+#include "ui/views/PanelFrames.h"
 #include "views/SunMoon.h"
 #include "views/TitleStrip.h"
 

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "BenchSupport.h"
-#include "app/TimeLapse.h"
+#include "app/cli/TimeLapse.h"
 #include "graphics/PainterCanvas.h"
 #include "places/TimeZone.h"
 #include "views/PlanetTable.h"

@@ -1,6 +1,6 @@
 // The "book" command: making the almanac, describing a book with its side files, pages, printing, and the
 // statuses of bad command lines, damaged books and outputs that cannot be written.
-#include "app/BookCommand.h"
+#include "app/cli/BookCommand.h"
 #include "BookFixture.h"
 
 #include "foundation/FileIo.h"

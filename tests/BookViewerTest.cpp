@@ -1,12 +1,12 @@
 // The book viewer over books made by the writer: opening, page turns, links, index clicks, the buttons,
 // the divider, the layout for books with and without index or pages, errors, and the book window list.
-#include "printbook/BookViewer.h"
+#include "ui/book/BookViewer.h"
 #include "BookFixture.h"
 #include "foundation/FileIo.h"
 #include "foundation/Utilities.h"
 #include "printbook/BookColours.h"
-#include "printbook/IndexTree.h"
-#include "printbook/PageViewer.h"
+#include "ui/book/IndexTree.h"
+#include "ui/book/PageViewer.h"
 
 #include <QComboBox>
 #include <QLabel>

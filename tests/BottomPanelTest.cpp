@@ -3,8 +3,8 @@
 // general options' handlers, and "render bottom".
 #include "SettingsFixture.h"
 
-#include "app/BottomPanel.h"
-#include "app/MapCommands.h"
+#include "ui/views/BottomPanel.h"
+#include "app/cli/MapCommands.h"
 #include "foundation/IniStore.h"
 #include "graphics/MetafileRecorder.h"
 #include "places/Locations.h"

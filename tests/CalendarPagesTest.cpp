@@ -2,17 +2,17 @@
 // marks at the place's local noon, the moon icon's side, the notes file, the coming notes; "vantor calendar"
 // and "vantor render calendar".
 #include "views/CalendarPages.h"
-#include "app/CalendarCommand.h"
-#include "app/MainWindow.h"
-#include "app/MapCommands.h"
-#include "app/ViewWindows.h"
+#include "app/cli/CalendarCommand.h"
+#include "app/window/MainWindow.h"
+#include "app/cli/MapCommands.h"
+#include "ui/views/ViewWindows.h"
 #include "astro/Moon.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
 #include "language/Dictionary.h"
 #include "settings/Settings.h"
-#include "views/CalendarFrame.h"
-#include "views/OwnerDraw.h"
+#include "ui/views/CalendarFrame.h"
+#include "ui/common/OwnerDraw.h"
 
 #include "SettingsFixture.h"
 

@@ -2,7 +2,7 @@
 // safety, the state's name of an unknown zone, the composed clock's pixels and "render clock" and "moon".
 #include "SettingsFixture.h"
 
-#include "app/MapCommands.h"
+#include "app/cli/MapCommands.h"
 #include "foundation/IniStore.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
@@ -10,7 +10,7 @@
 #include "places/TimeZone.h"
 #include "settings/Setup.h"
 #include "views/ClockFace.h"
-#include "views/PanelFrames.h"
+#include "ui/views/PanelFrames.h"
 #include "views/SunMoon.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Tests of the commands' option parser: declared flags and options, positional words, help, the messages and
 // statuses of a wrong command line, the readers of instants and numbers, and the language-file lookup.
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // after Abort, the PNG, and the user's files left as they were.
 #include "SettingsFixture.h"
 
-#include "app/MapCommands.h"
+#include "app/cli/MapCommands.h"
 #include "foundation/Environment.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"

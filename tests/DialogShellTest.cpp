@@ -1,9 +1,9 @@
 // Tests of the dialog shell and the widget scaling: sizes round a hosted frame, the buttons' results and
 // events, the main window's calls, the scaled fonts and the grab file.
-#include "dialogs/Qordlg.h"
+#include "ui/common/Qordlg.h"
 #include "foundation/Environment.h"
-#include "printbook/UiScaling.h"
-#include "settings/Frame.h"
+#include "ui/common/UiScaling.h"
+#include "ui/common/Frame.h"
 
 #include <QDir>
 #include <QFile>

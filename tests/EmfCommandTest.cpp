@@ -1,5 +1,5 @@
 // The "emf" command: record listings, playing into PNG, SVG and PDF, and damaged input.
-#include "app/EmfCommand.h"
+#include "app/cli/EmfCommand.h"
 
 #include <QFile>
 #include <QImage>

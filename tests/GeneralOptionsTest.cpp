@@ -1,18 +1,18 @@
 // Tests of the general options frame, the font chooser and the settings frame: controls filled from the
 // settings without running a handler, each handler writing its key and run-time value and raising its
 // event, the picture and colour dialogs, the date and time program, the tab bar.
-#include "settings/GeneralOptions.h"
+#include "ui/settings/GeneralOptions.h"
 #include "BookFixture.h"
 #include "SettingsFixture.h"
 #include "foundation/DataFolder.h"
-#include "app/MainWindow.h"
-#include "app/SettingsFrames.h"
+#include "app/window/MainWindow.h"
+#include "ui/settings/SettingsFrames.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
-#include "printbook/BookViewer.h"
-#include "settings/FontChooser.h"
-#include "settings/SettingsFrame.h"
+#include "ui/book/BookViewer.h"
+#include "ui/settings/FontChooser.h"
+#include "ui/settings/SettingsFrame.h"
 #include "settings/Setup.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The chunked line reader against a plain splitter at many chunk sizes, and the index tree: headings,
 // opening and closing, selection, tags, repeated loading, painting and the scroll bar.
-#include "printbook/IndexTree.h"
+#include "ui/book/IndexTree.h"
 #include "foundation/FileIo.h"
 #include "foundation/Utilities.h"
 #include "printbook/BookColours.h"

@@ -1,5 +1,5 @@
 // Tests of the "vantor info" command: JSON keys and values, the readable page, bad arguments.
-#include "app/InfoCommand.h"
+#include "app/cli/InfoCommand.h"
 
 #include "astro/Calendar.h"
 

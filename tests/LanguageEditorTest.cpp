@@ -7,7 +7,7 @@
 #include "language/Dictionary.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
-#include "settings/LanguageFrame.h"
+#include "ui/settings/LanguageFrame.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,8 +1,8 @@
 // Tests of the web and mail links and the about box: fake xdg-open, xdg-email and sendmail on PATH log
 // their arguments and input, so the tests see exactly what would be started.
-#include "dialogs/Links.h"
+#include "ui/common/Links.h"
 #include "TestSupport.h"
-#include "dialogs/About.h"
+#include "ui/common/About.h"
 #include "foundation/Environment.h"
 
 #include <QDir>

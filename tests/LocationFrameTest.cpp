@@ -3,10 +3,10 @@
 // pixels.
 #include "SettingsFixture.h"
 
-#include "dialogs/DegreeDialog.h"
-#include "dialogs/LocationFrame.h"
-#include "dialogs/PlaceFinderDialog.h"
-#include "dialogs/Qordlg.h"
+#include "ui/common/DegreeDialog.h"
+#include "ui/settings/LocationFrame.h"
+#include "ui/common/PlaceFinderDialog.h"
+#include "ui/common/Qordlg.h"
 #include "foundation/IniStore.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"

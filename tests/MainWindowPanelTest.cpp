@@ -3,19 +3,19 @@
 // and the texts of its menus and messages in another language.
 #include "SettingsFixture.h"
 
-#include "app/BottomPanel.h"
-#include "app/HelpWindow.h"
-#include "app/MainWindow.h"
-#include "app/OptionsMenu.h"
-#include "dialogs/Qordlg.h"
+#include "ui/views/BottomPanel.h"
+#include "ui/common/HelpWindow.h"
+#include "app/window/MainWindow.h"
+#include "app/window/OptionsMenu.h"
+#include "ui/common/Qordlg.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
 #include "places/Locations.h"
-#include "settings/GeneralOptions.h"
-#include "settings/SettingsFrame.h"
+#include "ui/settings/GeneralOptions.h"
+#include "ui/settings/SettingsFrame.h"
 #include "settings/Setup.h"
-#include "views/PanelFrames.h"
+#include "ui/views/PanelFrames.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 // socket, and files dropped on it.
 #include "SettingsFixture.h"
 
-#include "app/BottomPanel.h"
-#include "app/MainWindow.h"
-#include "app/SingleInstance.h"
-#include "app/WindowPlacement.h"
+#include "ui/views/BottomPanel.h"
+#include "app/window/MainWindow.h"
+#include "app/window/SingleInstance.h"
+#include "app/window/WindowPlacement.h"
 #include "foundation/IniStore.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // The zoom control (offers, buttons, thumb drag, hint) and the page viewer (fits, zoom, scroll, links,
 // mouse modes, read-out, render pixels, document mode, the held scale).
-#include "printbook/PageViewer.h"
+#include "ui/book/PageViewer.h"
 #include "foundation/Utilities.h"
 #include "graphics/MetafileRecorder.h"
 #include "printbook/BookColours.h"
-#include "printbook/Zoom.h"
+#include "ui/book/Zoom.h"
 
 #include <QApplication>
 #include <QLabel>

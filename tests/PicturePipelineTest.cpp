@@ -1,7 +1,7 @@
 // The picture pipeline: pictures to files and the printer (a recording's printed page too), what a canvas
 // says of its device, views drawn from a context of values (own hit test, the engine left as it was), the
 // widget that shows a view, the table of views behind "vantor render".
-#include "app/MapCommands.h"
+#include "app/cli/MapCommands.h"
 #include "graphics/EmfCanvas.h"
 #include "graphics/EmfDecode.h"
 #include "graphics/EmfDocument.h"
@@ -12,8 +12,8 @@
 #include "graphics/PictureMemory.h"
 #include "places/TimeZone.h"
 #include "views/MapPicture.h"
-#include "views/PageWindow.h"
-#include "views/PictureWidget.h"
+#include "ui/views/PageWindow.h"
+#include "ui/views/PictureWidget.h"
 #include "views/ViewTable.h"
 #include "views/WorldMap.h"
 

@@ -1,9 +1,9 @@
 // Tests of "vantor places", "vantor find-place" and "vantor angle": the list as JSON, each edit read back
 // from the file, bad input refused with status 2 and the file untouched.
-#include "app/PlacesCommand.h"
+#include "app/cli/PlacesCommand.h"
 #include "SettingsFixture.h"
 
-#include "app/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "foundation/DataFolder.h"
 #include "foundation/IniStore.h"
 #include "settings/Setup.h"

@@ -2,8 +2,8 @@
 // the rows' values, and "vantor render planets" and "vantor render stars".
 #include "TestSupport.h"
 
-#include "app/MapCommands.h"
-#include "app/PlanetsWindow.h"
+#include "app/cli/MapCommands.h"
+#include "ui/views/PlanetsWindow.h"
 #include "astro/PlanetEvents.h"
 #include "astro/Planets.h"
 #include "views/PlanetTable.h"

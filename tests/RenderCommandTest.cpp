@@ -1,11 +1,11 @@
 // "vantor render" and "vantor zone": every view of the table in every format, arguments, the picture's size
 // and layers in each format, the zone at a point; and the main window's map: redrawn only when it changes,
 // the zone under the pointer, export.
-#include "app/MainWindow.h"
-#include "app/MapCommands.h"
+#include "app/window/MainWindow.h"
+#include "app/cli/MapCommands.h"
 #include "graphics/EmfDocument.h"
 #include "settings/Setup.h"
-#include "views/MapView.h"
+#include "ui/views/MapView.h"
 #include "views/ViewTable.h"
 #include "views/WorldMap.h"
 

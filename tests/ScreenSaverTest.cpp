@@ -3,7 +3,7 @@
 // the mouse beyond a few pixels (not on a jitter).
 #include "SettingsFixture.h"
 
-#include "app/ScreenSaver.h"
+#include "ui/views/ScreenSaver.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
 #include "settings/Setup.h"

@@ -1,8 +1,8 @@
 // Tests of "vantor settings" and "vantor about": values checked as the options dialog checks them, the
 // file untouched by a refused value, the list and the about facts as JSON.
-#include "app/SettingsCommand.h"
+#include "app/cli/SettingsCommand.h"
 #include "SettingsFixture.h"
-#include "app/InfoCommand.h"
+#include "app/cli/InfoCommand.h"
 #include "foundation/DataFolder.h"
 #include "settings/Setup.h"
 

@@ -2,7 +2,7 @@
 // and their reports, rise and set times, the information texts and the helpers for the views.
 #include "SettingsFixture.h"
 
-#include "app/InfoCommand.h"
+#include "app/cli/InfoCommand.h"
 #include "astro/Moon.h"
 #include "astro/Sphere.h"
 #include "astro/Sun.h"

@@ -3,13 +3,13 @@
 // views, the frame, and "render sunmoon".
 #include "SettingsFixture.h"
 
-#include "app/MapCommands.h"
+#include "app/cli/MapCommands.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
 #include "language/Words.h"
 #include "places/Locations.h"
 #include "settings/Setup.h"
-#include "views/PanelFrames.h"
+#include "ui/views/PanelFrames.h"
 #include "views/SunMoon.h"
 
 #include <QImage>

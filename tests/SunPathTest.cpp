@@ -1,17 +1,17 @@
 // The sun path diagram: chart placement, segments across the side edge, hour labels, caption, the texts of
 // the page, the engine left as it was; "vantor sunpath" and "vantor render sunpath".
 #include "views/SunPath.h"
-#include "app/MainWindow.h"
-#include "app/MapCommands.h"
-#include "app/SunPathCommand.h"
-#include "app/ViewWindows.h"
+#include "app/window/MainWindow.h"
+#include "app/cli/MapCommands.h"
+#include "app/cli/SunPathCommand.h"
+#include "ui/views/ViewWindows.h"
 #include "astro/Sun.h"
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
 #include "places/Locations.h"
 #include "settings/Setup.h"
 #include "views/MapGeometry.h"
-#include "views/SunPathFrame.h"
+#include "ui/views/SunPathFrame.h"
 
 #include "SettingsFixture.h"
 

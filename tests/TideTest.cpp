@@ -1,15 +1,15 @@
 // The tide model: level colours, levels under and opposite the bodies, the curve across a day's and a
 // year's end, the outline filter, a damaged outline; "vantor tide" and "vantor render tide".
 #include "views/Tide.h"
-#include "app/MainWindow.h"
-#include "app/MapCommands.h"
-#include "app/TideCommand.h"
-#include "app/ViewWindows.h"
+#include "app/window/MainWindow.h"
+#include "app/cli/MapCommands.h"
+#include "app/cli/TideCommand.h"
+#include "ui/views/ViewWindows.h"
 #include "astro/Sun.h"
 #include "graphics/PainterCanvas.h"
 #include "places/Locations.h"
 #include "settings/Setup.h"
-#include "views/TideFrame.h"
+#include "ui/views/TideFrame.h"
 
 #include "EmfTestRecords.h"
 #include "SettingsFixture.h"

@@ -2,8 +2,8 @@
 // draws one by one; the steps, the instants, cancelling, and the command's mistakes.
 #include "TestSupport.h"
 
-#include "app/MapCommands.h"
-#include "app/TimeLapse.h"
+#include "app/cli/MapCommands.h"
+#include "app/cli/TimeLapse.h"
 #include "places/TimeZone.h"
 #include "views/MapPicture.h"
 

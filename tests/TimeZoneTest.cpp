@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 
-#include "app/TimeCommand.h"
+#include "app/cli/TimeCommand.h"
 
 #include "foundation/Environment.h"
 #include "foundation/IniStore.h"

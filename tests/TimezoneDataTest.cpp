@@ -1,6 +1,6 @@
 // Checks of the shipped zone rule file and default settings against each other and the system's IANA
 // database.
-#include "app/TimeCommand.h"
+#include "app/cli/TimeCommand.h"
 #include "places/ZoneCheck.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 // year, the fitting of the place's name, small views, the picture's pixels, the frame and "render title".
 #include "SettingsFixture.h"
 
-#include "app/MapCommands.h"
+#include "app/cli/MapCommands.h"
 #include "foundation/IniStore.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
@@ -12,7 +12,7 @@
 #include "places/Locations.h"
 #include "places/TimeZone.h"
 #include "settings/Setup.h"
-#include "views/PanelFrames.h"
+#include "ui/views/PanelFrames.h"
 #include "views/TitleStrip.h"
 
 #include <QImage>

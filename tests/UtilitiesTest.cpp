@@ -2,7 +2,7 @@
 // bounds, data objects, messages to the main window and the program for a file type.
 #include "foundation/Utilities.h"
 #include "TestSupport.h"
-#include "foundation/AppMessageBox.h"
+#include "ui/common/AppMessageBox.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // Tests of the wait and progress windows: the bars' percentages, stages, Abort and Escape, placement and
 // the passive wait window.
-#include "dialogs/Wait.h"
+#include "ui/common/Wait.h"
 #include "printbook/Scaling.h"
 
 #include <QApplication>

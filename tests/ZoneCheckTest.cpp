@@ -1,7 +1,7 @@
 // Tests of the comparison of zone rules with the system's time-zone database ("vantor zones --check") and of
 // the note that the rules may be out of date.
 #include "places/ZoneCheck.h"
-#include "app/TimeCommand.h"
+#include "app/cli/TimeCommand.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,16 +2,16 @@
 // back from the rule file (and as the zone table then applies it), the offset field, failed writes, and the
 // import of a rule file.
 #include "places/ZoneEditor.h"
-#include "app/SettingsFrames.h"
-#include "settings/LanguageFrame.h"
-#include "settings/SettingsFrame.h"
+#include "ui/settings/SettingsFrames.h"
+#include "ui/settings/LanguageFrame.h"
+#include "ui/settings/SettingsFrame.h"
 #include "settings/Setup.h"
 
 #include "SettingsFixture.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
-#include "settings/ZoneEditorFrame.h"
+#include "ui/settings/ZoneEditorFrame.h"
 #include <sys/stat.h>
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // Tests of "vantor zones rule|edit|import" and "vantor languages": the JSON fields, the writes read back, and
 // every refusal leaving the files untouched with status 2.
 #include "SettingsFixture.h"
-#include "app/LanguagesCommand.h"
-#include "app/TimeCommand.h"
-#include "app/ZoneEditCommands.h"
+#include "app/cli/LanguagesCommand.h"
+#include "app/cli/TimeCommand.h"
+#include "app/cli/ZoneEditCommands.h"
 #include "foundation/IniStore.h"
 #include "places/TimeZone.h"
 

@@ -1,0 +1,106 @@
+// The "vantor tide" command: the tide model's levels at a place and at points, and the place's curve.
+#include "app/cli/TideCommand.h"
+
+#include "app/cli/CommandLine.h"
+#include "app/cli/PlaceOptions.h"
+#include "views/Tide.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string ColourJson(Colour c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "\"#%02x%02x%02x\"", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return text;
+}
+
+std::string InstantText(const TideInstant& t) {
+    const int minutes = int(t.Hours * 60 + 0.5);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02dZ", t.Year, t.Month, t.Day, minutes / 60,
+                  minutes % 60);
+    return text;
+}
+
+} // namespace
+
+const char* TideCommandUsage() {
+    return "usage: vantor tide [--place N|LABEL | --lat D --lon D [--zone-hours H]] [--at "
+           "YYYY-MM-DDTHH:MM[:SS]Z]\n"
+           "                   [--point LAT,LON]... [--json]";
+}
+
+int RunTideCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line("tide", TideCommandUsage(), out, err);
+    line.Flag("--json").Option("--at");
+    DeclarePlaceOptions(line);
+    // "--point" may come many times; the parser keeps one value per option, so they are taken out first.
+    std::vector<std::string> rest, points;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--point") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size()) return line.Fail("--point wants LAT,LON");
+        points.push_back(args[++i]);
+    }
+    if (!line.Parse(rest)) return line.Status();
+    if (!line.Positional().empty()) return line.Fail("unexpected argument \"" + line.Positional()[0] + "\"");
+    SYSTEMTIME at;
+    if (!line.Instant(at)) return line.Status();
+    if (at.wYear < 1583) return line.Fail("--at must fall in the years 1583 to 3999");
+    std::vector<std::pair<double, double>> where;
+    for (const std::string& point : points) {
+        const std::size_t comma = point.find(',');
+        double lat = 0, lon = 0;
+        if (comma == std::string::npos || !ParseNumber(point.substr(0, comma), lat) ||
+            !ParseNumber(point.substr(comma + 1), lon) || lat < -90 || lat > 90 || lon < -180 || lon > 180)
+            return line.Fail("--point wants LAT,LON in degrees (-90 to 90, -180 to 180), not \"" + point +
+                             "\"");
+        where.emplace_back(lat, lon);
+    }
+    ViewPlace place;
+    if (!ReadPlaceOptions(line, place)) return line.Status();
+
+    TideModel model;
+    model.PlaceLatitude = place.LatitudeDegrees;
+    model.PlaceLongitude = place.LongitudeDegrees;
+    model.ComputeTides(at.wDay, at.wMonth, at.wYear, at.wHour + at.wMinute / 60.0 + at.wSecond / 3600.0);
+
+    if (!line.Has("--json")) {
+        out << "Place level  " << model.PlaceTide << "%\n";
+        out << "Curve        ";
+        for (int v : model.CurveValues) out << v << " ";
+        out << "\n";
+        for (std::size_t i = 0; i < where.size(); ++i)
+            out << "Point " << where[i].first << "," << where[i].second << "  "
+                << JsonNumber(model.MapLevel(where[i].first, where[i].second)) << "\n";
+        return 0;
+    }
+    out << "{\n  \"place\": {\"level\": " << JsonNumber(model.PlaceLevel)
+        << ", \"place_tide\": " << model.PlaceTide
+        << ", \"colour\": " << ColourJson(model.LevelColour(model.PlaceLevel)) << "},\n";
+    out << "  \"curve\": {\n    \"instants\": [";
+    for (std::size_t k = 0; k < model.CurveInstants.size(); ++k)
+        out << (k ? ", " : "") << JsonString(InstantText(model.CurveInstants[k]));
+    out << "],\n    \"levels\": [";
+    for (std::size_t k = 0; k < model.CurveValues.size(); ++k)
+        out << (k ? ", " : "") << JsonNumber(model.CurveValues[k] / 10.0);
+    out << "],\n    \"values\": [";
+    for (std::size_t k = 0; k < model.CurveValues.size(); ++k) out << (k ? ", " : "") << model.CurveValues[k];
+    out << "],\n    \"max\": " << model.CurveMax << ",\n    \"offset\": " << model.CurveOffset
+        << ",\n    \"polygon\": [";
+    for (std::size_t k = 0; k < model.CurvePolygon.size(); ++k)
+        out << (k ? ", " : "") << "[" << model.CurvePolygon[k].x() << ", " << model.CurvePolygon[k].y()
+            << "]";
+    out << "]\n  },\n  \"levels\": [";
+    for (std::size_t i = 0; i < where.size(); ++i) {
+        const double level = model.MapLevel(where[i].first, where[i].second);
+        out << (i ? ", " : "") << "{\"lat\": " << JsonNumber(where[i].first)
+            << ", \"lon\": " << JsonNumber(where[i].second) << ", \"level\": " << JsonNumber(level)
+            << ", \"colour\": " << ColourJson(model.LevelColour(level)) << "}";
+    }
+    out << "]\n}\n";
+    return 0;
+}

@@ -1,0 +1,542 @@
+// The main window: the hour strip and the world map, live on a one-second clock, the zone under the pointer
+// in the status bar, and the menus that export the picture.
+#include "app/window/MainWindow.h"
+#include "ui/views/BottomPanel.h"
+#include "app/cli/CommandLine.h"
+#include "ui/common/HelpWindow.h"
+#include "app/window/OptionsMenu.h"
+#include "ui/views/PlaceMapWindow.h"
+#include "ui/views/ScreenSaver.h"
+#include "app/window/SingleInstance.h"
+#include "app/window/StartTiming.h"
+#include "ui/views/ViewWindows.h"
+#include "app/window/WindowPlacement.h"
+#include "ui/common/About.h"
+#include "ui/common/Qordlg.h"
+
+#include "ui/common/AppMessageBox.h"
+#include "foundation/DataFolder.h"
+#include "foundation/Environment.h"
+#include "foundation/IniStore.h"
+#include "foundation/Utilities.h"
+#include "foundation/Version.h"
+#include "graphics/PictureFile.h"
+#include "language/Dictionary.h"
+#include "language/GeneralTexts.h"
+#include "places/SystemZone.h"
+#include "places/TimeZone.h"
+#include "places/ZoneCheck.h"
+#include "ui/book/BookViewer.h"
+#include "ui/settings/GeneralOptions.h"
+#include "settings/Settings.h"
+#include "ui/settings/SettingsFrame.h"
+#include "settings/Setup.h"
+#include "ui/views/MapView.h"
+#include "views/ViewTable.h"
+#include "views/WorldMap.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+
+namespace {
+
+QString General(const char* englishText) {
+    return QString::fromStdString(TranslateGeneral(englishText));
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(UniversalNow) {
+    setWindowTitle(QStringLiteral("Vantor"));
+    setup = std::make_unique<Tsetup>();
+    setup->SetZoneFile(DataDir + ZoneFileName);
+    setup->Start(DataDir + SettingsFileName);
+    setup->ClockTimer = [this] {
+        clock.stop();
+        statusBar()->showMessage(General(GeneralText::ClockStopped));
+    };
+    setup->OnLanguageChange = [this] { Relabel(); };
+
+    zoneMap = std::make_shared<ZoneMapPicture>();
+    const std::string zoneMapFile = DefaultZoneMapFile();
+    SetZoneMapFileName(zoneMapFile);
+    std::string error;
+    if (!zoneMap->LoadFromFile(zoneMapFile, error)) {
+        ShowAppMessage(error);
+        zoneMap.reset();
+    }
+
+    map = new MapView(this);
+    // The map shares the height with the bottom panel by the layout's stretch (7 : 3) instead of asking for
+    // its own proportions, which at 16:9 would leave the panel its minimum; it is drawn centred in its box.
+    map->SetHeightFollowsWidth(false);
+    map->SetZoneMap(zoneMap);
+    map->SetZones(setup->Zones.get());
+    // The bottom panel below the map: about 30 % of the client height, at least 120 pixels; it draws
+    // once the holder and the location list exist (Start), on every tick, and after a language change.
+    bottom = new BottomPanel(this, *setup);
+    bottom->OnStatus = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
+    setup->OnLanguageChange = [this] {
+        Relabel();
+        bottom->LanguageChanged();
+    };
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(map, 7);
+    column->addWidget(bottom, 3);
+    setCentralWidget(central);
+    status = new QLabel(this);
+    statusBar()->addWidget(status, 1);
+    if (const std::string note = ZoneRulesStaleNote(DataDir + ZoneFileName); !note.empty())
+        statusBar()->showMessage(QString::fromStdString(note), 60000); // once, for a minute
+    map->OnZoneHovered = [this](const QString& key) {
+        hoveredKey = key;
+        ShowStatus();
+    };
+
+    BuildMenus();
+    Relabel();
+    resize(1200, 700);
+    setAcceptDrops(true);
+    OpenBook = [this](const QString& fileName) { OpenPrintBook(fileName); };
+    AskShowPicture = [this](const QString& fileName) {
+        return QMessageBox::question(this, QStringLiteral("Qor"),
+                                     General(GeneralText::ShowPictureInPanel) + "\n" + fileName) ==
+               QMessageBox::Yes;
+    };
+    ::DialogCreating = [this] { DialogCreating(); };
+    ::HelpRequested = [this](const std::string& topic) { HelpRequested(topic); };
+
+    clock.setInterval(1000);
+    connect(&clock, &QTimer::timeout, this, [this] { ClockTick(); });
+    clock.start();
+    ClockTick();
+    bottom->Start();
+}
+
+MainWindow::~MainWindow() {
+    ::DialogCreating = {};
+    ::HelpRequested = {};
+}
+
+void MainWindow::ClockStyleChanged() {
+    bottom->ClockStyleChanged();
+}
+
+void MainWindow::TitleChanged() {
+    bottom->TitleChanged();
+}
+
+void MainWindow::PanelChanged() {
+    bottom->PanelChanged();
+}
+
+void MainWindow::SettingsClosed() {
+    setup->ReloadDisplayFlags();
+    ClockTick();
+    bottom->LanguageChanged(); // all three drawn again
+    if (!clock.isActive()) clock.start();
+}
+
+void MainWindow::DialogCreating() {
+    if (EndSaverMode) EndSaverMode();
+}
+
+void MainWindow::HelpRequested(const std::string& topic) {
+    // The asking dialog's frame has a section of its own; else the topic (the help button's hint).
+    QString anchor = QString::fromStdString(topic);
+    if (const auto* shell = qobject_cast<TQordlg*>(QApplication::activeModalWidget()))
+        if (!shell->HelpFileName().isEmpty()) anchor = shell->HelpFileName();
+    ShowHelp(anchor);
+}
+
+void MainWindow::ShowHelp(const QString& topic) {
+    // A modal dialog blocks every window but its own children: the help window is made its child then, so
+    // it can be read and scrolled while the dialog is open.
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    if (!help) help = new HelpWindow(owner);
+    if (help->parentWidget() != owner) {
+        help->setParent(owner, Qt::Window);
+    }
+    help->ShowTopic(topic);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void MainWindow::PrintBottomPart(int part) {
+    static const char* const files[] = {"title.pdf", "clock.pdf", "sunmoon.pdf", "bottom.pdf"};
+    if (part < 0 || part > 3) return;
+    const QString pdfFile = QString::fromStdString(DataDir + files[part]);
+    QPrinter printer(QPrinter::HighResolution);
+    ChooseDefaultPrinter(printer, pdfFile);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        statusBar()->showMessage(General(GeneralText::NoPrinter).arg(pdfFile), 10000);
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
+    QString error;
+    if (!bottom->PrintPart(static_cast<BottomPart>(part), printer, error))
+        QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PrintFailed).arg(error));
+}
+
+void MainWindow::PrintMap() {
+    const MapPictureView view(zoneMap, map->Options());
+    ViewContext context = ViewContextOf(*setup);
+    context.Universal = map->Instant();
+    const QSize size = view.SizeFor(map->PictureWidth() > 0 ? map->PictureWidth() : 1920);
+    QString error;
+    const auto print = [&](QPrinter* printer) {
+        std::string message;
+        if (!PrintPicture(
+                *printer, size,
+                [&](Canvas& canvas) { view.Draw(canvas, QRect(QPoint(0, 0), size), context); }, message))
+            error = QString::fromStdString(message);
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QString pdfFile = QString::fromStdString(DataDir + "map.pdf");
+    ChooseDefaultPrinter(printer, pdfFile);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer: the page goes to a PDF file in the data folder.
+        statusBar()->showMessage(General(GeneralText::NoPrinter).arg(pdfFile), 10000);
+        print(&printer);
+    } else {
+        // The preview shows the page and prints it from its own print button.
+        QPrintPreviewDialog preview(&printer, this);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, print);
+        preview.exec();
+    }
+    if (!error.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PrintFailed).arg(error));
+}
+
+MapPictureOptions MainWindow::PictureOptions() const {
+    return MapOptionsOf(ViewContextOf(*setup));
+}
+
+void MainWindow::ClockTick() {
+    setup->SetClock(UniversalClock());
+    if (!setup->Zones) return;
+    // The rise and set times belong to the place's day and name the next moon rise and set once today's
+    // have passed: worked out at the first tick and again each minute.
+    const SYSTEMTIME& u = setup->Zones->Universal;
+    const qint64 minute = ((qint64(u.wYear) * 13 + u.wMonth) * 32 + u.wDay) * 1440 + u.wHour * 60 + u.wMinute;
+    if (minute != riseSetMinute) {
+        riseSetMinute = minute;
+        setup->LocationChanged();
+    }
+    map->Show(setup->Zones->Universal, PictureOptions());
+    if (bottom) bottom->Tick();
+    if (!hoveredKey.isEmpty()) ShowStatus(); // the zone's clock moves on
+}
+
+QString MainWindow::ZoneStatusText(const QString& key) {
+    if (key.isEmpty()) return QString();
+    if (key == QLatin1String("SEA")) return General(GeneralText::Sea);
+    if (key == QLatin1String("ANT")) return General(GeneralText::Antarctica);
+    TtimeZone& zones = *setup->Zones;
+    const std::string zoneKey = key.toStdString();
+    const int index = zones.IndexOf(zoneKey);
+    const QString name =
+        index >= 0 ? QString::fromStdString(LanguageTextToUtf8(zones.Zones[std::size_t(index)].Name.Text()))
+                   : key;
+    const double hours = zones.LocalTime(zoneKey);
+    const QString time = QString::fromStdString(TtimeZone::TimeText(!zones.Use24Hour, hours));
+    return General(GeneralText::ZoneStatus).arg(name, time);
+}
+
+void MainWindow::ShowStatus() {
+    const QString text = ZoneStatusText(hoveredKey);
+    if (text != status->text()) status->setText(text);
+}
+
+bool MainWindow::ExportPicture(const QString& fileName, QString& error) {
+    const int width = map->PictureWidth() > 0 ? map->PictureWidth() : 1920;
+    // The picture as shown, drawn with a hit test of its own: the window's pointer keeps answering for the
+    // window's map.
+    const MapPictureView view(zoneMap, map->Options());
+    ViewContext context = ViewContextOf(*setup);
+    context.Universal = map->Instant();
+    const QSize size = view.SizeFor(width);
+    std::string message;
+    const bool saved = SavePicture(
+        fileName.toStdString(), size,
+        [&](Canvas& canvas) { view.Draw(canvas, QRect(QPoint(0, 0), size), context); }, message,
+        view.Title());
+    error = QString::fromStdString(message);
+    return saved;
+}
+
+void MainWindow::ExportAs(const QString& suffix) {
+    const char* filter = suffix == "png"   ? GeneralText::PngFiles
+                         : suffix == "svg" ? GeneralText::SvgFiles
+                         : suffix == "pdf" ? GeneralText::PdfFiles
+                                           : GeneralText::EmfFiles;
+    QString fileName = QFileDialog::getSaveFileName(this, General(GeneralText::ExportPicture),
+                                                    QStringLiteral("vantor.") + suffix,
+                                                    General(filter) + QStringLiteral(" (*.") + suffix + ")");
+    if (fileName.isEmpty()) return;
+    if (!fileName.endsWith("." + suffix, Qt::CaseInsensitive)) fileName += "." + suffix;
+    QString error;
+    if (ExportPicture(fileName, error))
+        statusBar()->showMessage(General(GeneralText::PictureSaved).arg(fileName), 5000);
+    else
+        QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PictureNotSaved).arg(error));
+}
+
+void MainWindow::ExportBottomPart(int part) {
+    QString fileName = QFileDialog::getSaveFileName(
+        this, General(GeneralText::ExportPicture), QStringLiteral("vantor.png"),
+        QStringLiteral("%1 (*.png);;%2 (*.svg);;%3 (*.pdf);;%4 (*.emf)")
+            .arg(General(GeneralText::PngFiles), General(GeneralText::SvgFiles),
+                 General(GeneralText::PdfFiles), General(GeneralText::EmfFiles)));
+    if (fileName.isEmpty()) return;
+    QString error;
+    if (bottom->ExportPicture(static_cast<BottomPart>(part), fileName, error))
+        statusBar()->showMessage(General(GeneralText::PictureSaved).arg(fileName), 5000);
+    else
+        QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PictureNotSaved).arg(error));
+}
+
+namespace {
+
+bool IsPrintBook(const QString& fileName) {
+    return fileName.size() > 4 && fileName.endsWith(QLatin1String(".tav"), Qt::CaseInsensitive);
+}
+
+// The kinds of file the bottom panel shows.
+bool IsPanelPicture(const QString& fileName) {
+    static const char* const suffixes[] = {"bmp", "jpg", "jpeg", "png", "emf", "htm", "html", "txt"};
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    for (const char* known : suffixes)
+        if (suffix == QLatin1String(known)) return true;
+    return false;
+}
+
+// The local files a drag carries.
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+void MainWindow::OpenFile(const QString& fileName, bool onBottomPanel) {
+    if (fileName.isEmpty()) return;
+    if (IsPrintBook(fileName)) {
+        if (OpenBook) OpenBook(fileName);
+        return;
+    }
+    if (onBottomPanel && IsPanelPicture(fileName) && AskShowPicture && AskShowPicture(fileName))
+        ShowPictureInPanel(fileName);
+}
+
+bool MainWindow::ShowPictureInPanel(const QString& fileName) {
+    std::string name = QFileInfo(fileName).absoluteFilePath().toStdString();
+    const std::string dataDir = DataDir;
+    if (!dataDir.empty() && name.compare(0, dataDir.size(), dataDir) == 0) name = name.substr(dataDir.size());
+    if (const auto why = UnwritableValue(name)) {
+        ShowAppMessage("The value of \"bottom file\" cannot be stored: " + *why);
+        return false;
+    }
+    IniWriteString(setup->SettingsFile, DefaultSection, "bottom file", name);
+    IniWriteBool(setup->SettingsFile, DefaultSection, "show sun/moon", false);
+    bottom->PanelChanged();
+    return true;
+}
+
+void MainWindow::RaiseWindow() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    for (const QString& file : LocalFiles(event->mimeData()))
+        if (IsPrintBook(file) || IsPanelPicture(file)) {
+            event->acceptProposedAction();
+            return;
+        }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    const QPoint where = bottom->mapFrom(this, event->position().toPoint());
+    event->acceptProposedAction();
+    OpenFile(files.first(), bottom->rect().contains(where));
+}
+
+void MainWindow::BuildMenus() {
+    fileMenu = menuBar()->addMenu(QString());
+    exportPng = fileMenu->addAction(QString(), this, [this] { ExportAs("png"); });
+    exportPng->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportSvg = fileMenu->addAction(QString(), this, [this] { ExportAs("svg"); });
+    exportPdf = fileMenu->addAction(QString(), this, [this] { ExportAs("pdf"); });
+    exportEmf = fileMenu->addAction(QString(), this, [this] { ExportAs("emf"); });
+    exportBottom = fileMenu->addMenu(QString());
+    printMap = fileMenu->addAction(QString(), this, [this] { PrintMap(); });
+    printMap->setShortcut(QKeySequence::Print);
+    printBottom = fileMenu->addMenu(QString());
+    // The parts in BottomPart's order.
+    for (const char* text : {GeneralText::TitlePart, GeneralText::ClockPart, GeneralText::SunMoonPart,
+                             GeneralText::WholePanelPart}) {
+        const int part = int(exportBottom->actions().size());
+        exportBottom->addAction(QString(), this, [this, part] { ExportBottomPart(part); })->setData(text);
+        printBottom->addAction(QString(), this, [this, part] { PrintBottomPart(part); })->setData(text);
+    }
+    fileMenu->addSeparator();
+    openBook = fileMenu->addAction(QString(), this, [this] {
+        const QString name =
+            QFileDialog::getOpenFileName(this, General(GeneralText::OpenPrintBook), QString(),
+                                         General(GeneralText::PrintBookFiles) + " (*.tav)");
+        if (!name.isEmpty()) OpenPrintBook(name);
+    });
+    fileMenu->addSeparator();
+    quit = fileMenu->addAction(QString(), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+
+    viewMenu = menuBar()->addMenu(QString());
+    fullScreen = viewMenu->addAction(QString(), this, [this] {
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+        Relabel();
+    });
+    fullScreen->setShortcut(QKeySequence::FullScreen);
+    viewMenu->addSeparator();
+    viewWindows = new ViewWindows(this, *setup, viewMenu); // the page windows follow the place themselves
+    AddPlaceMapEntry(this, *setup, viewMenu);
+
+    // Options: the settings dialog on each tab; Help > About: the about box.
+    options = new OptionsMenu(*this, menuBar());
+    helpMenu = menuBar()->addMenu(QString());
+    helpPage = helpMenu->addAction(QString(), this, [this] { ShowHelp(QStringLiteral("Contents")); });
+    helpPage->setShortcut(QKeySequence::HelpContents);
+    about = helpMenu->addAction(QString(), this,
+                                [this] { ShowAbout(this, TAbout::SettingsUrl(setup->SettingsFile)); });
+}
+
+void MainWindow::Relabel() {
+    fileMenu->setTitle(General(GeneralText::File));
+    exportPng->setText(General(GeneralText::ExportPng));
+    exportSvg->setText(General(GeneralText::ExportSvg));
+    exportPdf->setText(General(GeneralText::ExportPdf));
+    exportEmf->setText(General(GeneralText::ExportEmf));
+    exportBottom->setTitle(General(GeneralText::ExportPart));
+    printMap->setText(General(GeneralText::Print));
+    printBottom->setTitle(General(GeneralText::PrintPart));
+    for (QMenu* parts : {exportBottom, printBottom})
+        for (QAction* action : parts->actions())
+            action->setText(General(action->data().toString().toUtf8().constData()));
+    openBook->setText(General(GeneralText::OpenPrintBook));
+    quit->setText(General(GeneralText::Quit));
+    viewMenu->setTitle(General(GeneralText::View));
+    fullScreen->setText(General(isFullScreen() ? GeneralText::ExitFullScreen : GeneralText::FullScreen));
+    helpMenu->setTitle(General(GeneralText::Help));
+    helpPage->setText(General(GeneralText::Help));
+    about->setText(General(GeneralText::About));
+    if (help && help->isVisible()) help->ShowTopic(QString());
+    ShowStatus();
+}
+
+void MainWindow::OpenPrintBook(const QString& fileName) {
+    options->Open(4, [fileName](TsetupFrame& frame) {
+        frame.ShowPrintBookTab(true);
+        frame.ShowTab(4);
+        if (auto* book = qobject_cast<TTavBook*>(frame.Frame(4))) {
+            BookWindows().push_back({fileName.toStdString(), book->parent()});
+            book->OpenBook(fileName.toStdString());
+        }
+    });
+}
+
+bool IsWindowArgument(const char* argument) {
+    const QString text = QString::fromLocal8Bit(argument);
+    return text == QLatin1String("--timing") || text == QLatin1String("--new-window") ||
+           (!text.startsWith('-') && IsPrintBook(text));
+}
+
+int RunMainWindow(int argc, char** argv) {
+    QApplication application(argc, argv);
+    bool timing = false;
+    bool newWindow = false;
+    QString fileToOpen;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--timing"))
+            timing = true;
+        else if (argument == QLatin1String("--new-window") || argument == QLatin1String("--saver"))
+            newWindow = true; // the screen saver runs beside a window
+        else if (!argument.startsWith('-') && fileToOpen.isEmpty())
+            fileToOpen = QFileInfo(argument).absoluteFilePath();
+    }
+    // One window per user: a running window takes the request and this start ends.
+    SingleInstance instance;
+    if (!newWindow) {
+        const QString socketPath = SingleInstance::SocketPath();
+        if (SingleInstance::HandOver(socketPath, fileToOpen)) return 0;
+        instance.Listen(socketPath);
+    }
+    // The start-up order: library layer, palette, the product's folders, the data folder, then the window.
+    StartLibraryLayer();
+    SetInterfacePalette();
+    InstallAppMessageBox();
+    InitOS(ProgramName);
+    FindDataDir();
+    if (FirstStartCopied) // the current place follows the computer's zone
+        FollowSystemZone(DataDir + SettingsFileName, DataDir + ZoneFileName,
+                         SystemZoneSources::OfThisComputer());
+    RemoveStaleShortcuts(ProgramName);
+    int status = 0;
+    if (QApplication::arguments().contains(QStringLiteral("--saver"))) {
+        status = RunScreenSaver(application);
+    } else {
+        MainWindow window;
+        const std::string settingsFile = DataDir + SettingsFileName;
+        const WindowPlacement kept = ReadWindowPlacement(settingsFile);
+        if (kept.Normal.isValid()) {
+            QList<QRect> screens;
+            for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+            window.setGeometry(FitOnScreens(kept.Normal, screens));
+        }
+        if (timing) ReportFirstPaint(window.Map());
+        if (kept.Maximized)
+            window.showMaximized();
+        else
+            window.show();
+        instance.OnRequest = [&window](const QString& file) {
+            window.RaiseWindow();
+            window.OpenFile(file);
+        };
+        if (!fileToOpen.isEmpty())
+            QTimer::singleShot(0, &window, [&window, fileToOpen] { window.OpenFile(fileToOpen); });
+        status = application.exec();
+        const WindowPlacement now{window.normalGeometry(), window.isMaximized()};
+        SaveWindowPlacement(settingsFile, now, kept);
+    }
+    ReleaseDataDirKey();
+    return status;
+}

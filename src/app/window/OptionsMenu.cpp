@@ -1,0 +1,65 @@
+// The main window's Options menu.
+#include "app/window/OptionsMenu.h"
+#include "ui/settings/SettingsFrames.h"
+
+#include "app/window/MainWindow.h"
+#include "ui/common/About.h"
+#include "ui/common/Qordlg.h"
+#include "language/Dictionary.h"
+#include "language/GeneralTexts.h"
+#include "ui/settings/GeneralOptions.h"
+#include "ui/settings/SettingsFrame.h"
+#include "settings/Setup.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+QString General(const char* englishText) {
+    return QString::fromStdString(TranslateGeneral(englishText));
+}
+
+} // namespace
+
+OptionsMenu::OptionsMenu(MainWindow& window, QMenuBar* bar) : QObject(&window), window(window) {
+    TGeneral::ShowAbout = [](QWidget* parent, const std::string& url) { ShowAbout(parent, url); };
+    Menu = bar->addMenu(QString());
+    for (int tab = 0; tab < 5; ++tab)
+        entries[tab] = Menu->addAction(QString(), this, [this, tab] { Open(tab); });
+    connect(Menu, &QMenu::aboutToShow, this, [this] { Relabel(); });
+    Relabel();
+}
+
+void OptionsMenu::Relabel() {
+    Menu->setTitle(General(GeneralText::Options));
+    const char* texts[] = {GeneralText::General, GeneralText::TimeZones, GeneralText::Places,
+                           GeneralText::Language, GeneralText::PrintBook};
+    for (int tab = 0; tab < 5; ++tab) entries[tab]->setText(General(texts[tab]) + "...");
+    entries[4]->setVisible(window.Setup().PrintBookTab);
+}
+
+TsetupFrame* OptionsMenu::NewFrame(QWidget* parent) {
+    RegisterSettingsFrames();
+    auto* frame = new TsetupFrame(window.Setup(), parent);
+    MainWindow* main = &window;
+    frame->GeneralFrame->OnClockStyleChange = [main](TGeneral*) { main->ClockStyleChanged(); };
+    frame->GeneralFrame->OnTitleChange = [main](TGeneral*) { main->TitleChanged(); };
+    frame->GeneralFrame->OnPanelChange = [main](TGeneral*) { main->PanelChanged(); };
+    return frame;
+}
+
+void OptionsMenu::Open(int tab, const std::function<void(TsetupFrame&)>& prepare) {
+    RelabelShellCaptions();
+    TQordlg shell(&window);
+    shell.setWindowTitle(General(GeneralText::Settings));
+    shell.SetResizable(true);
+    shell.CancelBut->hide();
+    TsetupFrame* frame = NewFrame(&shell);
+    frame->ShowTab(tab);
+    shell.HostFrame(frame);
+    if (prepare) prepare(*frame);
+    shell.exec();
+    window.SettingsClosed();
+}

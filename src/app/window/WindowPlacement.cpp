@@ -1,0 +1,71 @@
+// The main window's placement in the settings file.
+#include "app/window/WindowPlacement.h"
+
+#include "foundation/IniStore.h"
+#include "settings/Settings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+constexpr int MinimumVisibleWidth = 100;
+constexpr int MinimumVisibleHeight = 50;
+constexpr int MaximumSide = 32767;
+
+std::string PlacementText(const QRect& r) {
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
+} // namespace
+
+WindowPlacement ReadWindowPlacement(const std::string& settingsFile) {
+    WindowPlacement placement;
+    placement.Maximized = IniReadBool(settingsFile, DefaultSection, "maximized", false);
+    const QStringList parts =
+        QString::fromStdString(IniReadString(settingsFile, DefaultSection, "window", "")).split(',');
+    if (parts.size() != 4) return placement;
+    int values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok || values[i] < -MaximumSide || values[i] > MaximumSide) return placement;
+    }
+    if (values[2] <= 0 || values[3] <= 0) return placement;
+    placement.Normal = QRect(values[0], values[1], values[2], values[3]);
+    return placement;
+}
+
+void SaveWindowPlacement(const std::string& settingsFile, const WindowPlacement& now,
+                         const WindowPlacement& before) {
+    if (now.Normal != before.Normal && now.Normal.isValid())
+        IniWriteString(settingsFile, DefaultSection, "window", PlacementText(now.Normal));
+    if (now.Maximized != before.Maximized)
+        IniWriteBool(settingsFile, DefaultSection, "maximized", now.Maximized);
+}
+
+QRect FitOnScreens(const QRect& wanted, const QList<QRect>& screens) {
+    if (screens.isEmpty() || !wanted.isValid()) return wanted;
+    QRect screen = screens.first();
+    bool onScreen = false;
+    for (const QRect& candidate : screens) {
+        const QRect shown = candidate.intersected(wanted);
+        if (shown.width() >= MinimumVisibleWidth && shown.height() >= MinimumVisibleHeight) {
+            screen = candidate;
+            onScreen = true;
+            break;
+        }
+    }
+    QRect fitted(wanted.topLeft(), wanted.size().boundedTo(screen.size()));
+    if (!onScreen) fitted.moveCenter(screen.center());
+    if (fitted.right() > screen.right()) fitted.moveRight(screen.right());
+    if (fitted.bottom() > screen.bottom()) fitted.moveBottom(screen.bottom());
+    if (fitted.left() < screen.left()) fitted.moveLeft(screen.left());
+    if (fitted.top() < screen.top()) fitted.moveTop(screen.top());
+    return fitted;
+}

@@ -1,2 +1,0 @@
-// Placeholder until the first widget lands.
-int VantorUiPlaceholder() { return 0; }

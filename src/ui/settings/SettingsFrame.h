@@ -1,0 +1,68 @@
+// The settings frame: one tab per option frame (general, time zones, places, language, print book) over
+// the settings holder; each frame writes its options as they change.
+#pragma once
+
+#include "ui/common/Frame.h"
+
+#include <QTabBar>
+#include <functional>
+#include <map>
+
+class Tsetup;
+class TGeneral;
+
+// The owner-drawn tab bar; each tab carries its number as its data.
+class TsetupTabs : public QTabBar {
+    Q_OBJECT
+public:
+    explicit TsetupTabs(QWidget* parent);
+    // The number of the tab at an index (-1 outside), the index of a number (-1 when absent).
+    int NumberAt(int index) const;
+    int IndexOfNumber(int number) const;
+    void TabsDrawTab(QPainter& painter, int index) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    QSize tabSizeHint(int index) const override;
+};
+
+class TsetupFrame : public TframeBase {
+    Q_OBJECT
+public:
+    // Makers of the frames of tabs 1-4 (time zones, places, language, print book), registered by the
+    // modules that build them; a tab without a maker shows an empty page.
+    using FrameMaker = std::function<TframeBase*(Tsetup& setup, QWidget* parent)>;
+    static std::map<int, FrameMaker>& FrameFactories();
+
+    // Builds the tabs and the general options frame, loaded from the holder's settings file.
+    TsetupFrame(Tsetup& setup, QWidget* parent = nullptr);
+
+    TsetupTabs* Tabs = nullptr;
+    TGeneral* GeneralFrame = nullptr;
+    // The frame of a tab number (created on first showing for the print book), nullptr when none yet.
+    TframeBase* Frame(int number) const;
+
+    // The tab of that number chosen and its frame alone shown below the tabs.
+    void ShowTab(int number);
+    // Adds the print-book tab (number 4) once, or removes it.
+    void ShowPrintBookTab(bool flag);
+    // Tab captions by their numbers, then every frame's Relabel.
+    void RelabelAll();
+    void Relabel() override { RelabelAll(); }
+
+    // The distance of the frames from the top: Scaled (25).
+    static int FrameTop();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private slots:
+    void TabsChange(int index);
+
+private:
+    void PlaceFrame();
+    TframeBase* MakeFrame(int number);
+    static QString TabText(int number);
+    Tsetup& setup;
+    std::map<int, TframeBase*> frames;
+};

@@ -1,0 +1,351 @@
+// The time-zone editor frame: its controls, filling them from the rule file and the handlers of its edits.
+#include "ui/settings/ZoneEditorFrame.h"
+
+#include "foundation/Environment.h"
+#include "foundation/IniStore.h"
+#include "language/Dictionary.h"
+#include "language/GeneralTexts.h"
+#include "language/LanguageEditor.h"
+#include "language/Words.h"
+#include "places/TimeZone.h"
+#include "settings/Setup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QToolTip>
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString WordText(int number) {
+    return Q(Translate(number));
+}
+
+QString General(const char* english) {
+    return Q(TranslateGeneral(english));
+}
+
+// Sets the item texts of a combo box in place (or adds them), keeping its position and running no handler.
+void SetItems(QComboBox* combo, const QStringList& texts) {
+    const QSignalBlocker blocker(combo);
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i < combo->count())
+            combo->setItemText(i, texts[i]);
+        else
+            combo->addItem(texts[i]);
+    }
+}
+
+QStringList Words(int first, int count) {
+    QStringList texts;
+    for (int i = 0; i < count; ++i) texts << WordText(first + i);
+    return texts;
+}
+
+void SetPosition(QComboBox* combo, int position) {
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(position);
+}
+
+} // namespace
+
+std::function<QString(QWidget*, const QString&)> TTimeZones::OpenDialog1 = [](QWidget* parent,
+                                                                              const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+};
+
+TTimeZones::TTimeZones(QWidget* parent) : TframeBase(parent) {
+    setObjectName("TTimeZones");
+    const auto make = [this](auto* widget, const char* name, int x, int y, int w, int h) {
+        widget->setObjectName(name);
+        widget->setGeometry(x, y, w, h);
+        return widget;
+    };
+    Label1 = make(new QLabel(this), "Label1", 8, 4, 260, 18);
+    ListBox1 = make(new QListWidget(this), "ListBox1", 8, 24, 260, 330);
+    Label2 = make(new QLabel(this), "Label2", 284, 4, 200, 18);
+    Edit1 = make(new QLineEdit(this), "Edit1", 284, 24, 80, 24);
+    RadioButton1 = make(new QRadioButton(this), "RadioButton1", 284, 60, 300, 22);
+    RadioButton2 = make(new QRadioButton(this), "RadioButton2", 284, 86, 300, 22);
+    Label3 = make(new QLabel(this), "Label3", 300, 112, 60, 22);
+    ComboBox1 = make(new QComboBox(this), "ComboBox1", 364, 112, 60, 24);
+    ComboBox2 = make(new QComboBox(this), "ComboBox2", 428, 112, 120, 24);
+    Label4 = make(new QLabel(this), "Label4", 300, 140, 60, 22);
+    ComboBox3 = make(new QComboBox(this), "ComboBox3", 364, 140, 60, 24);
+    ComboBox4 = make(new QComboBox(this), "ComboBox4", 428, 140, 120, 24);
+    RadioButton3 = make(new QRadioButton(this), "RadioButton3", 284, 176, 300, 22);
+    Label5 = make(new QLabel(this), "Label5", 300, 202, 60, 22);
+    ComboBox5 = make(new QComboBox(this), "ComboBox5", 364, 202, 80, 24);
+    ComboBox6 = make(new QComboBox(this), "ComboBox6", 448, 202, 110, 24);
+    ComboBox7 = make(new QComboBox(this), "ComboBox7", 562, 202, 110, 24);
+    Label6 = make(new QLabel(this), "Label6", 300, 230, 60, 22);
+    ComboBox8 = make(new QComboBox(this), "ComboBox8", 364, 230, 80, 24);
+    ComboBox9 = make(new QComboBox(this), "ComboBox9", 448, 230, 110, 24);
+    ComboBox10 = make(new QComboBox(this), "ComboBox10", 562, 230, 110, 24);
+    Button1 = make(new QPushButton(this), "Button1", 284, 330, 200, 26);
+    combos = {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5,
+              ComboBox6, ComboBox7, ComboBox8, ComboBox9, ComboBox10};
+
+    // Only the user's own actions run the handlers: filling the controls raises none of these signals.
+    connect(ListBox1, &QListWidget::currentRowChanged, this, &TTimeZones::ListBox1Click);
+    for (QRadioButton* button : {RadioButton1, RadioButton2, RadioButton3})
+        connect(button, &QRadioButton::clicked, this, [this, button] { RadioButton3Click(button); });
+    connect(Edit1, &QLineEdit::textEdited, this, &TTimeZones::Edit1Change);
+    connect(Edit1, &QLineEdit::editingFinished, this, &TTimeZones::RestoreOffset);
+    void (TTimeZones::*handlers[10])() = {&TTimeZones::ComboBox1Change, &TTimeZones::ComboBox2Change,
+                                          &TTimeZones::ComboBox3Change, &TTimeZones::ComboBox4Change,
+                                          &TTimeZones::ComboBox5Change, &TTimeZones::ComboBox6Change,
+                                          &TTimeZones::ComboBox7Change, &TTimeZones::ComboBox8Change,
+                                          &TTimeZones::ComboBox9Change, &TTimeZones::ComboBox10Change};
+    for (std::size_t i = 0; i < combos.size(); ++i)
+        connect(combos[i], &QComboBox::activated, this, handlers[i]);
+    connect(Button1, &QPushButton::clicked, this, &TTimeZones::Button1Click);
+}
+
+void TTimeZones::LoadEditor(const std::string& ruleFile) {
+    RuleFile = ruleFile;
+    writeFailureShown = false;
+    QStringList days;
+    for (int day = 1; day <= 31; ++day) days << QString::number(day);
+    for (QComboBox* combo : {ComboBox1, ComboBox3}) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItems(days);
+    }
+    for (QComboBox* combo :
+         {ComboBox5, ComboBox8, ComboBox6, ComboBox9, ComboBox2, ComboBox4, ComboBox7, ComboBox10}) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+    }
+    Relabel();
+    for (QComboBox* combo : combos) SetPosition(combo, 0);
+}
+
+void TTimeZones::Relabel() {
+    Label1->setText(WordText(Word::TimeZones));
+    Label2->setText(WordText(Word::HoursFromGmt));
+    RadioButton1->setText(WordText(Word::NoDaylightSaving));
+    RadioButton2->setText(WordText(Word::DaylightOnFixedDates));
+    RadioButton3->setText(WordText(Word::DaylightByWeekdayRule));
+    for (QLabel* label : {Label3, Label5}) label->setText(WordText(Word::Start));
+    for (QLabel* label : {Label4, Label6}) label->setText(WordText(Word::End));
+    Button1->setText(WordText(Word::ImportRuleFile));
+    for (QComboBox* combo : {ComboBox5, ComboBox8}) SetItems(combo, Words(Word::Last, 5));
+    for (QComboBox* combo : {ComboBox6, ComboBox9}) SetItems(combo, Words(Word::Sunday, 7));
+    for (QComboBox* combo : {ComboBox2, ComboBox4, ComboBox7, ComboBox10})
+        SetItems(combo, Words(Word::January, 12));
+    if (ListBox1->count() == 0) return;
+    // The zones' display names in the current language, the rule file's names where it has none.
+    const TmyIniFile language(LanguageFile());
+    const QSignalBlocker blocker(ListBox1);
+    for (int i = 0; i < ListBox1->count() && i < static_cast<int>(Keys.size()); ++i) {
+        const RuleFileZone& zone = Keys[static_cast<std::size_t>(i)];
+        const std::string name =
+            LanguageTextToUtf8(language.ReadString(ZoneNamesSection, zone.Key, zone.Name));
+        ListBox1->item(i)->setText(Q(CutCharacters(name, MaxListLabel)));
+    }
+}
+
+void TTimeZones::FillZoneList() {
+    if (ListBox1->count() > 0) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Keys = RuleFileZones(RuleFile);
+    {
+        const QSignalBlocker blocker(ListBox1);
+        for (std::size_t i = 0; i < Keys.size(); ++i) ListBox1->addItem(QString());
+    }
+    Relabel();
+    QApplication::restoreOverrideCursor();
+    if (ListBox1->count() == 0) return;
+    {
+        const QSignalBlocker blocker(ListBox1);
+        ListBox1->setCurrentRow(0);
+    }
+    ListBox1Click();
+}
+
+std::string TTimeZones::ChosenKey() const {
+    const int row = ListBox1->currentRow();
+    return row >= 0 && row < static_cast<int>(Keys.size()) ? Keys[static_cast<std::size_t>(row)].Key
+                                                           : std::string();
+}
+
+ZoneEditorValues TTimeZones::ShownValues() const {
+    ZoneEditorValues v;
+    v.OffsetText = Edit1->text().toStdString();
+    v.Daylight = RadioButton2->isChecked()   ? ZoneDaylight::Fixed
+                 : RadioButton3->isChecked() ? ZoneDaylight::Weekday
+                                             : ZoneDaylight::None;
+    v.StartDay = ComboBox1->currentIndex() + 1;
+    v.EndDay = ComboBox3->currentIndex() + 1;
+    // The two groups share the month keys: the shown group's months are the ones written.
+    const bool fixed = v.Daylight == ZoneDaylight::Fixed;
+    v.StartMonth = (fixed ? ComboBox2 : ComboBox7)->currentIndex() + 1;
+    v.EndMonth = (fixed ? ComboBox4 : ComboBox10)->currentIndex() + 1;
+    v.StartOccurrence = ComboBox5->currentIndex();
+    v.StartDayOfWeek = ComboBox6->currentIndex();
+    v.EndOccurrence = ComboBox8->currentIndex();
+    v.EndDayOfWeek = ComboBox9->currentIndex();
+    return v;
+}
+
+void TTimeZones::ListBox1Click() {
+    const std::string key = ChosenKey();
+    if (key.empty()) return;
+    const ZoneEditorValues v = ReadZoneEditorValues(RuleFile, key);
+    Edit1->setText(Q(v.OffsetText));
+    Edit1->setToolTip(QString());
+    // A word the table does not know reads as no daylight saving, as in the table.
+    QRadioButton* checked = v.Daylight == ZoneDaylight::Fixed     ? RadioButton2
+                            : v.Daylight == ZoneDaylight::Weekday ? RadioButton3
+                                                                  : RadioButton1;
+    checked->setChecked(true); // raises no click handler
+    ShowGroups();
+}
+
+void TTimeZones::ShowGroups() {
+    const bool fixed = RadioButton2->isChecked();
+    const bool weekday = RadioButton3->isChecked();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ComboBox1, ComboBox2, ComboBox3, ComboBox4, Label3, Label4})
+        w->setEnabled(fixed);
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox5, ComboBox6, ComboBox7, ComboBox8, ComboBox9,
+                                                      ComboBox10, Label5, Label6})
+        w->setEnabled(weekday);
+    const std::string key = ChosenKey();
+    if (key.empty()) return;
+    const ZoneEditorValues v = ReadZoneEditorValues(RuleFile, key);
+    if (fixed) {
+        SetPosition(ComboBox1, v.StartDay - 1);
+        SetPosition(ComboBox2, v.StartMonth - 1);
+        SetPosition(ComboBox3, v.EndDay - 1);
+        SetPosition(ComboBox4, v.EndMonth - 1);
+    }
+    if (weekday) {
+        SetPosition(ComboBox5, v.StartOccurrence);
+        SetPosition(ComboBox6, v.StartDayOfWeek);
+        SetPosition(ComboBox7, v.StartMonth - 1);
+        SetPosition(ComboBox8, v.EndOccurrence);
+        SetPosition(ComboBox9, v.EndDayOfWeek);
+        SetPosition(ComboBox10, v.EndMonth - 1);
+    }
+}
+
+bool TTimeZones::Write(const ZoneValues& values) {
+    const std::string key = ChosenKey();
+    if (key.empty()) return false;
+    if (WriteZoneValues(RuleFile, key, values)) return true;
+    if (!writeFailureShown) {
+        writeFailureShown = true;
+        ShowAppMessage(QString::fromStdString(TranslateGeneral(GeneralText::FileNotWritten))
+                           .arg(Q(RuleFile))
+                           .toStdString());
+    }
+    return false;
+}
+
+void TTimeZones::WriteNumber(const char* key, int value) {
+    Write({{key, std::to_string(value)}});
+}
+
+void TTimeZones::RadioButton3Click(QObject* sender) {
+    ZoneDaylight daylight = ZoneDaylight::Unknown;
+    if (sender == RadioButton1) daylight = ZoneDaylight::None;
+    if (sender == RadioButton2) daylight = ZoneDaylight::Fixed;
+    if (sender == RadioButton3) daylight = ZoneDaylight::Weekday;
+    // The chosen group is shown as the file holds it, then written whole: what the editor shows is what
+    // the zone table will apply.
+    ShowGroups();
+    if (daylight != ZoneDaylight::Unknown) Write(DaylightValues(daylight, ShownValues()));
+}
+
+void TTimeZones::Edit1Change() {
+    double hours = 0;
+    if (!ParseZoneOffset(Edit1->text().toStdString(), hours)) {
+        Edit1->setToolTip(General(GeneralText::OffsetRange));
+        return;
+    }
+    Edit1->setToolTip(QString());
+    Write(OffsetValues(hours));
+}
+
+// Leaving the offset field with a text that was not taken shows the file's value again.
+void TTimeZones::RestoreOffset() {
+    double hours = 0;
+    if (ParseZoneOffset(Edit1->text().toStdString(), hours)) return;
+    const std::string key = ChosenKey();
+    if (key.empty()) return;
+    Edit1->setText(Q(ReadZoneEditorValues(RuleFile, key).OffsetText));
+    Edit1->setToolTip(QString());
+}
+
+void TTimeZones::ComboBox1Change() {
+    WriteNumber("Daylight start day", ComboBox1->currentIndex() + 1);
+}
+void TTimeZones::ComboBox2Change() {
+    WriteNumber("Daylight start month", ComboBox2->currentIndex() + 1);
+}
+void TTimeZones::ComboBox3Change() {
+    WriteNumber("Daylight end day", ComboBox3->currentIndex() + 1);
+}
+void TTimeZones::ComboBox4Change() {
+    WriteNumber("Daylight end month", ComboBox4->currentIndex() + 1);
+}
+void TTimeZones::ComboBox5Change() {
+    WriteNumber("Daylight start occurence", ComboBox5->currentIndex());
+}
+void TTimeZones::ComboBox6Change() {
+    WriteNumber("Daylight start day of week", ComboBox6->currentIndex());
+}
+void TTimeZones::ComboBox7Change() {
+    WriteNumber("Daylight start month", ComboBox7->currentIndex() + 1);
+}
+void TTimeZones::ComboBox8Change() {
+    WriteNumber("Daylight end occurence", ComboBox8->currentIndex());
+}
+void TTimeZones::ComboBox9Change() {
+    WriteNumber("Daylight end day of week", ComboBox9->currentIndex());
+}
+void TTimeZones::ComboBox10Change() {
+    WriteNumber("Daylight end month", ComboBox10->currentIndex() + 1);
+}
+
+void TTimeZones::Button1Click() {
+    const QString chosen = OpenDialog1(this, General(GeneralText::RuleFiles) + " (timezone.ini)");
+    if (chosen.isEmpty()) return;
+    const RuleImport result = ImportRuleFile(chosen.toStdString(), RuleFile, PlaceZoneKeys(LocationsFile));
+    if (!result.Done) {
+        ShowAppMessage(result.Message);
+        return;
+    }
+    std::string message = TranslateGeneral(GeneralText::RulesReplaced);
+    if (!result.MissingKeys.empty()) {
+        QStringList keys;
+        for (const std::string& key : result.MissingKeys) keys << Q(key);
+        message.append("\n").append(General(GeneralText::MissingZones).arg(keys.join(", ")).toStdString());
+    }
+    ShowAppMessage(message);
+    {
+        const QSignalBlocker blocker(ListBox1);
+        ListBox1->clear();
+    }
+    LoadEditor(RuleFile);
+    FillZoneList();
+}
+
+TframeBase* MakeZoneEditorFrame(Tsetup& setup, QWidget* parent) {
+    auto* frame = new TTimeZones(parent);
+    frame->LocationsFile = setup.LocationsSource();
+    frame->LoadEditor(setup.Zones ? setup.Zones->ZoneFile : setup.TimeZoneFile);
+    return frame;
+}
