@@ -1,20 +1,19 @@
 // The main window: the hour strip and the world map, live on a one-second clock, the zone under the pointer
 // in the status bar, and the menus that export the picture.
 #include "app/window/MainWindow.h"
-#include "ui/views/BottomPanel.h"
 #include "app/cli/CommandLine.h"
-#include "ui/common/HelpWindow.h"
 #include "app/window/OptionsMenu.h"
-#include "ui/views/PlaceMapWindow.h"
-#include "ui/views/ScreenSaver.h"
 #include "app/window/SingleInstance.h"
 #include "app/window/StartTiming.h"
-#include "ui/views/ViewWindows.h"
 #include "app/window/WindowPlacement.h"
 #include "ui/common/About.h"
+#include "ui/common/HelpWindow.h"
 #include "ui/common/Qordlg.h"
+#include "ui/views/BottomPanel.h"
+#include "ui/views/PlaceMapWindow.h"
+#include "ui/views/ScreenSaver.h"
+#include "ui/views/ViewWindows.h"
 
-#include "ui/common/AppMessageBox.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
 #include "foundation/IniStore.h"
@@ -26,11 +25,12 @@
 #include "places/SystemZone.h"
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
-#include "ui/book/BookViewer.h"
-#include "ui/settings/GeneralOptions.h"
 #include "settings/Settings.h"
-#include "ui/settings/SettingsFrame.h"
 #include "settings/Setup.h"
+#include "ui/book/BookViewer.h"
+#include "ui/common/AppMessageBox.h"
+#include "ui/settings/GeneralOptions.h"
+#include "ui/settings/SettingsFrame.h"
 #include "ui/views/MapView.h"
 #include "views/ViewTable.h"
 #include "views/WorldMap.h"
@@ -200,16 +200,22 @@ void MainWindow::PrintBottomPart(int part) {
 }
 
 void MainWindow::PrintMap() {
-    const MapPictureView view(zoneMap, map->Options());
-    ViewContext context = ViewContextOf(*setup);
-    context.Universal = map->Instant();
-    const QSize size = view.SizeFor(map->PictureWidth() > 0 ? map->PictureWidth() : 1920);
+    ViewRequest request;
+    std::string made;
+    const std::shared_ptr<const ViewPicture> view = ShownMap(request, made);
+    if (!view) {
+        QMessageBox::warning(this, QStringLiteral("Qor"),
+                             General(GeneralText::PrintFailed).arg(QString::fromStdString(made)));
+        return;
+    }
+    const ViewContext& context = request.Context;
+    const QSize size = view->SizeFor(map->PictureWidth() > 0 ? map->PictureWidth() : 1920);
     QString error;
     const auto print = [&](QPrinter* printer) {
         std::string message;
         if (!PrintPicture(
                 *printer, size,
-                [&](Canvas& canvas) { view.Draw(canvas, QRect(QPoint(0, 0), size), context); }, message))
+                [&](Canvas& canvas) { view->Draw(canvas, QRect(QPoint(0, 0), size), context); }, message))
             error = QString::fromStdString(message);
     };
     QPrinter printer(QPrinter::HighResolution);
@@ -270,19 +276,26 @@ void MainWindow::ShowStatus() {
     if (text != status->text()) status->setText(text);
 }
 
+std::shared_ptr<const ViewPicture> MainWindow::ShownMap(ViewRequest& request, std::string& error) const {
+    // The table's map, made from the holder's context at the instant the window shows; drawn with a hit test
+    // of its own, so that the window's pointer keeps answering for the window's map.
+    request.Context = ViewContextOf(*setup);
+    request.Context.Universal = map->Instant();
+    return FindView("map")->Make(request, error);
+}
+
 bool MainWindow::ExportPicture(const QString& fileName, QString& error) {
     const int width = map->PictureWidth() > 0 ? map->PictureWidth() : 1920;
-    // The picture as shown, drawn with a hit test of its own: the window's pointer keeps answering for the
-    // window's map.
-    const MapPictureView view(zoneMap, map->Options());
-    ViewContext context = ViewContextOf(*setup);
-    context.Universal = map->Instant();
-    const QSize size = view.SizeFor(width);
+    ViewRequest request;
     std::string message;
-    const bool saved = SavePicture(
-        fileName.toStdString(), size,
-        [&](Canvas& canvas) { view.Draw(canvas, QRect(QPoint(0, 0), size), context); }, message,
-        view.Title());
+    const std::shared_ptr<const ViewPicture> view = ShownMap(request, message);
+    const ViewContext& context = request.Context;
+    const QSize size = view ? view->SizeFor(width) : QSize();
+    const bool saved =
+        view && SavePicture(
+                    fileName.toStdString(), size,
+                    [&](Canvas& canvas) { view->Draw(canvas, QRect(QPoint(0, 0), size), context); }, message,
+                    view->Title());
     error = QString::fromStdString(message);
     return saved;
 }

@@ -2,8 +2,8 @@
 // in the status bar, and the menus that export the picture.
 #pragma once
 
-#include "ui/common/HelpWindow.h"
 #include "astro/Calendar.h"
+#include "ui/common/HelpWindow.h"
 #include "views/MapPicture.h"
 
 #include <QMainWindow>
@@ -23,7 +23,9 @@ class OptionsMenu;
 class MapView;
 class ViewWindows;
 class Tsetup;
+class ViewPicture;
 class ZoneMapPicture;
+struct ViewRequest;
 
 class MainWindow : public QMainWindow {
 public:
@@ -42,6 +44,8 @@ public:
     QString ZoneStatusText(const QString& key);
     // Writes the shown picture (the shown instant and width) to a file; its extension chooses the format.
     bool ExportPicture(const QString& fileName, QString& error);
+    // The map as shown, made by the table of views; null with a message when the zone map cannot be read.
+    std::shared_ptr<const ViewPicture> ShownMap(ViewRequest& request, std::string& error) const;
     // The time the clock reads; the computer's universal time unless a test sets another.
     std::function<SYSTEMTIME()> UniversalClock;
 
