@@ -1,12 +1,12 @@
 // The world-map picture as the window and the render command show it: the hour strip above the zone map,
-// night at the "sun shadow" strength, the moon's shade, the marks.
+// night at the strength of the settings' Option::SunShadow, the moon's shade, the marks.
 #include "views/MapPicture.h"
 
+#include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
 #include "language/Words.h"
-#include "foundation/DataFolder.h"
 #include "views/WorldMap.h"
 
 #include <QFileInfo>
