@@ -96,7 +96,7 @@ ClockValues ClockValuesOf(const Tsetup& setup, TtimeZone& zones, const PanelScre
     v.ClockRadius = setup.ClockRadius > 0 ? setup.ClockRadius : 72;
     v.Background = BackgroundColour;
     v.FontName = FontName.empty() ? "Arial" : FontName;
-    v.Roman = IniReadBool(setup.SettingsFile, DefaultSection, "roman numerals", false);
+    v.Roman = ReadOptionFlag(setup.SettingsFile, Option::RomanNumerals);
     v.LimbAngle = LimbAngleOf(setup.SunAltitude, setup.SunAzimuth, setup.MoonAltitude, setup.MoonAzimuth);
     v.Illumination = setup.MoonIllumination;
     v.Screen = screen;

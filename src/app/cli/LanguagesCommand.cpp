@@ -10,6 +10,7 @@
 #include "language/LanguageEditor.h"
 #include "places/TimeZone.h"
 #include "places/ZoneEditor.h"
+#include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 
@@ -39,7 +40,7 @@ std::string LanguageNamed(const std::string& folder, const std::string& name) {
 }
 
 std::string CurrentLanguage(const Folders& f) {
-    return IniReadString(f.settings, DefaultSection, "language", ReferenceLanguageName);
+    return ReadOptionText(f.settings, Option::Language);
 }
 
 std::size_t KeyCount(const TmyIniFile& ini, const char* section) {
@@ -82,7 +83,7 @@ int List(CommandLine& line, const Folders& f, std::ostream& out) {
 int Use(CommandLine& line, const Folders& f, const std::string& name, std::ostream& out, std::ostream& err) {
     const std::string found = LanguageNamed(f.languages, name);
     if (found.empty()) return line.Fail("no language \"" + name + "\" in " + f.languages);
-    if (!IniWriteValues(f.settings, DefaultSection, {{"language", found}})) {
+    if (!IniWriteValues(f.settings, DefaultSection, {{Option::Language.Name, found}})) {
         err << "vantor languages: " << f.settings << " cannot be written\n";
         return 1;
     }
@@ -113,7 +114,7 @@ int Delete(CommandLine& line, const Folders& f, const std::string& name, std::os
         return 1;
     }
     if (SameText(CurrentLanguage(f), found))
-        IniWriteValues(f.settings, DefaultSection, {{"language", ReferenceLanguageName}});
+        IniWriteValues(f.settings, DefaultSection, {{Option::Language.Name, ReferenceLanguageName}});
     out << "deleted: " << found << "\n";
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "places/SystemZone.h"
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
+#include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 #include "ui/book/BookViewer.h"
@@ -372,11 +373,12 @@ bool MainWindow::ShowPictureInPanel(const QString& fileName) {
     const std::string dataDir = DataDir;
     if (!dataDir.empty() && name.compare(0, dataDir.size(), dataDir) == 0) name = name.substr(dataDir.size());
     if (const auto why = UnwritableValue(name)) {
-        ShowAppMessage("The value of \"bottom file\" cannot be stored: " + *why);
+        ShowAppMessage("The value of \"" + std::string(Option::BottomFile.Name) +
+                       "\" cannot be stored: " + *why);
         return false;
     }
-    IniWriteString(setup->SettingsFile, DefaultSection, "bottom file", name);
-    IniWriteBool(setup->SettingsFile, DefaultSection, "show sun/moon", false);
+    WriteOption(setup->SettingsFile, Option::BottomFile, name);
+    WriteOptionFlag(setup->SettingsFile, Option::ShowSunMoon, false);
     bottom->PanelChanged();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "language/GeneralTexts.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
+#include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 
@@ -151,8 +152,7 @@ std::string TLingua::LanguageFolder() const {
 
 void TLingua::LoadChosenLanguage(const std::string& settingsFile) {
     SettingsFile = settingsFile;
-    LoadLanguage(LanguageFolder() +
-                 IniReadString(settingsFile, DefaultSection, "language", ReferenceLanguageName));
+    LoadLanguage(LanguageFolder() + ReadOptionText(settingsFile, Option::Language));
 }
 
 std::vector<EditorZone> TLingua::ZoneList() const {
@@ -201,7 +201,7 @@ void TLingua::FillEditor() {
             row, 0,
             Cell(Q(CutCharacters(LanguageTextToUtf8(zones[std::size_t(row - 1)].Name), MaxListLabel)),
                  false));
-    const std::string chosen = IniReadString(SettingsFile, DefaultSection, "language", ReferenceLanguageName);
+    const std::string chosen = ReadOptionText(SettingsFile, Option::Language);
     FillList(chosen);
     LoadTranslation(folder + (ChosenName().empty() ? chosen : ChosenName()));
 }
@@ -250,8 +250,9 @@ void TLingua::Relabel() {
 void TLingua::ListBox1Click() {
     const std::string name = ChosenName();
     if (name.empty()) return;
-    IniWriteString(SettingsFile, DefaultSection, "language", name);
-    if (IniReadString(SettingsFile, DefaultSection, "language", "") != name && !writeFailureShown) {
+    WriteOption(SettingsFile, Option::Language, name);
+    if (IniReadString(SettingsFile, DefaultSection, Option::Language.Name, "") != name &&
+        !writeFailureShown) {
         writeFailureShown = true;
         ShowAppMessage(General(GeneralText::FileNotWritten).arg(Q(SettingsFile)).toStdString());
     }
