@@ -65,7 +65,13 @@ bool CopyMissingFiles(const std::string& source, const std::string& target) {
 
 } // namespace
 
-bool FirstStartCopied = false;
+namespace {
+bool firstStartCopied = false;
+} // namespace
+
+bool FirstStartCopied() {
+    return firstStartCopied;
+}
 
 void FindDataDir() {
     FindDataDir(ProgramName, ShippedDataDir());
@@ -95,7 +101,7 @@ void FindDataDir(const std::string& programName, const std::string& shippedFolde
     } else {
         if (open) dataDirKey->WriteString("directory", userFolder);
         DataDir = userFolder;
-        FirstStartCopied = true;
+        firstStartCopied = true;
     }
     if (missing && !toldMissing)
         ShowAppMessage("The data folder " + recorded + " does not exist; the data folder now is " + DataDir);

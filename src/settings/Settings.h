@@ -16,11 +16,8 @@ class TtimeZone;
 extern std::string FontName; // font of all views and of the location map
 extern bool Version6;        // Option::Version is 6 (read by the calendar tables)
 extern bool AdvanceTime;     // show the sky at an offset from the computer's clock
-extern int AdvanceYears;     // the offset, applied by the settings holder's SetClock
-extern int AdvanceMonths;
-extern int AdvanceDays;
-extern int AdvanceHours;
-extern int AdvanceMinutes;
+// The offset in years, months, days, hours and minutes, applied by the settings holder's SetClock.
+extern int AdvanceYears, AdvanceMonths, AdvanceDays, AdvanceHours, AdvanceMinutes;
 extern int SunShadow;           // strength of the night shadow on the world map (a slider position)
 extern Colour BackgroundColour; // background of the views
 

@@ -521,7 +521,7 @@ int RunMainWindow(int argc, char** argv) {
     InstallAppMessageBox();
     InitOS(ProgramName);
     FindDataDir();
-    if (FirstStartCopied) // the current place follows the computer's zone
+    if (FirstStartCopied()) // the current place follows the computer's zone
         FollowSystemZone(DataDir + SettingsFileName, DataDir + ZoneFileName,
                          SystemZoneSources::OfThisComputer());
     RemoveStaleShortcuts(ProgramName);
