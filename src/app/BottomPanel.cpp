@@ -8,6 +8,7 @@
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 
@@ -33,10 +34,6 @@ public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
-
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
 
 bool ReadLimited(const QString& name, QByteArray& bytes, QString& reason) {
     QFile file(name);

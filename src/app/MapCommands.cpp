@@ -7,6 +7,7 @@
 #include "app/TimeLapse.h"
 
 #include "astro/Calendar.h"
+#include "foundation/Json.h"
 #include "graphics/Canvas.h"
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
@@ -177,8 +178,9 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
         local = IsoLocalText(zones.Local);
     }
     if (json) {
-        out << "{\n  \"key\": " << JsonString(shownKey) << ",\n  \"name\": " << JsonString(name)
-            << ",\n  \"local\": " << JsonString(local) << "\n}\n";
+        JsonWriter zone;
+        zone.Object().Key("key").String(shownKey).Key("name").String(name).Key("local").String(local).End();
+        out << zone.Text() << "\n";
     } else {
         out << "Zone         " << (key.empty() ? "(none)" : shownKey) << (name.empty() ? "" : "  " + name)
             << "\n";

@@ -7,6 +7,7 @@
 #include "dialogs/Qordlg.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "settings/GeneralOptions.h"
 #include "settings/SettingsFrame.h"
 #include "settings/Setup.h"
@@ -14,14 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-
-namespace {
-
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
-
-} // namespace
 
 OptionsMenu::OptionsMenu(MainWindow& window, QMenuBar* bar) : QObject(&window), window(window) {
     TGeneral::ShowAbout = [](QWidget* parent, const std::string& url) { ShowAbout(parent, url); };

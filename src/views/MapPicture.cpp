@@ -2,11 +2,11 @@
 // night at the "sun shadow" strength, the moon's shade, the marks.
 #include "views/MapPicture.h"
 
+#include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
 #include "language/Words.h"
-#include "foundation/DataFolder.h"
 #include "views/WorldMap.h"
 
 #include <QFileInfo>
