@@ -3,6 +3,7 @@
 
 #include "app/cli/CommandLine.h"
 #include "foundation/DataFolder.h"
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "settings/OptionKeys.h"
 #include "settings/Setup.h"
@@ -33,14 +34,12 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
     int status = 0;
     if (action == "list") {
         if (line.Has("--json")) {
-            out << "{\"settings_file\": " << JsonString(file) << ", \"values\": {";
-            bool first = true;
-            for (const OptionKey* k : GeneralOptionKeys()) {
-                out << (first ? "" : ", ") << JsonString(k->Name) << ": "
-                    << JsonString(OptionValueText(file, *k));
-                first = false;
-            }
-            out << "}}\n";
+            JsonWriter json;
+            json.Object(JsonWriter::Inline).Key("settings_file").String(file);
+            json.Key("values").Object(JsonWriter::Inline);
+            for (const OptionKey* k : GeneralOptionKeys())
+                json.Key(k->Name).String(OptionValueText(file, *k));
+            out << json.End().End().Text() << "\n";
         } else {
             out << "settings file: " << file << "\n";
             for (const OptionKey* k : GeneralOptionKeys())
@@ -59,8 +58,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
                 status =
                     line.Fail("\"" + words[2] + "\" is not a value of \"" + k->Name + "\": " + value.Problem);
             } else if (!WriteOption(file, *k, value.Stored)) {
-                err << "vantor settings: the settings file cannot be written: " << file << "\n";
-                status = 1;
+                status = line.FailRun("the settings file cannot be written: " + file);
             } else {
                 out << k->Name << "=" << value.Stored << "\n";
             }
@@ -81,11 +79,12 @@ int RunAboutCommand(const std::vector<std::string>& args, std::ostream& out, std
     const std::string link = TAbout::UrlLink(url);
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     if (line.Has("--json")) {
-        out << "{\"version_line\": " << JsonString(TAbout::VersionLine())
-            << ", \"program_file\": " << JsonString(program)
-            << ", \"web_page\": " << JsonString(TAbout::WebPage())
-            << ", \"mail\": " << JsonString(TAbout::Mail()) << ", \"url\": " << JsonString(url)
-            << ", \"url_link\": " << (link.empty() ? std::string("null") : JsonString(link)) << "}\n";
+        JsonWriter json;
+        json.Object(JsonWriter::Inline).Key("version_line").String(TAbout::VersionLine());
+        json.Key("program_file").String(program).Key("web_page").String(TAbout::WebPage());
+        json.Key("mail").String(TAbout::Mail()).Key("url").String(url).Key("url_link");
+        link.empty() ? json.Null() : json.String(link);
+        out << json.End().Text() << "\n";
     } else {
         out << TAbout::VersionLine() << "\nprogram file: " << program << "\nweb page: " << TAbout::WebPage()
             << "\nmail: " << TAbout::Mail() << "\nurl: " << url << "\nurl link: " << link << "\n";

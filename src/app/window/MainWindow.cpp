@@ -22,6 +22,7 @@
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "places/SystemZone.h"
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
@@ -54,14 +55,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
-
-namespace {
-
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
-
-} // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(UniversalNow) {
     setWindowTitle(QStringLiteral("Vantor"));

@@ -3,25 +3,18 @@
 #include "ui/settings/SettingsFrames.h"
 
 #include "app/window/MainWindow.h"
-#include "ui/common/About.h"
-#include "ui/common/Qordlg.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
+#include "settings/Setup.h"
+#include "ui/common/About.h"
+#include "ui/common/Qordlg.h"
 #include "ui/settings/GeneralOptions.h"
 #include "ui/settings/SettingsFrame.h"
-#include "settings/Setup.h"
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-
-namespace {
-
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
-
-} // namespace
 
 OptionsMenu::OptionsMenu(MainWindow& window, QMenuBar* bar) : QObject(&window), window(window) {
     TGeneral::ShowAbout = [](QWidget* parent, const std::string& url) { ShowAbout(parent, url); };

@@ -6,6 +6,7 @@
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "places/Locations.h"
 #include "places/PlaceFinder.h"
 #include "views/PlaceZone.h"
@@ -15,18 +16,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString General(const char* englishText) {
-    return Q(TranslateGeneral(englishText));
-}
-
-} // namespace
 
 std::function<bool(TQordlg& shell, TPlaceFinder& frame)> RunFinderShell = [](TQordlg& shell, TPlaceFinder&) {
     return shell.exec() == QDialog::Accepted;

@@ -8,6 +8,7 @@
 #include "graphics/Canvas.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
 #include "settings/OptionKeys.h"
@@ -33,14 +34,6 @@
 #include <cmath>
 
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString W(int number) {
-    return Q(Translate(number));
-}
 
 template <typename T> T* Make(QWidget* parent, const char* name, QRect bounds) {
     auto* w = new T(parent);
@@ -188,7 +181,7 @@ void TGeneral::LoadOptions(const std::string& s) {
     RadioButton2->setChecked(!RadioButton1->isChecked());
     EnablePicture();
     ComboBox1->clear();
-    ComboBox1->addItems({W(Word::Sun), W(Word::Stars), W(Word::Clock)});
+    ComboBox1->addItems({WordText(Word::Sun), WordText(Word::Stars), WordText(Word::Clock)});
     // The saver's value as the file spells it; another spelling shows the first choice.
     const std::string saver = ReadOptionText(s, Option::SaverChoice);
     int saverIndex = 0;
@@ -209,35 +202,35 @@ void TGeneral::LoadOptions(const std::string& s) {
 }
 
 void TGeneral::Relabel() {
-    CheckBox1->setText(W(Word::StartMaximised));
-    CheckBox2->setText(W(Word::TwentyFourHourClock));
-    CheckBox3->setText(W(Word::RomanNumerals));
-    CheckBox4->setText(W(Word::ShowJulianDay));
-    CheckBox5->setText("Kiblah (" + W(Word::DirectionOfMecca) + ")");
-    CheckBox6->setText(W(Word::ShowDayOfYear));
-    CheckBox7->setText(Q(TranslateGeneral(GeneralText::CountDayInGmt)));
-    CheckBox8->setText(W(Word::ShowDayAsWholeNumber));
-    CheckBox9->setText(W(Word::AdvanceTime));
-    CheckBox10->setText(W(Word::ShowMoonShadow));
-    CheckBox12->setText(Q(TranslateGeneral(GeneralText::StartWithSession)));
-    CheckBox11->setText(W(Word::ShowSeaBed));
-    Button1->setText(W(Word::DateAndTime));
-    Button2->setText(W(Word::BackgroundColour));
-    Button5->setText(W(Word::About));
-    RadioButton1->setText(W(Word::SunAndMoonPanel));
-    RadioButton2->setText(W(Word::Picture));
-    Button3->setText(W(Word::ChoosePicture));
-    Label5->setText(W(Word::ScreenSaver));
-    Label8->setText(W(Word::Year));
-    Label9->setText(W(Word::Month));
-    Label10->setText(W(Word::Day));
-    Label11->setText(W(Word::Hour));
-    Label12->setText(W(Word::Minute));
-    Label13->setText(W(Word::NightShadow));
+    CheckBox1->setText(WordText(Word::StartMaximised));
+    CheckBox2->setText(WordText(Word::TwentyFourHourClock));
+    CheckBox3->setText(WordText(Word::RomanNumerals));
+    CheckBox4->setText(WordText(Word::ShowJulianDay));
+    CheckBox5->setText("Kiblah (" + WordText(Word::DirectionOfMecca) + ")");
+    CheckBox6->setText(WordText(Word::ShowDayOfYear));
+    CheckBox7->setText(General(GeneralText::CountDayInGmt));
+    CheckBox8->setText(WordText(Word::ShowDayAsWholeNumber));
+    CheckBox9->setText(WordText(Word::AdvanceTime));
+    CheckBox10->setText(WordText(Word::ShowMoonShadow));
+    CheckBox12->setText(General(GeneralText::StartWithSession));
+    CheckBox11->setText(WordText(Word::ShowSeaBed));
+    Button1->setText(WordText(Word::DateAndTime));
+    Button2->setText(WordText(Word::BackgroundColour));
+    Button5->setText(WordText(Word::About));
+    RadioButton1->setText(WordText(Word::SunAndMoonPanel));
+    RadioButton2->setText(WordText(Word::Picture));
+    Button3->setText(WordText(Word::ChoosePicture));
+    Label5->setText(WordText(Word::ScreenSaver));
+    Label8->setText(WordText(Word::Year));
+    Label9->setText(WordText(Word::Month));
+    Label10->setText(WordText(Word::Day));
+    Label11->setText(WordText(Word::Hour));
+    Label12->setText(WordText(Word::Minute));
+    Label13->setText(WordText(Word::NightShadow));
     if (ComboBox1->count() == 3) {
-        ComboBox1->setItemText(0, W(Word::Sun));
-        ComboBox1->setItemText(1, W(Word::Stars));
-        ComboBox1->setItemText(2, W(Word::Clock));
+        ComboBox1->setItemText(0, WordText(Word::Sun));
+        ComboBox1->setItemText(1, WordText(Word::Stars));
+        ComboBox1->setItemText(2, WordText(Word::Clock));
     }
 }
 

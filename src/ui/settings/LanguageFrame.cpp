@@ -5,6 +5,7 @@
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
 #include "settings/OptionKeys.h"
@@ -25,18 +26,6 @@
 #include <QTableWidget>
 
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString WordText(int number) {
-    return Q(Translate(number));
-}
-
-QString General(const char* english) {
-    return Q(TranslateGeneral(english));
-}
 
 // Tells of each text the user commits in a cell (and of nothing the program puts there): row, old and new
 // text.

@@ -7,6 +7,7 @@
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
@@ -35,10 +36,6 @@ public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
-
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
 
 bool ReadLimited(const QString& name, QByteArray& bytes, QString& reason) {
     QFile file(name);
