@@ -113,6 +113,11 @@ JsonWriter& JsonWriter::Value(std::string_view json) {
     return *this;
 }
 
+JsonWriter& JsonWriter::Written(std::string_view json) {
+    while (!json.empty() && json.back() == '\n') json.remove_suffix(1);
+    return Value(json);
+}
+
 JsonWriter& JsonWriter::String(std::string_view value) {
     return Value(JsonString(value));
 }

@@ -53,6 +53,8 @@ public:
     JsonWriter& Integer(long long value);
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
+    // A value already written as JSON by another writer (its trailing line break left off).
+    JsonWriter& Written(std::string_view json);
 
     // The text written so far: whole when every container is closed.
     const std::string& Text() const { return text; }

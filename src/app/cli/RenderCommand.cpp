@@ -30,10 +30,9 @@ const char* const PlaceUsage = " [--place N|LABEL | --lat D --lon D [--zone-hour
 const char* const ListPlaceUsage = " [--place N|LABEL]";
 
 std::string ViewUsage(const ViewEntry& view) {
-    std::string usage =
-        "vantor render " + view.Name + (view.Coordinates ? PlaceUsage : ListPlaceUsage) +
-        " [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size W|WxH] [--screen WxH] [--set \"KEY=VALUE\"]..."
-        " [--language L]";
+    std::string usage = "vantor render " + view.Name + (view.Coordinates ? PlaceUsage : ListPlaceUsage) +
+                        " [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size " + (view.FixedProportions ? "W" : "W|WxH") +
+                        "] [--screen WxH] [--set \"KEY=VALUE\"]... [--language L]";
     for (const ViewOption& option : view.Options)
         usage += " [" + option.Name + (option.TakesValue ? " VALUE]" : "]");
     return usage + (view.Numbers ? " (-o FILE.png|svg|pdf|emf | --json)" : " -o FILE.png|svg|pdf|emf");
