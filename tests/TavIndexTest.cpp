@@ -423,7 +423,7 @@ TEST_F(TavIndexTest, PrintRangesAreClamped) {
         {5, 7, 9, {4}},
         {5, 2, 2, {2}},
         {5, 0, -5, {0}},
-        {0, 0, 10, {}}, // mend: a book without pages prints nothing
+        {0, 0, 10, {}}, // a book without pages prints nothing
         {0, -1, -1, {}},
     };
     for (const auto& c : cases) {

@@ -12,7 +12,7 @@ class TstLocationModel;
 // The place of the user's list that a word names: its number (from 1) or its label in any letter case. 0
 // after a message on the line: status 2 for a place the list lacks, 1 when the list is empty (its file
 // cannot be read) or the file holds the place off the earth (such a place is never shown; offEarthToo
-// takes it all the same, to be removed or mended).
+// takes it all the same, so that it can be removed or corrected).
 int ResolvePlace(CommandLine& line, const TstLocationModel& list, const std::string& numberOrLabel,
                  bool offEarthToo = false);
 
