@@ -43,11 +43,12 @@ void ReadViewSettings(Tsetup& setup, const std::string& settingsFile) {
     LoadGeneralValues(settingsFile, setup.Zones.get());
     setup.SettingsFile = settingsFile;
     setup.ReloadDisplayFlags();
-    FontName = IniReadString(settingsFile, DefaultSection, "font", "none");
+    FontName = IniReadString(settingsFile, DefaultSection, Option::Font.Name, "none");
     if (FontName == "none" || FontName.empty()) FontName = "Arial";
-    setup.ClockRadius = IniReadInteger(settingsFile, DefaultSection, "clock radius", 72);
+    setup.ClockRadius = IniReadInteger(settingsFile, DefaultSection, Option::ClockRadius.Name,
+                                       Option::ClockRadius.DefaultNumber);
     if (setup.ClockRadius <= 0) setup.ClockRadius = 72;
-    setup.SkyBlue = IniReadInteger(settingsFile, DefaultSection, "sky blue", DefaultSkyBlue);
+    setup.SkyBlue = IniReadInteger(settingsFile, DefaultSection, Option::SkyBlue.Name, DefaultSkyBlue);
     if (setup.SkyBlue <= 0) setup.SkyBlue = DefaultSkyBlue;
 }
 
