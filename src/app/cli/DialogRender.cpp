@@ -4,20 +4,21 @@
 #include "app/cli/CommandLine.h"
 #include "ui/settings/SettingsFrames.h"
 
-#include "ui/common/About.h"
-#include "ui/common/Qordlg.h"
-#include "ui/common/Wait.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Utilities.h"
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
 #include "places/TimeZone.h"
-#include "ui/common/Frame.h"
-#include "ui/settings/GeneralOptions.h"
 #include "settings/Settings.h"
-#include "ui/settings/SettingsFrame.h"
 #include "settings/Setup.h"
+#include "ui/common/About.h"
+#include "ui/common/Frame.h"
+#include "ui/common/Qordlg.h"
+#include "ui/common/UiServices.h"
+#include "ui/common/Wait.h"
+#include "ui/settings/GeneralOptions.h"
+#include "ui/settings/SettingsFrame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -160,6 +161,8 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
 
     const ScaleScope scaleScope;
     UiScale = scale.value_or(1.0);
+    // A rendered dialog is only looked at: its buttons open nothing, so its services stay empty.
+    const UiServices services{};
     std::unique_ptr<Tsetup> setup;
     std::unique_ptr<QWidget> window;
     TsetupFrame* settingsFrame = nullptr;
@@ -171,7 +174,7 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
     } progressClose;
     QWidget* shown = nullptr;
     if (kind == "shell") {
-        auto shell = std::make_unique<TQordlg>();
+        auto shell = std::make_unique<TQordlg>(services);
         auto* frame = new TframeBase(shell.get());
         frame->setObjectName("Frame");
         frame->resize(frameSize);
@@ -187,12 +190,11 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
         setup->SetZoneFile(DataDir + ZoneFileName);
         setup->Open(DataDir + SettingsFileName);
         RelabelShellCaptions();
-        RegisterSettingsFrames();
-        auto shell = std::make_unique<TQordlg>();
+        auto shell = std::make_unique<TQordlg>(services);
         shell->setWindowTitle(QString::fromStdString(TranslateGeneral(GeneralText::Settings)));
         shell->SetResizable(true);
         shell->CancelBut->hide();
-        settingsFrame = new TsetupFrame(*setup, shell.get());
+        settingsFrame = new TsetupFrame(*setup, services, SettingsTabs(), shell.get());
         settingsFrame->ShowTab(tab.value_or(0));
         shell->HostFrame(settingsFrame);
         window = std::move(shell);

@@ -64,6 +64,9 @@ QString General(const char* englishText) {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(UniversalNow) {
     setWindowTitle(QStringLiteral("Vantor"));
+    UseDesktopServices(services);
+    services.DialogCreating = [this] { DialogCreating(); };
+    services.HelpRequested = [this](const std::string& topic) { HelpRequested(topic); };
     setup = std::make_unique<Tsetup>();
     setup->SetZoneFile(DataDir + ZoneFileName);
     setup->Start(DataDir + SettingsFileName);
@@ -122,8 +125,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
                                      General(GeneralText::ShowPictureInPanel) + "\n" + fileName) ==
                QMessageBox::Yes;
     };
-    ::DialogCreating = [this] { DialogCreating(); };
-    ::HelpRequested = [this](const std::string& topic) { HelpRequested(topic); };
 
     clock.setInterval(1000);
     connect(&clock, &QTimer::timeout, this, [this] { ClockTick(); });
@@ -132,10 +133,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     bottom->Start();
 }
 
-MainWindow::~MainWindow() {
-    ::DialogCreating = {};
-    ::HelpRequested = {};
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::ClockStyleChanged() {
     bottom->ClockStyleChanged();
@@ -435,8 +433,8 @@ void MainWindow::BuildMenus() {
     helpMenu = menuBar()->addMenu(QString());
     helpPage = helpMenu->addAction(QString(), this, [this] { ShowHelp(QStringLiteral("Contents")); });
     helpPage->setShortcut(QKeySequence::HelpContents);
-    about = helpMenu->addAction(QString(), this,
-                                [this] { ShowAbout(this, TAbout::SettingsUrl(setup->SettingsFile)); });
+    about = helpMenu->addAction(
+        QString(), this, [this] { services.ShowAbout(this, TAbout::SettingsUrl(setup->SettingsFile)); });
 }
 
 void MainWindow::Relabel() {

@@ -2,8 +2,9 @@
 // in the status bar, and the menus that export the picture.
 #pragma once
 
-#include "ui/common/HelpWindow.h"
 #include "astro/Calendar.h"
+#include "ui/common/HelpWindow.h"
+#include "ui/common/UiServices.h"
 #include "views/MapPicture.h"
 
 #include <QMainWindow>
@@ -33,6 +34,9 @@ public:
     ~MainWindow() override;
 
     Tsetup& Setup() { return *setup; }
+    // What the window's dialogs and frames do to the outside: the desktop's own, with DialogCreating and
+    // HelpRequested going to this window's handlers. A test may replace any of them.
+    UiServices& Services() { return services; }
     MapView* Map() { return map; }
     BottomPanel* Bottom() { return bottom; }
     QTimer& Clock() { return clock; }
@@ -61,9 +65,9 @@ public:
     // stopped started again.
     void SettingsClosed();
 
-    // Installed into the dialog shell while the window lives. A dialog is being created: the screen-saver
-    // mode ends (EndSaverMode, set while that mode shows). Help was asked for: the help page at the topic,
-    // or at the asking dialog's frame.
+    // The services' DialogCreating and HelpRequested. A dialog is being created: the screen-saver mode ends
+    // (EndSaverMode, set while that mode shows). Help was asked for: the help page at the topic, or at the
+    // asking dialog's frame.
     void DialogCreating();
     void HelpRequested(const std::string& topic);
     std::function<void()> EndSaverMode;
@@ -106,6 +110,7 @@ private:
     void ExportBottomPart(int part);
     void ShowStatus();
 
+    UiServices services;
     std::unique_ptr<Tsetup> setup;
     std::shared_ptr<ZoneMapPicture> zoneMap;
     MapView* map = nullptr;

@@ -3,13 +3,12 @@
 #include "ui/settings/SettingsFrames.h"
 
 #include "app/window/MainWindow.h"
-#include "ui/common/About.h"
-#include "ui/common/Qordlg.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "settings/Setup.h"
+#include "ui/common/Qordlg.h"
 #include "ui/settings/GeneralOptions.h"
 #include "ui/settings/SettingsFrame.h"
-#include "settings/Setup.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -24,7 +23,6 @@ QString General(const char* englishText) {
 } // namespace
 
 OptionsMenu::OptionsMenu(MainWindow& window, QMenuBar* bar) : QObject(&window), window(window) {
-    TGeneral::ShowAbout = [](QWidget* parent, const std::string& url) { ShowAbout(parent, url); };
     Menu = bar->addMenu(QString());
     for (int tab = 0; tab < 5; ++tab)
         entries[tab] = Menu->addAction(QString(), this, [this, tab] { Open(tab); });
@@ -41,8 +39,7 @@ void OptionsMenu::Relabel() {
 }
 
 TsetupFrame* OptionsMenu::NewFrame(QWidget* parent) {
-    RegisterSettingsFrames();
-    auto* frame = new TsetupFrame(window.Setup(), parent);
+    auto* frame = new TsetupFrame(window.Setup(), window.Services(), SettingsTabs(), parent);
     MainWindow* main = &window;
     frame->GeneralFrame->OnClockStyleChange = [main](TGeneral*) { main->ClockStyleChanged(); };
     frame->GeneralFrame->OnTitleChange = [main](TGeneral*) { main->TitleChanged(); };
@@ -52,7 +49,7 @@ TsetupFrame* OptionsMenu::NewFrame(QWidget* parent) {
 
 void OptionsMenu::Open(int tab, const std::function<void(TsetupFrame&)>& prepare) {
     RelabelShellCaptions();
-    TQordlg shell(&window);
+    TQordlg shell(window.Services(), &window);
     shell.setWindowTitle(General(GeneralText::Settings));
     shell.SetResizable(true);
     shell.CancelBut->hide();

@@ -10,19 +10,17 @@
 #include "language/GeneralTexts.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
-#include "ui/settings/FontChooser.h"
 #include "settings/Settings.h"
+#include "ui/common/UiServices.h"
+#include "ui/settings/FontChooser.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -52,29 +50,7 @@ bool ReadFlag(const std::string& file, const char* key, bool defaultValue) {
     return IniReadBool(file, DefaultSection, key, defaultValue);
 }
 
-// The picture colour dialog's custom colour: RGB (162, 202, 240).
-constexpr Colour CustomColour = Rgb(162, 202, 240);
-
 } // namespace
-
-std::function<std::optional<Colour>(QWidget*, Colour)> TGeneral::ChooseColour = [](QWidget* parent,
-                                                                                   Colour initial) {
-    QColorDialog::setCustomColor(0, ToQColor(CustomColour));
-    const QColor chosen = QColorDialog::getColor(ToQColor(initial), parent);
-    return chosen.isValid() ? std::optional<Colour>(FromQColor(chosen)) : std::nullopt;
-};
-
-std::function<QString(QWidget*, const QString&, const QString&)> TGeneral::ChoosePicture =
-    [](QWidget* parent, const QString& folder, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
-    };
-
-std::function<void(QWidget*, const std::string&)> TGeneral::ShowAbout;
-
-std::function<bool(const QString&, const QStringList&)> TGeneral::StartProgram =
-    [](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments);
-    };
 
 std::optional<std::string> UnwritableValue(const std::string& value) {
     if (value.find_first_of("\r\n") != std::string::npos) return "it holds a line break";
@@ -83,7 +59,7 @@ std::optional<std::string> UnwritableValue(const std::string& value) {
     return std::nullopt;
 }
 
-TGeneral::TGeneral(QWidget* parent) : TframeBase(parent) {
+TGeneral::TGeneral(const UiServices& services, QWidget* parent) : TframeBase(parent), services(services) {
     setObjectName("TGeneral");
     // The design at the reference size; the dialog shell scales it.
     resize(560, 400);
@@ -259,13 +235,13 @@ void TGeneral::FontChanged(TDlgFont3* chooser) {
 
 bool TGeneral::WriteTo(const std::string& file, const std::string& key, const std::string& value) {
     if (const auto why = UnwritableValue(value)) {
-        ShowAppMessage("The value of \"" + key + "\" cannot be stored: " + *why);
+        services.Message("The value of \"" + key + "\" cannot be stored: " + *why);
         return false;
     }
     if (IniWriteString(file, DefaultSection, key, value)) return true;
     if (!writeFailureShown) {
         writeFailureShown = true;
-        ShowAppMessage("The settings file cannot be written: " + file);
+        services.Message("The settings file cannot be written: " + file);
     }
     return false;
 }
@@ -284,10 +260,10 @@ void TGeneral::Button1Click() {
     } programs[] = {{"gnome-control-center", "datetime"}, {"kcmshell6", "kcm_clock"}, {"kcmshell5", "clock"}};
     for (const auto& p : programs) {
         const QString path = QStandardPaths::findExecutable(p.program);
-        if (!path.isEmpty() && StartProgram(path, {p.argument})) return;
+        if (!path.isEmpty() && services.StartProgram && services.StartProgram(path, {p.argument})) return;
     }
-    ShowAppMessage("No date and time settings program was found. The clock can be set with timedatectl, "
-                   "for example: timedatectl set-ntp true");
+    services.Message("No date and time settings program was found. The clock can be set with timedatectl, "
+                     "for example: timedatectl set-ntp true");
 }
 
 void TGeneral::patchPaint() {
@@ -306,7 +282,8 @@ bool TGeneral::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGeneral::Button2Click() {
-    const std::optional<Colour> chosen = ChooseColour(this, BackgroundColour);
+    const std::optional<Colour> chosen =
+        services.ChooseColour ? services.ChooseColour(this, BackgroundColour) : std::nullopt;
     if (!chosen) return;
     BackgroundColour = *chosen;
     const std::string value = std::to_string(BackgroundColour);
@@ -366,7 +343,7 @@ void TGeneral::Button3Click() {
     const QString filter = QStringLiteral("Windows bitmap (*.bmp *.BMP);;JPEG image (*.jpg *.JPG);;"
                                           "Enhanced Metafile (*.emf *.EMF);;Web page (*.htm *.HTM);;"
                                           "Text file (*.txt *.TXT)");
-    const QString chosen = ChoosePicture(this, folder, filter);
+    const QString chosen = services.OpenFile ? services.OpenFile(this, folder, filter) : QString();
     if (!chosen.isEmpty()) {
         std::string name = chosen.toStdString();
         if (!dataDir.empty() && name.compare(0, dataDir.size(), dataDir) == 0)
@@ -440,7 +417,7 @@ void TGeneral::TrackBar1Change() {
 void TGeneral::Button5Click() {
     const TmyIniFile settings(SettingsFile);
     const std::string url = settings.ReadString("options", "url", "");
-    if (ShowAbout) ShowAbout(this, url);
+    if (services.ShowAbout) services.ShowAbout(this, url);
 }
 
 void TGeneral::ComboBox1Change() {

@@ -11,11 +11,6 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
-std::map<int, TsetupFrame::FrameMaker>& TsetupFrame::FrameFactories() {
-    static std::map<int, FrameMaker> makers;
-    return makers;
-}
-
 TsetupTabs::TsetupTabs(QWidget* parent) : QTabBar(parent) {
     setObjectName("Tabs");
     setDrawBase(false);
@@ -49,7 +44,9 @@ void TsetupTabs::paintEvent(QPaintEvent*) {
     for (int i = 0; i < count(); ++i) TabsDrawTab(p, i);
 }
 
-TsetupFrame::TsetupFrame(Tsetup& setup, QWidget* parent) : TframeBase(parent), setup(setup) {
+TsetupFrame::TsetupFrame(Tsetup& setup, const UiServices& services, SettingsTabMakers tabMakers,
+                         QWidget* parent)
+    : TframeBase(parent), setup(setup), services(services), tabMakers(std::move(tabMakers)) {
     setObjectName("Tsetup");
     resize(560, 425);
     Tabs = new TsetupTabs(this);
@@ -57,7 +54,7 @@ TsetupFrame::TsetupFrame(Tsetup& setup, QWidget* parent) : TframeBase(parent), s
         const int index = Tabs->addTab(TabText(number));
         Tabs->setTabData(index, number);
     }
-    GeneralFrame = new TGeneral(this);
+    GeneralFrame = new TGeneral(services, this);
     GeneralFrame->SetPanelMode(setup.PanelMode);
     GeneralFrame->Zones = setup.Zones.get();
     GeneralFrame->LoadOptions(setup.SettingsFile);
@@ -77,8 +74,8 @@ TsetupFrame::TsetupFrame(Tsetup& setup, QWidget* parent) : TframeBase(parent), s
 }
 
 TframeBase* TsetupFrame::MakeFrame(int number) {
-    const auto it = FrameFactories().find(number);
-    return it != FrameFactories().end() && it->second ? it->second(setup, this) : nullptr;
+    const auto it = tabMakers.find(number);
+    return it != tabMakers.end() && it->second ? it->second(setup, services, this) : nullptr;
 }
 
 int TsetupFrame::FrameTop() {
