@@ -63,7 +63,7 @@ TQordlg::TQordlg(const UiServices& services, QWidget* owner) : QDialog(owner), s
 }
 
 int TQordlg::StripHeight() const {
-    return static_cast<int>(RoundHalfEven(31 * UiScale));
+    return Scaled(31);
 }
 
 void TQordlg::PlaceStrip() {

@@ -4,9 +4,10 @@
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
-#include "ui/settings/GeneralOptions.h"
 #include "settings/Setup.h"
 #include "ui/common/TabDrawing.h"
+#include "ui/common/UiScaling.h"
+#include "ui/settings/GeneralOptions.h"
 
 #include <QPainter>
 #include <QSignalBlocker>
@@ -79,7 +80,7 @@ TframeBase* TsetupFrame::MakeFrame(int number) {
 }
 
 int TsetupFrame::FrameTop() {
-    return static_cast<int>(RoundHalfEven(25 * UiScale));
+    return RowSize();
 }
 
 QString TsetupFrame::TabText(int number) {
