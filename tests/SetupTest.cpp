@@ -59,6 +59,7 @@ protected:
     Tsetup& Started(const std::string& contents, const SYSTEMTIME& at = UtcTime(2024, 1, 15, 12)) {
         WriteText(settings, contents);
         setup = std::make_unique<Tsetup>();
+        setup->OnProblem = [this](const std::string& text) { messages.push_back(text); };
         setup->SetZoneFile(data + "test-zones.ini");
         setup->Start(settings);
         setup->ClockTimer = [this] { ++timerStops; };
@@ -348,6 +349,7 @@ TEST_F(SetupTest, FirstStartWorksOnTheUsersCopyAndNeverWritesTheShippedData) {
     ASSERT_EQ(DataDir, Path("xdg-data/Qor/vantor/"));
     {
         Tsetup holder;
+        holder.OnProblem = [this](const std::string& text) { messages.push_back(text); };
         holder.SetZoneFile(DataDir + ZoneFileName);
         holder.Start(DataDir + SettingsFileName);
         holder.SetClock(UtcTime(2024, 5, 1, 12));

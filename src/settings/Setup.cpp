@@ -63,7 +63,7 @@ Tsetup::~Tsetup() {
 
 void Tsetup::SetZoneFile(const std::string& fileName) {
     TimeZoneFile = fileName;
-    Zones = std::make_unique<TtimeZone>(fileName);
+    Zones = std::make_unique<TtimeZone>(fileName, OnProblem);
 }
 
 void Tsetup::SetPanelMode(int value) {
@@ -79,6 +79,7 @@ void Tsetup::Start(const std::string& settingsFile) {
     // 3. The tabs belong to the dialog widget.
     // 4. The location list, which raises its change event only after loading.
     LocationFrame = std::make_unique<TstLocationModel>();
+    LocationFrame->OnProblem = [this](const std::string& message) { Tell(message); };
     LocationFrame->ZoneTable = Zones.get();
     LocationFrame->LoadLocations(LocationsSource());
     LocationFrame->OnLocationChange = [this](TstLocationModel&) { LocationChanged(); };
@@ -98,6 +99,7 @@ void Tsetup::Open(const std::string& settingsFile) {
     LoadLanguage(FolderOf(settingsFile) + "languages/" +
                  IniReadString(settingsFile, DefaultSection, "language", ReferenceLanguageName));
     LocationFrame = std::make_unique<TstLocationModel>();
+    LocationFrame->OnProblem = [this](const std::string& message) { Tell(message); };
     LocationFrame->ZoneTable = Zones.get();
     LocationFrame->ReadLocations(LocationsSource());
     LocationFrame->OnLocationChange = [this](TstLocationModel&) { LocationChanged(); };
@@ -236,6 +238,10 @@ void Tsetup::LocationChanged() {
     });
 }
 
+void Tsetup::Tell(const std::string& message) const {
+    if (OnProblem) OnProblem(message);
+}
+
 void Tsetup::ShowTab(int index) {
     TabIndex = index;
 }
@@ -246,7 +252,7 @@ void Tsetup::ShowPrintBookTab(bool flag) {
 
 void Tsetup::ReportError(const std::string& step) {
     if (ClockTimer) ClockTimer();
-    ShowAppMessage("Error: " + step);
+    Tell("Error: " + step);
     if (OnError) OnError();
 }
 

@@ -56,8 +56,9 @@ bool FindPlace(const std::optional<std::string>& name, AlmanacPlace& place, std:
         place.ZoneHoursAt = [](double) { return 0.0; };
         return true;
     }
-    FindDataDir();
+    FindCommandDataDir();
     setup = std::make_unique<Tsetup>();
+    setup->OnProblem = ShowAppMessage;
     setup->SetZoneFile(DataDir + ZoneFileName);
     setup->Open(DataDir + SettingsFileName);
     TstLocationModel& list = *setup->LocationFrame;

@@ -2,6 +2,8 @@
 // clock, JSON text.
 #include "app/cli/CommandLine.h"
 
+#include "foundation/DataFolder.h"
+#include "foundation/Environment.h"
 #include "language/Dictionary.h"
 
 #include <charconv>
@@ -105,6 +107,15 @@ int CommandLine::Fail(const std::string& message) {
     err << "vantor " << command << ": " << message << "\n" << usage << "\n";
     status = 2;
     return status;
+}
+
+void FindCommandDataDir() {
+    if (const std::string note = FindDataDir(); !note.empty()) ShowAppMessage(note);
+}
+
+std::string CommandDataDir() {
+    if (DataDir.empty()) FindCommandDataDir();
+    return DataDir;
 }
 
 std::string LanguageFileOf(const std::string& dataFolder, const std::string& name) {

@@ -182,11 +182,13 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
         window = std::move(shell);
     } else if (kind == "options") {
         // The settings dialog as the Options menu opens it, on the user's settings, which loading only reads.
-        FindDataDir();
+        FindCommandDataDir();
         struct KeyRelease {
             ~KeyRelease() { ReleaseDataDirKey(); }
         } release;
         setup = std::make_unique<Tsetup>();
+        setup->OnProblem = ShowAppMessage;
+        setup->OnProblem = ShowAppMessage;
         setup->SetZoneFile(DataDir + ZoneFileName);
         setup->Open(DataDir + SettingsFileName);
         RelabelShellCaptions();

@@ -68,6 +68,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     services.DialogCreating = [this] { DialogCreating(); };
     services.HelpRequested = [this](const std::string& topic) { HelpRequested(topic); };
     setup = std::make_unique<Tsetup>();
+    setup->OnProblem = [this](const std::string& message) { services.Message(message); };
     setup->SetZoneFile(DataDir + ZoneFileName);
     setup->Start(DataDir + SettingsFileName);
     setup->ClockTimer = [this] {
@@ -502,11 +503,11 @@ int RunMainWindow(int argc, char** argv) {
     StartLibraryLayer();
     SetInterfacePalette();
     InstallAppMessageBox();
-    InitOS(ProgramName);
-    FindDataDir();
+    if (const Tos& os = InitOS(ProgramName); !os.Problem.empty()) ShowAppMessage(os.Problem);
+    if (const std::string note = FindDataDir(); !note.empty()) ShowAppMessage(note);
     if (FirstStartCopied) // the current place follows the computer's zone
         FollowSystemZone(DataDir + SettingsFileName, DataDir + ZoneFileName,
-                         SystemZoneSources::OfThisComputer());
+                         SystemZoneSources::OfThisComputer(), ShowAppMessage);
     RemoveStaleShortcuts(ProgramName);
     int status = 0;
     if (QApplication::arguments().contains(QStringLiteral("--saver"))) {

@@ -437,7 +437,9 @@ void TGeneral::CheckBox11Click() {
 // The choice lives in the start-up folder itself, not in the settings file: the box shows whether the
 // shortcut is there, also after a failed write or delete.
 void TGeneral::CheckBox12Click() {
-    SetStartupShortcut(ProgramName, ProgramDir() + ProgramName, CheckBox12->isChecked());
+    const std::string problem =
+        SetStartupShortcut(ProgramName, ProgramDir() + ProgramName, CheckBox12->isChecked());
+    if (!problem.empty()) services.Message(problem);
     CheckBox12->setChecked(StartupShortcutExists(ProgramName));
 }
 

@@ -21,7 +21,7 @@
 PlaceMapWindow::PlaceMapWindow(Tsetup& setup, QWidget* parent) : PictureWidget(parent), setup(setup) {
     setObjectName("PlaceMap");
     setWindowTitle(QString::fromStdString(TranslateGeneral(GeneralText::PlaceMap)));
-    zones = std::make_unique<TtimeZone>(setup.TimeZoneFile);
+    zones = std::make_unique<TtimeZone>(setup.TimeZoneFile, ShowAppMessage);
     auto picture = std::make_shared<ZoneMapPicture>();
     std::string error;
     if (!picture->LoadFromFile(DefaultZoneMapFile(), error)) ShowAppMessage(error);
