@@ -1,5 +1,6 @@
 // Tests of the commands' option parser: declared flags and options, positional words, help, the messages and
-// statuses of a wrong command line, the readers of instants and numbers, and the language-file lookup.
+// statuses of a wrong command line and of a failed run, the readers of instants, numbers and sizes, and the
+// language-file lookup.
 #include "app/cli/CommandLine.h"
 
 #include <QTemporaryDir>
@@ -119,6 +120,70 @@ TEST(CommandLine, WholeNumbers) {
     EXPECT_FALSE(line.Whole("--size", 60, 10000, size));
     EXPECT_EQ(err.str(),
               "vantor render: --size \"12\" is not a whole number from 60 to 10000\nusage: render\n");
+}
+
+TEST(CommandLine, SizesInEveryForm) {
+    const SizeLimits both{SizeLimits::WxH, 1, 20000, 1, 20000};
+    const SizeLimits width{SizeLimits::W, 60, 10000, 1, 1};
+    const SizeLimits either{SizeLimits::WOrWxH, 60, 10000, 30, 10000};
+    const struct {
+        const SizeLimits& limits;
+        const char* text;
+        int width, height;   // the size read, or 0 for a refusal
+        const char* message; // the refusal's words after the value
+    } cases[] = {
+        {both, "640x480", 640, 480, ""},
+        {both, "1x20000", 1, 20000, ""},
+        {both, "640", 0, 0, "is not WxH pixels, each from 1 to 20000"},
+        {both, "0x5", 0, 0, "is not WxH pixels, each from 1 to 20000"},
+        {both, "5x20001", 0, 0, "is not WxH pixels, each from 1 to 20000"},
+        {both, "5x", 0, 0, "is not WxH pixels, each from 1 to 20000"},
+        {both, "+5x5", 0, 0, "is not WxH pixels, each from 1 to 20000"},
+        {both, "99999999999x1", 0, 0, "is not WxH pixels, each from 1 to 20000"},
+        {width, "1920", 1920, 0, ""},
+        {width, "1920x1080", 0, 0, "is not W pixels from 60 to 10000"},
+        {width, "59", 0, 0, "is not W pixels from 60 to 10000"},
+        {either, "800", 800, 0, ""},
+        {either, "800x30", 800, 30, ""},
+        {either, "800x29", 0, 0, "is not W or WxH pixels, W from 60 to 10000 and H from 30 to 10000"},
+        {either, "x", 0, 0, "is not W or WxH pixels, W from 60 to 10000 and H from 30 to 10000"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        CommandLine line("demo", "usage: demo", out, err);
+        line.Option("--size");
+        ASSERT_TRUE(line.Parse({"--size", c.text}));
+        std::optional<PixelSize> size;
+        const bool read = line.Size("--size", c.limits, size);
+        EXPECT_EQ(read, c.width > 0) << c.text;
+        if (read) {
+            ASSERT_TRUE(size) << c.text;
+            EXPECT_EQ(size->Width, c.width) << c.text;
+            EXPECT_EQ(size->Height, c.height) << c.text;
+            EXPECT_TRUE(err.str().empty());
+        } else {
+            EXPECT_EQ(line.Status(), 2);
+            EXPECT_EQ(err.str(),
+                      "vantor demo: --size \"" + std::string(c.text) + "\" " + c.message + "\nusage: demo\n");
+        }
+    }
+    // Not given: no size and no message.
+    std::ostringstream out, err;
+    CommandLine none("demo", "usage: demo", out, err);
+    none.Option("--size");
+    ASSERT_TRUE(none.Parse({}));
+    std::optional<PixelSize> size;
+    EXPECT_TRUE(none.Size("--size", both, size));
+    EXPECT_FALSE(size);
+}
+
+TEST(CommandLine, FailuresOfARunGiveStatusOneWithoutTheUsage) {
+    std::ostringstream out, err;
+    CommandLine line("demo", "usage: demo", out, err);
+    EXPECT_EQ(line.FailRun("x.emf: cannot open"), 1);
+    EXPECT_EQ(line.Status(), 1);
+    EXPECT_EQ(err.str(), "vantor demo: x.emf: cannot open\n");
+    EXPECT_TRUE(out.str().empty());
 }
 
 TEST(CommandLine, LanguageFilesByNameOrPath) {

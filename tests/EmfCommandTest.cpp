@@ -64,7 +64,7 @@ TEST(EmfCommand, PlaysIntoPngSvgAndPdf) {
     }
 }
 
-TEST(EmfCommand, DamagedInputGivesStatusTwo) {
+TEST(EmfCommand, DamagedInputGivesStatusOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QFile in(QString::fromStdString(Fixture));
@@ -80,13 +80,13 @@ TEST(EmfCommand, DamagedInputGivesStatusTwo) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"dump", damaged}, {"play", damaged, "-o", dir.filePath("x.png").toStdString()}}) {
         const Result r = RunEmf(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "vantor: " + damaged +
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "vantor emf: " + damaged +
                              ": record 1 (EMR_SETMAPMODE) at byte 236: size 3 is smaller than a record\n");
         EXPECT_TRUE(r.out.empty());
     }
     const Result missing = RunEmf({"dump", dir.filePath("none.emf").toStdString()});
-    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("none.emf: cannot open"), std::string::npos) << missing.err;
 }
 

@@ -241,12 +241,8 @@ TEST(TemfFrame, ReadOutAndCentringClick) {
     ASSERT_TRUE(v.frame.ShowFile(v.frame.FileName, &error));
     ASSERT_TRUE(v.frame.xyPanel->isVisible());
     EXPECT_EQ(TemfFrame::LengthText(12.5), "12.50 mms");
-    LengthUnitMode = 1;
-    EXPECT_EQ(TemfFrame::LengthText(25.4), "1.00 \"");
-    LengthUnitMode = 0;
-    LengthResolution = 0.005;
-    EXPECT_EQ(TemfFrame::LengthText(1), "1.0000 mms");
-    LengthResolution = 10000;
+    EXPECT_EQ(TemfFrame::LengthText(25.4, 1), "1.00 \"");
+    EXPECT_EQ(TemfFrame::LengthText(1, 0, 0.005), "1.0000 mms");
     // The pointer at the sheet's point (105, 148.5) reads so, up to the pixel.
     const QPoint at = v.frame.ViewPoint(105, 148.5);
     Mouse(v.frame.view, QEvent::MouseMove, Qt::NoButton, at);

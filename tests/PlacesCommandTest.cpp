@@ -6,6 +6,7 @@
 #include "app/cli/CommandLine.h"
 #include "foundation/DataFolder.h"
 #include "foundation/IniStore.h"
+#include "foundation/Json.h"
 #include "settings/Setup.h"
 
 #include <sstream>

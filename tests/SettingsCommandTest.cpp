@@ -54,13 +54,27 @@ TEST_F(SettingsCommandTest, SetChecksAsTheDialogAndRefusesWithoutWriting) {
          "advance year",
          "0"}, // with the 11 months: past a thousand years
         {{"set", "advance year", "x"}, 2, "advance year", "0"},
-        {{"set", "saver choice", "Clock"}, 2, "saver choice", "sun"},
-        {{"set", "saver choice", "stars"}, 0, "saver choice", "stars"},
+        {{"set", "saver choice", "Clock"}, 0, "saver choice", "clock"}, // a choice in any letter case
+        {{"set", "saver choice", "STARS"}, 0, "saver choice", "stars"},
+        {{"set", "saver choice", "moon"}, 2, "saver choice", "stars"},
         {{"set", "language", "German"}, 0, "language", "German.ini"},
         {{"set", "language", "Klingon"}, 2, "language", "German.ini"},
         {{"set", "bottom file", "a.jpg\nclock face=/x.emf"}, 2, "bottom file", ""},
         {{"set", "font", "http://x"}, 2, "font", "Arial"}, // the shipped settings name Arial
         {{"set", "background colour", "16777216"}, 2, "background colour", "0"},
+        // A colour as its number, "#rrggbb" or "r,g,b"; each stored as the number.
+        {{"set", "background colour", "#ff8000"}, 0, "background colour", "33023"}, // 255 + 256 * 128
+        {{"set", "background colour", "0, 0 ,255"}, 0, "background colour", "16711680"},
+        {{"set", "background colour", "#0A141e"}, 0, "background colour", "1971210"},
+        {{"set", "background colour", "255"}, 0, "background colour", "255"},
+        {{"set", "background colour", "#ff800"}, 2, "background colour", "255"},
+        {{"set", "background colour", "#ff80zz"}, 2, "background colour", "255"},
+        {{"set", "background colour", "256,0,0"}, 2, "background colour", "255"},
+        {{"set", "background colour", "-1,0,0"}, 2, "background colour", "255"},
+        {{"set", "background colour", "1,2"}, 2, "background colour", "255"},
+        {{"set", "background colour", "1,2,3,4"}, 2, "background colour", "255"},
+        {{"set", "background colour", "1,,3"}, 2, "background colour", "255"},
+        {{"set", "background colour", "red"}, 2, "background colour", "255"},
         {{"set", "no such key", "1"}, 2, "show julian", "yes"},
         {{"get", "no such key"}, 2, "show julian", "yes"},
         {{"frobnicate"}, 2, "show julian", "yes"},

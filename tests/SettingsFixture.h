@@ -76,7 +76,7 @@ protected:
 
     static void ResetValues() {
         FontName.clear();
-        Imperial = Version6 = AdvanceTime = false;
+        Version6 = AdvanceTime = false;
         AdvanceYears = AdvanceMonths = AdvanceDays = AdvanceHours = AdvanceMinutes = 0;
         SunShadow = 0;
         BackgroundColour = 0;

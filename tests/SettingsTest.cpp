@@ -3,10 +3,13 @@
 #include "SettingsFixture.h"
 
 #include "foundation/IniStore.h"
+#include "foundation/Utilities.h"
 #include "places/TimeZone.h"
+#include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 
 #include <filesystem>
+#include <set>
 
 using namespace settings_test;
 namespace fs = std::filesystem;
@@ -35,7 +38,6 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndWritesTheFourReplacedKeys) {
     EXPECT_EQ(record.LocationsFile, settings);
     EXPECT_EQ(record.SaverChoice, 0);
     EXPECT_TRUE(record.ShowJulian && record.ShowMecca && record.ShowSeaBed && record.ShowMoonShadow);
-    EXPECT_FALSE(Imperial);
     EXPECT_FALSE(Version6);
     EXPECT_EQ(record.DayOfYearMode, 0);
     EXPECT_EQ(record.ClockRadius, 72);
@@ -81,7 +83,7 @@ TEST_F(SettingsTest, DayOfYearMode) {
 
 TEST_F(SettingsTest, GarbageAndOutOfRangeValuesFallBackAndAreWrittenBack) {
     WriteSettings("clock radius=big\nquadrant=-3\nsky blue=black\nversion=6.0\nshow julian=true\n"
-                  "show mecca=No\nfont=\nimperial=Yes\n");
+                  "show mecca=No\nfont=\n");
     record.LoadSettings(settings);
     EXPECT_EQ(record.ClockRadius, 72);
     EXPECT_EQ(Key("clock radius"), "72");
@@ -91,7 +93,6 @@ TEST_F(SettingsTest, GarbageAndOutOfRangeValuesFallBackAndAreWrittenBack) {
     EXPECT_FALSE(Version6);                    // "6.0" is not an integer
     EXPECT_FALSE(record.ShowJulian);           // only "yes" is true
     EXPECT_FALSE(record.ShowMecca);
-    EXPECT_TRUE(Imperial);
     EXPECT_EQ(FontName, ""); // an empty font is not "none": kept as it is
 }
 
@@ -149,30 +150,21 @@ TEST_F(SettingsTest, ReloadDisplayFlagsFollowsTheFile) {
     IniWriteBool(settings, "default", "show sea bed", false);
     IniWriteBool(settings, "default", "show day of year", true);
     IniWriteBool(settings, "default", "show day as GMT", false);
-    IniWriteBool(settings, "default", "imperial", true);
     record.ReloadDisplayFlags();
     EXPECT_FALSE(record.ShowJulian);
     EXPECT_FALSE(record.ShowSeaBed);
     EXPECT_TRUE(record.ShowMecca);
     EXPECT_EQ(record.DayOfYearMode, 2);
-    EXPECT_TRUE(Imperial);
 }
 
-TEST_F(SettingsTest, ClockFaceFile) {
-    WriteText(data + "face.emf", "x");
-    WriteText(Path("elsewhere/dial.emf"), "x");
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", data + "clock.emf"},
-        {"clock face=none\n", data + "clock.emf"},
-        {"clock face=face.emf\n", data + "face.emf"},
-        {"clock face=gone.emf\n", data + "clock.emf"},
-        {"clock face=" + Path("elsewhere/dial.emf") + "\n", Path("elsewhere/dial.emf")},
-    };
-    for (const auto& [lines, expected] : cases) {
-        WriteSettings(lines);
-        record.SettingsFile = settings;
-        EXPECT_EQ(record.ClockFaceFile(), expected) << lines;
+// The general options are found by name in any letter case, so no two rows may share a name that way.
+TEST(OptionKeysTest, EachGeneralOptionIsFoundByItsOwnName) {
+    std::set<std::string> names;
+    for (const OptionKey* key : GeneralOptionKeys()) {
+        EXPECT_TRUE(names.insert(LowerCase(key->Name)).second) << key->Name;
+        EXPECT_EQ(FindGeneralOption(LowerCase(key->Name)), key) << key->Name;
     }
+    EXPECT_EQ(FindGeneralOption(Option::ClockRadius.Name), nullptr); // the loader's, not a general option
 }
 
 TEST_F(SettingsTest, ResolveDataName) {

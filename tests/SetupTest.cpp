@@ -43,7 +43,6 @@ protected:
     std::string settings;
     std::unique_ptr<Tsetup> setup;
     int timerStops = 0;
-    int errors = 0;
 
     void SetUp() override {
         SettingsFixture::SetUp();
@@ -63,7 +62,6 @@ protected:
         setup->SetZoneFile(data + "test-zones.ini");
         setup->Start(settings);
         setup->ClockTimer = [this] { ++timerStops; };
-        setup->OnError = [this] { ++errors; };
         setup->SetClock(at);
         return *setup;
     }
@@ -73,7 +71,6 @@ TEST_F(SetupTest, StartLoadsSettingsLanguageAndPlacesWithoutRaisingTheChangeEven
     WriteText(settings, Places({London, Tromso}, 2,
                                "language=German.ini\nadvance time=yes\nadvance day=2\nshow julian=no\n"));
     Tsetup holder;
-    EXPECT_EQ(TheSetup(), &holder);
     holder.SetZoneFile(data + "test-zones.ini");
     holder.Start(settings);
     EXPECT_EQ(holder.TimeZoneFile, data + "test-zones.ini");
@@ -170,7 +167,6 @@ TEST_F(SetupTest, AFailingStepIsReportedByNameStopsTheClockAndTheNextStepsStillR
     holder.SetClock(bad);
     EXPECT_EQ(messages, (std::vector<std::string>{"Error: set date"}));
     EXPECT_EQ(timerStops, 1);
-    EXPECT_EQ(errors, 1);
     EXPECT_DOUBLE_EQ(holder.SunAltitude, sunBefore); // same instant and place as before
 
     // A place that is not a number: "set location" fails, its observer stays.
@@ -312,10 +308,9 @@ TEST_F(SetupTest, InformationTexts) {
     EXPECT_EQ(holder.PlaceText(), "51\xC2\xB0"
                                   "30' 0\" N  0\xC2\xB0 7' 39\" W");
     EXPECT_EQ(holder.JulianText(), "Julian day: 2460324.47917");
-    EXPECT_EQ(Tsetup::DayMonthYearText(1, 2, 2024), "1 February 2024");
 }
 
-TEST_F(SetupTest, SkyAndTextColours) {
+TEST_F(SetupTest, SkyColours) {
     Tsetup& holder = Started(Places({London}));
     holder.DayColour = Rgb(200, 100, 0);
     holder.NightColour = Rgb(0, 64, 128);
@@ -324,20 +319,12 @@ TEST_F(SetupTest, SkyAndTextColours) {
     EXPECT_EQ(holder.SkyColour(2), holder.DayColour);
     EXPECT_EQ(holder.SkyColour(45), holder.DayColour);
     EXPECT_EQ(holder.SkyColour(-1.5), Rgb(100, 82, 64)); // half-way
-
-    const std::vector<std::pair<Colour, Colour>> contrast = {
-        {0xFFFFFF, 0x000000}, {0x000000, 0xFFFFFF}, {0x808080, 0x000000}, {0x80807F, 0xFFFFFF}};
-    for (const auto& [background, text] : contrast) {
-        BackgroundColour = background;
-        EXPECT_EQ(Tsetup::ContrastTextColour(), text) << background;
-    }
 }
 
-TEST_F(SetupTest, PanelAndTitleHeights) {
+TEST_F(SetupTest, LowerPanelHeight) {
     EXPECT_EQ(Tsetup::LowerPanelHeight(1920, 1080), 1080 - 930 - 55);
     EXPECT_EQ(Tsetup::LowerPanelHeight(1024, 768), 768 - 482 - 55);
     EXPECT_EQ(Tsetup::LowerPanelHeight(1025, 768), 768 - 482 - 55); // integer division
-    EXPECT_EQ(Tsetup::TitleHeight(), 55);
 }
 
 // ---------------------------------------------------------------- a first start on the shipped data

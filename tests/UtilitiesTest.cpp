@@ -142,9 +142,7 @@ TEST(UtilitiesTest, TaggedLists) {
 
 TEST(UtilitiesTest, Colours) {
     EXPECT_EQ(MakeColour(200, 100, 50), Rgb(200, 100, 50));
-    PaletteRelativeColours = true;
-    EXPECT_EQ(MakeColour(1, 2, 3), Rgb(1, 2, 3) | 0x02000000);
-    PaletteRelativeColours = false;
+    EXPECT_EQ(MakeColour(1, 2, 3, true), Rgb(1, 2, 3) | 0x02000000);
     const Colour black = 0;
     const Colour white = Rgb(255, 255, 255);
     EXPECT_EQ(BlendColour(black, white, 50), Rgb(128, 128, 128));

@@ -1,5 +1,6 @@
 // Tests of "vantor zones rule|edit|import" and "vantor languages": the JSON fields, the writes read back, and
-// every refusal leaving the files untouched with status 2.
+// every refusal leaving the files untouched: status 2 for a wrong command line, 1 for a file that cannot be
+// read.
 #include "SettingsFixture.h"
 #include "app/cli/LanguagesCommand.h"
 #include "app/cli/TimeCommand.h"
@@ -101,13 +102,13 @@ TEST_F(ZoneLanguageCommandsTest, ZoneCommandsRefuseBadInputWithoutWriting) {
         {"edit", "CET", "--daylight", "fixed", "--start", "32/3"},
         {"edit", "CET", "--daylight", "fixed", "--end", "1/13"},
         {"import"},
-        {"import", "/nonexistent/timezone.ini"},
     };
     for (const auto& args : cases) {
         const CommandRun run = Zones(args);
         EXPECT_EQ(run.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_FALSE(run.err.empty());
     }
+    EXPECT_EQ(Zones({"import", "/nonexistent/timezone.ini"}).status, 1);
     EXPECT_EQ(SnapshotOf(data), before);
 }
 
@@ -125,7 +126,7 @@ TEST_F(ZoneLanguageCommandsTest, ZoneImportReportsBackupAndMissingKeys) {
     // Garbage named timezone.ini: refused, nothing changed.
     WriteText(Path("bad/timezone.ini"), "\x01\x02 not rules");
     const FolderSnapshot before = SnapshotOf(data);
-    EXPECT_EQ(Zones({"import", Path("bad/timezone.ini")}).status, 2);
+    EXPECT_EQ(Zones({"import", Path("bad/timezone.ini")}).status, 1);
     EXPECT_EQ(SnapshotOf(data), before);
 }
 
@@ -186,7 +187,6 @@ TEST_F(ZoneLanguageCommandsTest, LanguagesRefuseBadInputWithoutWriting) {
         {"set", "German", "x"},
         {"set", "German", "--word", "1", "--zone", "CET", "x"},
         {"import", Path("out/UK English.ini")},
-        {"import", Path("out/Empty.ini")},
         {"export", "Klingon", Path("out/k.ini")},
         {"frobnicate", "x"},
     };
@@ -195,6 +195,7 @@ TEST_F(ZoneLanguageCommandsTest, LanguagesRefuseBadInputWithoutWriting) {
         EXPECT_EQ(run.status, 2) << args[0] << " " << args[1];
         EXPECT_FALSE(run.err.empty()) << args[0];
     }
+    EXPECT_EQ(Languages({"import", Path("out/Empty.ini")}).status, 1); // no language file
     EXPECT_EQ(SnapshotOf(data), before);
     EXPECT_FALSE(fs::exists(Path("out/k.ini")));
 }

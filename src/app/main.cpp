@@ -4,14 +4,15 @@
 #include "app/cli/EmfCommand.h"
 #include "app/cli/InfoCommand.h"
 #include "app/cli/LanguagesCommand.h"
-#include "app/window/MainWindow.h"
 #include "app/cli/MapCommands.h"
 #include "app/cli/PlacesCommand.h"
 #include "app/cli/SettingsCommand.h"
-#include "app/window/StartTiming.h"
 #include "app/cli/SunPathCommand.h"
 #include "app/cli/TideCommand.h"
 #include "app/cli/TimeCommand.h"
+#include "app/window/MainWindow.h"
+#include "app/window/StartTiming.h"
+#include "foundation/Environment.h"
 #include "foundation/IniStore.h"
 
 #include <QApplication>
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
                 if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                     qputenv("QT_QPA_PLATFORM", "offscreen");
                 qInstallMessageHandler(QuietRuntimeDirWarning);
+                // What the models tell on the way (a damaged file, a value left out) is the command's
+                // message.
+                SetAppMessageHandler([&command](const std::string& text, const std::string&) {
+                    std::cerr << "vantor " << command.name << ": " << text << "\n";
+                });
                 // Dialogs are widgets, which need the widget application.
                 const bool widgets = name == "render" && argc >= 3 && std::string_view(argv[2]) == "dialog";
                 const std::unique_ptr<QGuiApplication> app =

@@ -66,7 +66,13 @@ bool CopyMissingFiles(const std::string& source, const std::string& target) {
 
 } // namespace
 
-bool FirstStartCopied = false;
+namespace {
+bool firstStartCopied = false;
+} // namespace
+
+bool FirstStartCopied() {
+    return firstStartCopied;
+}
 
 std::string FindDataDir() {
     return FindDataDir(ProgramName, ShippedDataDir());
@@ -96,7 +102,7 @@ std::string FindDataDir(const std::string& programName, const std::string& shipp
     } else {
         if (open) dataDirKey->WriteString("directory", userFolder);
         DataDir = userFolder;
-        FirstStartCopied = true;
+        firstStartCopied = true;
     }
     if (!missing || toldMissing) return {};
     toldMissing = true;

@@ -18,8 +18,8 @@ inline constexpr const char* ProgramName = "vantor";
 // a run), else an empty text; the caller shows it.
 std::string FindDataDir();
 std::string FindDataDir(const std::string& programName, const std::string& shippedFolder);
-// Set by FindDataDir when it made the user's folder and copied the shipped data into it (a first start).
-extern bool FirstStartCopied;
+// True once FindDataDir has made the user's folder and copied the shipped data into it (a first start).
+bool FirstStartCopied();
 // Closes the key FindDataDir opened (at program end).
 void ReleaseDataDirKey();
 

@@ -230,11 +230,9 @@ int IndexOfTag(const TaggedStrings& list, int tag) {
 
 // ---- Colours ----
 
-bool PaletteRelativeColours = false;
-
-Colour MakeColour(int red, int green, int blue) {
+Colour MakeColour(int red, int green, int blue, bool paletteRelative) {
     const Colour colour = Rgb(red & 0xFF, green & 0xFF, blue & 0xFF);
-    return PaletteRelativeColours ? (colour | 0x02000000) : colour;
+    return paletteRelative ? (colour | 0x02000000) : colour;
 }
 
 Colour BlendColour(Colour from, Colour to, double percent) {

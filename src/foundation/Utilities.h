@@ -67,9 +67,8 @@ int IndexOfTag(const TaggedStrings& list, int tag);   // first item with the tag
 
 // ---- Colours ----
 
-// When on, MakeColour gives the palette-relative form (bit 25 set). Off at start.
-extern bool PaletteRelativeColours;
-Colour MakeColour(int red, int green, int blue);
+// The colour of the three channels (the low byte of each); the palette-relative form (bit 25 set) when asked.
+Colour MakeColour(int red, int green, int blue, bool paletteRelative = false);
 inline int RedOf(Colour c) {
     return c & 0xFF;
 }

@@ -2,6 +2,8 @@
 // words.
 #pragma once
 
+#include "foundation/Utf8Text.h" // LanguageTextToUtf8, Utf8ToLanguageText
+
 #include <string>
 #include <string_view>
 
@@ -54,10 +56,3 @@ void SetDefaultLanguageFolder(const std::string& folder);
 // The shared settings file of the default words: $XDG_CONFIG_HOME/Qor/qord.ini unless set.
 const std::string& QordIniFile();
 void SetQordIniFile(const std::string& fileName);
-
-// Text conversion between a language file's bytes and UTF-8. LanguageTextToUtf8 keeps valid UTF-8 and reads
-// anything else as Windows-1252. Utf8ToLanguageText writes Windows-1252 when every character has a place in
-// it (and the result cannot be mistaken for UTF-8), otherwise UTF-8, so that LanguageTextToUtf8 gives back
-// exactly the UTF-8 text it was given.
-std::string LanguageTextToUtf8(std::string_view raw);
-std::string Utf8ToLanguageText(std::string_view utf8);

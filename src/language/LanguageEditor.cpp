@@ -7,8 +7,7 @@
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
-
-#include <QString>
+#include "language/Texts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,12 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Text(const char* english, const std::string& arg = std::string()) {
-    QString text = QString::fromStdString(TranslateGeneral(english));
-    if (text.contains(QLatin1String("%1"))) text = text.arg(QString::fromStdString(arg));
-    return text.toStdString();
-}
 
 bool HasControlCharacter(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
@@ -79,18 +72,18 @@ ReferenceTables ReadReferenceTables(const std::string& referenceFile) {
 std::string NewLanguageFileName(const std::string& folder, const std::string& typed, std::string& why) {
     const std::string name = TrimBlanks(typed.substr(0, typed.find('.')));
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || HasControlCharacter(name)) {
-        why = Text(GeneralText::LanguageNameRefused, typed);
+        why = GeneralUtf8(GeneralText::LanguageNameRefused, typed);
         return {};
     }
     const std::string fileName = name + ".ini";
     for (const std::string& existing : LanguageFileNames(folder))
         if (SameText(existing, fileName)) {
-            why = Text(GeneralText::LanguageExists, existing);
+            why = GeneralUtf8(GeneralText::LanguageExists, existing);
             return {};
         }
     std::error_code error;
     if (fs::exists(folder + fileName, error)) {
-        why = Text(GeneralText::LanguageExists, fileName);
+        why = GeneralUtf8(GeneralText::LanguageExists, fileName);
         return {};
     }
     return fileName;
@@ -115,29 +108,31 @@ std::optional<std::string> WriteTranslation(const std::string& fileName, const s
                                             const std::string& key, const std::string& utf8Value) {
     const std::string value = Utf8ToLanguageText(utf8Value);
     if (value.find_first_of("\r\n") != std::string::npos || key.size() + 1 + value.size() > MaxLanguageLine)
-        return Text(GeneralText::TranslationTooLong);
+        return GeneralUtf8(GeneralText::TranslationTooLong);
     if (!IniWriteValues(fileName, section, {{key, value}}))
-        return Text(GeneralText::FileNotWritten, fileName);
+        return GeneralUtf8(GeneralText::FileNotWritten, fileName);
     return std::nullopt;
 }
 
 std::optional<std::string> DeleteLanguageFile(const std::string& folder, const std::string& name) {
-    if (IsReferenceLanguage(name)) return Text(GeneralText::ReferenceNotReplaced);
-    if (name.empty() || name.find('/') != std::string::npos) return Text(GeneralText::FileNotWritten, name);
+    if (IsReferenceLanguage(name)) return GeneralUtf8(GeneralText::ReferenceNotReplaced);
+    if (name.empty() || name.find('/') != std::string::npos)
+        return GeneralUtf8(GeneralText::FileNotWritten, name);
     std::error_code error;
     if (!fs::is_regular_file(folder + name, error) || !fs::remove(folder + name, error))
-        return Text(GeneralText::FileNotWritten, folder + name);
+        return GeneralUtf8(GeneralText::FileNotWritten, folder + name);
     return std::nullopt;
 }
 
 std::optional<std::string> ImportProblem(const std::string& path) {
     const std::string name = fs::path(path).filename().string();
-    if (IsReferenceLanguage(name)) return Text(GeneralText::ReferenceNotReplaced);
+    if (IsReferenceLanguage(name)) return GeneralUtf8(GeneralText::ReferenceNotReplaced);
     std::error_code error;
     if (name.size() <= 4 || LowerCase(name.substr(name.size() - 4)) != ".ini" || name.front() == '.' ||
         !fs::is_regular_file(path, error))
-        return Text(GeneralText::NotALanguageFile, path);
-    if (!TmyIniFile(path).SectionExists(WordsSection)) return Text(GeneralText::NotALanguageFile, path);
+        return GeneralUtf8(GeneralText::NotALanguageFile, path);
+    if (!TmyIniFile(path).SectionExists(WordsSection))
+        return GeneralUtf8(GeneralText::NotALanguageFile, path);
     return std::nullopt;
 }
 
@@ -155,8 +150,8 @@ std::optional<std::string> ImportLanguageFile(const std::string& path, const std
     std::error_code error;
     if (fs::equivalent(path, target, error)) return std::nullopt; // already there
     std::string contents;
-    if (!ReadWholeFile(path, contents, MaxIniFileBytes)) return Text(GeneralText::FileNotRead, path);
-    if (!WriteFileAtomic(target, contents)) return Text(GeneralText::FileNotWritten, target);
+    if (!ReadWholeFile(path, contents, MaxIniFileBytes)) return GeneralUtf8(GeneralText::FileNotRead, path);
+    if (!WriteFileAtomic(target, contents)) return GeneralUtf8(GeneralText::FileNotWritten, target);
     return std::nullopt;
 }
 
@@ -168,7 +163,7 @@ std::optional<std::string> ExportLanguageFile(const std::string& folder, const s
     std::string contents;
     if (name.empty() || name.find('/') != std::string::npos ||
         !ReadWholeFile(source, contents, MaxIniFileBytes))
-        return Text(GeneralText::FileNotRead, source);
-    if (!WriteFileAtomic(target, contents)) return Text(GeneralText::FileNotWritten, target);
+        return GeneralUtf8(GeneralText::FileNotRead, source);
+    if (!WriteFileAtomic(target, contents)) return GeneralUtf8(GeneralText::FileNotWritten, target);
     return std::nullopt;
 }

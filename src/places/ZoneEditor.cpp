@@ -6,9 +6,8 @@
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "places/TimeZone.h"
-
-#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const GeneralSection = "General";
-
-std::string Text(const char* english, const std::string& arg = std::string()) {
-    QString text = QString::fromStdString(TranslateGeneral(english));
-    if (text.contains(QLatin1String("%1"))) text = text.arg(QString::fromStdString(arg));
-    return text.toStdString();
-}
 
 // The whole-number value of a key, clamped to [low, high]; the default when missing or not a number.
 int ReadClamped(const TmyIniFile& ini, const std::string& section, const char* key, int defaultValue, int low,
@@ -136,17 +129,19 @@ RuleImport ImportRuleFile(const std::string& source, const std::string& ruleFile
                           const std::vector<std::string>& placeZones) {
     RuleImport result;
     if (LowerCase(fs::path(source).filename().string()) != "timezone.ini") {
-        result.Message = Text(GeneralText::RuleFileNameNeeded);
+        result.Message = GeneralUtf8(GeneralText::RuleFileNameNeeded);
+        result.WrongRequest = true;
         return result;
     }
     std::error_code error;
     if (fs::equivalent(source, ruleFile, error)) {
-        result.Message = Text(GeneralText::RuleFileIsInUse);
+        result.Message = GeneralUtf8(GeneralText::RuleFileIsInUse);
+        result.WrongRequest = true;
         return result;
     }
     std::string contents;
     if (!ReadWholeFile(source, contents, MaxIniFileBytes)) {
-        result.Message = Text(GeneralText::FileNotRead, source);
+        result.Message = GeneralUtf8(GeneralText::FileNotRead, source);
         return result;
     }
     // Every zone section must hold an offset within range.
@@ -160,21 +155,21 @@ RuleImport ImportRuleFile(const std::string& source, const std::string& ruleFile
         const std::string time = ini.ReadString(section, "time", "");
         if (!ParseReal(time, hours) || !std::isfinite(hours) || hours < MinZoneOffsetHours ||
             hours > MaxZoneOffsetHours) {
-            result.Message = Text(GeneralText::NotARuleFile, source);
+            result.Message = GeneralUtf8(GeneralText::NotARuleFile, source);
             return result;
         }
         keys.insert(LowerCase(section));
         ++result.Zones;
     }
     if (result.Zones == 0) {
-        result.Message = Text(GeneralText::NotARuleFile, source);
+        result.Message = GeneralUtf8(GeneralText::NotARuleFile, source);
         return result;
     }
     std::string old;
     const bool hadOld = ReadWholeFile(ruleFile, old, MaxIniFileBytes);
     const std::string backup = ruleFile + ".bak";
     if ((hadOld && !WriteFileAtomic(backup, old)) || !WriteFileAtomic(ruleFile, contents)) {
-        result.Message = Text(GeneralText::FileNotWritten, hadOld ? backup : ruleFile);
+        result.Message = GeneralUtf8(GeneralText::FileNotWritten, hadOld ? backup : ruleFile);
         result.Zones = 0;
         return result;
     }

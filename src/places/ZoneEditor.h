@@ -60,6 +60,7 @@ bool WriteZoneValues(const std::string& ruleFile, const std::string& key, const 
 struct RuleImport {
     bool Done = false;
     std::string Message;                  // why the import was refused, else empty
+    bool WrongRequest = false;            // refused for the file's name or for being the rule file in use
     int Zones = 0;                        // zone sections of the new file
     std::string Backup;                   // the old rule file's copy ("timezone.ini.bak"), empty if none
     std::vector<std::string> MissingKeys; // zone keys of places that the new file lacks

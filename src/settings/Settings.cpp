@@ -14,7 +14,6 @@
 #include <vector>
 
 std::string FontName;
-bool Imperial = false;
 bool Version6 = false;
 bool AdvanceTime = false;
 int AdvanceYears = 0;
@@ -27,16 +26,12 @@ Colour BackgroundColour = 0;
 
 namespace {
 
-bool ReadFlag(const std::string& file, const char* key, bool defaultValue) {
-    return IniReadBool(file, DefaultSection, key, defaultValue);
-}
-
 // 0 without the day of the year; 1 counted in universal time, 2 in local time, each 2 more when the day is
 // shown as a whole number.
 int ReadDayOfYearMode(const std::string& file) {
-    if (!ReadFlag(file, "show day of year", false)) return 0;
-    const int mode = ReadFlag(file, "show day as GMT", true) ? 1 : 2;
-    return ReadFlag(file, "show day as whole number", false) ? mode + 2 : mode;
+    if (!ReadOptionFlag(file, Option::ShowDayOfYear)) return 0;
+    const int mode = ReadOptionFlag(file, Option::ShowDayAsGmt) ? 1 : 2;
+    return ReadOptionFlag(file, Option::ShowDayAsWholeNumber) ? mode + 2 : mode;
 }
 
 // The first place list of the folder whose name ends in ".vcf" (any letter case), in name order; empty
@@ -81,53 +76,52 @@ std::string TsettingsRecord::LocationsSource() const {
 
 void TsettingsRecord::ReadDisplayFlags() {
     const std::string& s = SettingsFile;
-    ShowJulian = ReadFlag(s, "show julian", true);
-    ShowMecca = ReadFlag(s, "show mecca", true);
-    ShowSeaBed = ReadFlag(s, "show sea bed", true);
-    ShowMoonShadow = ReadFlag(s, "show moon shadow", true);
-    Imperial = ReadFlag(s, "imperial", false);
+    ShowJulian = ReadOptionFlag(s, Option::ShowJulian);
+    ShowMecca = ReadOptionFlag(s, Option::ShowMecca);
+    ShowSeaBed = ReadOptionFlag(s, Option::ShowSeaBed);
+    ShowMoonShadow = ReadOptionFlag(s, Option::ShowMoonShadow);
 }
 
 void TsettingsRecord::LoadSettingsValues() {
     const std::string& s = SettingsFile;
     // 5. The screen-saver picture.
-    const std::string saver = LowerCase(IniReadString(s, DefaultSection, "saver choice", "sun"));
+    const std::string saver = LowerCase(ReadOptionText(s, Option::SaverChoice));
     SaverChoice = 0;
     if (saver == "clock") SaverChoice = 1;
     if (saver == "stars") SaverChoice = 3;
     // 6. The display flags.
     ReadDisplayFlags();
     // 7. The calendar tables' version switch.
-    Version6 = IniReadInteger(s, DefaultSection, "version", 0) == 6;
+    Version6 = ReadOptionNumber(s, Option::Version) == 6;
     // 8. The day of the year in the title strip.
     DayOfYearMode = ReadDayOfYearMode(s);
     // 9. The clock's size.
-    ClockRadius = IniReadColour(s, DefaultSection, "clock radius");
+    ClockRadius = IniReadColour(s, DefaultSection, Option::ClockRadius.Name);
     if (ClockRadius <= 0) {
-        ClockRadius = 72;
-        IniWriteInteger(s, DefaultSection, "clock radius", ClockRadius);
+        ClockRadius = Option::ClockRadius.DefaultNumber;
+        WriteOption(s, Option::ClockRadius, std::to_string(ClockRadius));
     }
     // 10. The font of the views.
-    FontName = IniReadString(s, DefaultSection, "font", "none");
+    FontName = IniReadString(s, DefaultSection, Option::Font.Name, "none");
     if (FontName == "none") {
         FontName = "Arial";
-        IniWriteString(s, DefaultSection, "font", FontName);
+        WriteOption(s, Option::Font, FontName);
     }
     // 11. The star file of the screen saver.
-    StarsFile = IniReadString(s, DefaultSection, "stars", "none");
+    StarsFile = IniReadString(s, DefaultSection, Option::Stars.Name, "none");
     if (StarsFile != "none") StarsFile = ResolveDataName(StarsFile);
     if (StarsFile == "none" || !FileExistsNotNone(StarsFile)) StarsFile.clear();
     // 12. The quadrant.
-    Quadrant = IniReadColour(s, DefaultSection, "quadrant");
+    Quadrant = IniReadColour(s, DefaultSection, Option::Quadrant.Name);
     if (Quadrant <= 0) {
-        Quadrant = 0;
-        IniWriteInteger(s, DefaultSection, "quadrant", Quadrant);
+        Quadrant = Option::Quadrant.DefaultNumber;
+        WriteOption(s, Option::Quadrant, std::to_string(Quadrant));
     }
     // 13. The sky colour.
-    SkyBlue = IniReadColour(s, DefaultSection, "sky blue");
+    SkyBlue = IniReadColour(s, DefaultSection, Option::SkyBlue.Name);
     if (SkyBlue <= 0) {
-        SkyBlue = DefaultSkyBlue;
-        IniWriteInteger(s, DefaultSection, "sky blue", SkyBlue);
+        SkyBlue = Option::SkyBlue.DefaultNumber;
+        WriteOption(s, Option::SkyBlue, std::to_string(SkyBlue));
     }
 }
 
@@ -136,24 +130,15 @@ void TsettingsRecord::ReloadDisplayFlags() {
     DayOfYearMode = ReadDayOfYearMode(SettingsFile);
 }
 
-std::string TsettingsRecord::ClockFaceFile() const {
-    std::string name = IniReadString(SettingsFile, DefaultSection, "clock face", "none");
-    if (name == "none") name = "clock.emf";
-    name = ResolveDataName(name);
-    if (!FileExistsNotNone(name)) name = DataDir + "clock.emf";
-    return name;
-}
-
 void LoadGeneralValues(const std::string& settingsFile, TtimeZone* zones) {
     const std::string& s = settingsFile;
-    if (zones != nullptr) zones->Use24Hour = ReadFlag(s, "24 hour clock", false);
-    AdvanceTime = ReadFlag(s, "advance time", false);
-    AdvanceYears = IniReadInteger(s, DefaultSection, "advance year", 0);
-    AdvanceMonths = IniReadInteger(s, DefaultSection, "advance month", 0);
-    AdvanceDays = IniReadInteger(s, DefaultSection, "advance day", 0);
-    AdvanceHours = IniReadInteger(s, DefaultSection, "advance hour", 0);
-    AdvanceMinutes = IniReadInteger(s, DefaultSection, "advance minute", 0);
-    SunShadow = IniReadInteger(s, DefaultSection, "sun shadow", 20);
-    BackgroundColour = IniReadColour(s, DefaultSection, "background colour");
-    if (BackgroundColour == -1) BackgroundColour = DefaultBackgroundColour;
+    if (zones != nullptr) zones->Use24Hour = ReadOptionFlag(s, Option::TwentyFourHourClock);
+    AdvanceTime = ReadOptionFlag(s, Option::AdvanceTime);
+    AdvanceYears = ReadOptionNumber(s, Option::AdvanceYear);
+    AdvanceMonths = ReadOptionNumber(s, Option::AdvanceMonth);
+    AdvanceDays = ReadOptionNumber(s, Option::AdvanceDay);
+    AdvanceHours = ReadOptionNumber(s, Option::AdvanceHour);
+    AdvanceMinutes = ReadOptionNumber(s, Option::AdvanceMinute);
+    SunShadow = ReadOptionNumber(s, Option::SunShadow);
+    BackgroundColour = ReadOptionColour(s, Option::BackgroundColour);
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/DataFolder.h"
 #include "foundation/IniStore.h"
+#include "settings/OptionKeys.h"
 
 #include <string>
 
@@ -13,24 +14,12 @@ class TtimeZone;
 
 // Each is zero or empty before the settings are loaded.
 extern std::string FontName; // font of all views and of the location map
-extern bool Imperial;        // kept for the main window
-extern bool Version6;        // "version" is 6 (read by the calendar tables)
+extern bool Version6;        // Option::Version is 6 (read by the calendar tables)
 extern bool AdvanceTime;     // show the sky at an offset from the computer's clock
-extern int AdvanceYears;     // the offset, applied by the settings holder's SetClock
-extern int AdvanceMonths;
-extern int AdvanceDays;
-extern int AdvanceHours;
-extern int AdvanceMinutes;
+// The offset in years, months, days, hours and minutes, applied by the settings holder's SetClock.
+extern int AdvanceYears, AdvanceMonths, AdvanceDays, AdvanceHours, AdvanceMinutes;
 extern int SunShadow;           // strength of the night shadow on the world map (a slider position)
 extern Colour BackgroundColour; // background of the views
-
-// The settings key names of the section "default".
-inline constexpr const char* DefaultSection = "default";
-
-// The background colour when the settings hold none.
-inline constexpr Colour DefaultBackgroundColour = Colours::Black;
-// The sky colour when the settings hold none.
-inline constexpr Colour DefaultSkyBlue = Colours::SkyBlue;
 
 // ---------------------------------------------------------------- the settings record
 
@@ -67,19 +56,15 @@ public:
     // stars, quadrant and sky blue; clock radius, font, quadrant and sky blue are written back when they
     // are replaced by their defaults.
     void LoadSettingsValues();
-    // Reads again the flags the general options write: the four display flags, "imperial" and the
-    // day-of-year mode.
+    // Reads again the flags the general options write: the four display flags and the day-of-year mode.
     void ReloadDisplayFlags();
-    // Full name of the clock face picture: "clock face" ("none" gives "clock.emf"), relative names taken
-    // from DataDir; DataDir + "clock.emf" when that file does not exist.
-    std::string ClockFaceFile() const;
 
 private:
     void ReadDisplayFlags();
 };
 
 // The values the general options hold and the views read, read from the settings file as the general
-// options load them: "24 hour clock" into the zone table's Use24Hour (when a table is given), "advance
-// time" and the five advance values, "sun shadow", and "background colour" (DefaultBackgroundColour when
-// missing). Nothing is written.
+// options load them: Option::TwentyFourHourClock into the zone table's Use24Hour (when a table is given),
+// Option::AdvanceTime and the five advance values, Option::SunShadow and Option::BackgroundColour. Nothing
+// is written.
 void LoadGeneralValues(const std::string& settingsFile, TtimeZone* zones);

@@ -6,23 +6,17 @@
 #include "astro/Sphere.h"
 #include "astro/Sun.h"
 #include "foundation/Environment.h"
-#include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
 #include "places/DegMinSec.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <cmath>
 #include <stdexcept>
 
 
 namespace {
-
-Tsetup* theSetup = nullptr;
 
 // A step of the clock cycle that cannot give a sound result.
 struct StepFailure : std::runtime_error {
@@ -49,33 +43,20 @@ const char* const DegreeSign = "\xC2\xB0";
 
 } // namespace
 
-Tsetup* TheSetup() {
-    return theSetup;
-}
+Tsetup::Tsetup() = default;
 
-Tsetup::Tsetup() {
-    theSetup = this;
-}
-
-Tsetup::~Tsetup() {
-    if (theSetup == this) theSetup = nullptr;
-}
+Tsetup::~Tsetup() = default;
 
 void Tsetup::SetZoneFile(const std::string& fileName) {
     TimeZoneFile = fileName;
     Zones = std::make_unique<TtimeZone>(fileName, OnProblem);
 }
 
-void Tsetup::SetPanelMode(int value) {
-    PanelMode = value;
-}
-
 void Tsetup::Start(const std::string& settingsFile) {
     // 1. PanelScale, SettingsFile, LocationsFile.
     LoadSettingsFiles(settingsFile);
     // 2. The language named in the settings file, from the settings file's "languages/" folder.
-    LoadLanguage(FolderOf(settingsFile) + "languages/" +
-                 IniReadString(settingsFile, DefaultSection, "language", ReferenceLanguageName));
+    LoadLanguage(FolderOf(settingsFile) + "languages/" + ReadOptionText(settingsFile, Option::Language));
     // 3. The tabs belong to the dialog widget.
     // 4. The location list, which raises its change event only after loading.
     LocationFrame = std::make_unique<TstLocationModel>();
@@ -96,8 +77,7 @@ void Tsetup::Start(const std::string& settingsFile) {
 
 void Tsetup::Open(const std::string& settingsFile) {
     LoadSettingsFiles(settingsFile);
-    LoadLanguage(FolderOf(settingsFile) + "languages/" +
-                 IniReadString(settingsFile, DefaultSection, "language", ReferenceLanguageName));
+    LoadLanguage(FolderOf(settingsFile) + "languages/" + ReadOptionText(settingsFile, Option::Language));
     LocationFrame = std::make_unique<TstLocationModel>();
     LocationFrame->OnProblem = [this](const std::string& message) { Tell(message); };
     LocationFrame->ZoneTable = Zones.get();
@@ -253,7 +233,6 @@ void Tsetup::ShowPrintBookTab(bool flag) {
 void Tsetup::ReportError(const std::string& step) {
     if (ClockTimer) ClockTimer();
     Tell("Error: " + step);
-    if (OnError) OnError();
 }
 
 // ---------------------------------------------------------------- information texts
@@ -304,10 +283,6 @@ std::string Tsetup::MoonTimesText() const {
            Translate(Word::Moonset) + ": " + Zones->ShortTimeText(false, MoonSet);
 }
 
-std::string Tsetup::DayMonthYearText(int day, int month, int year) {
-    return std::to_string(day) + " " + MonthAfterDay(month) + " " + std::to_string(year);
-}
-
 // ---------------------------------------------------------------- helpers for the views
 
 Colour Tsetup::SkyColour(double sunAltitudeDegrees) const {
@@ -316,18 +291,6 @@ Colour Tsetup::SkyColour(double sunAltitudeDegrees) const {
     return BlendColour(NightColour, DayColour, (sunAltitudeDegrees + 5) / 7 * 100);
 }
 
-Colour Tsetup::ContrastTextColour() {
-    const int mean = (RedOf(BackgroundColour) + GreenOf(BackgroundColour) + BlueOf(BackgroundColour)) / 3;
-    return mean >= 128 ? Colours::Black : Colours::White;
-}
-
 int Tsetup::LowerPanelHeight(int screenWidth, int screenHeight) {
     return screenHeight - (screenWidth - 60) / 2 - 55;
-}
-
-int Tsetup::LowerPanelHeight() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            return LowerPanelHeight(screen->geometry().width(), screen->geometry().height());
-    return LowerPanelHeight(DefaultScreenWidth, DefaultScreenHeight);
 }

@@ -40,7 +40,6 @@ public:
     std::unique_ptr<TstLocationModel> LocationFrame;
     std::string MakerLine; // placed by the main window, shown by the title strip
     double LocalHours = 0; // the current place's local clock time in hours
-    Event OnError;         // raised after an error report
     std::uint16_t LocalDay = 0, LocalMonth = 0, LocalYear = 0; // local date of the last date line
     double SunAltitude = 0, SunAzimuth = 0, MoonAltitude = 0, MoonAzimuth = 0; // degrees
     // The tick's own sun and moon, kept from ComputePositions so that no later computation (a rise and
@@ -57,7 +56,6 @@ public:
 
     // The rule file: creates Zones with it. Called before Start.
     void SetZoneFile(const std::string& fileName);
-    void SetPanelMode(int value);
     // Loads the settings, the language, the locations and the general values, in that order.
     void Start(const std::string& settingsFile);
     // The reads of Start without its writes, for commands that only read the user's files: the settings
@@ -75,7 +73,7 @@ public:
     // The chosen tab (0 general, 1 zone editor, 2 locations, 3 language, 4 print book).
     void ShowTab(int index);
     void ShowPrintBookTab(bool flag);
-    // Stops the clock timer, tells "Error: " + step to OnProblem, raises OnError.
+    // Stops the clock timer and tells "Error: " + step to OnProblem.
     void ReportError(const std::string& step);
 
     // The information texts of the title strip.
@@ -85,19 +83,11 @@ public:
     std::string KiblahText();
     std::string SunTimesText() const;
     std::string MoonTimesText() const;
-    static std::string DayMonthYearText(int day, int month, int year);
 
     // Helpers for the views.
     Colour SkyColour(double sunAltitudeDegrees) const;
-    static Colour ContrastTextColour();
-    // Screen height - (screen width - 60) div 2 - 55, in pixels: of the given screen size, or of the
-    // primary screen (DefaultScreenWidth × DefaultScreenHeight without one).
+    // Screen height - (screen width - 60) div 2 - 55, in pixels, of the given screen size.
     static int LowerPanelHeight(int screenWidth, int screenHeight);
-    static int LowerPanelHeight();
-    static int TitleHeight() { return 55; }
-
-    static constexpr int DefaultScreenWidth = 1920;
-    static constexpr int DefaultScreenHeight = 1080;
 
 private:
     // Runs one step of the clock cycle; a failure (an exception, or a result that is not a finite number)
@@ -106,9 +96,6 @@ private:
     // The problem to OnProblem, when it is set.
     void Tell(const std::string& message) const;
 };
-
-// The one settings holder of the run (the last one created and not yet destroyed); nullptr before.
-Tsetup* TheSetup();
 
 // The usual rule file and settings file names in DataDir.
 inline constexpr const char* ZoneFileName = "timezone.ini";

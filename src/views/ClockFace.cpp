@@ -1,6 +1,7 @@
 // The clock face's pictures.
 #include "views/ClockFace.h"
 
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
@@ -96,7 +97,7 @@ ClockValues ClockValuesOf(const Tsetup& setup, TtimeZone& zones, const PanelScre
     v.ClockRadius = setup.ClockRadius > 0 ? setup.ClockRadius : 72;
     v.Background = BackgroundColour;
     v.FontName = FontName.empty() ? "Arial" : FontName;
-    v.Roman = IniReadBool(setup.SettingsFile, DefaultSection, "roman numerals", false);
+    v.Roman = ReadOptionFlag(setup.SettingsFile, Option::RomanNumerals);
     v.LimbAngle = LimbAngleOf(setup.SunAltitude, setup.SunAzimuth, setup.MoonAltitude, setup.MoonAzimuth);
     v.Illumination = setup.MoonIllumination;
     v.Screen = screen;
@@ -271,30 +272,35 @@ void ClockPicture::Draw(Canvas& canvas, const QRect& rect, const ViewContext&) c
 }
 
 std::string ClockPicture::Json(QSize size) const {
-    using namespace panel_json;
     const int side = size.width();
     const QRect square = RectFromEdges(0, 0, side, side);
     double h = values.LocalHours;
     while (h > 12) h -= 12;
     while (h < 0) h += 12;
     const HandSet hands = HandsFor(values.LocalHours, values.ClockRadius, square);
-    const auto hand = [](const Hand& hd) {
-        return "{\"angle_deg\": " + Number(hd.AngleDeg) + ", \"length\": " + Number(hd.Length) +
-               ", \"tip\": " + Point(hd.Tip.x(), hd.Tip.y()) + "}";
+    JsonWriter json;
+    const auto hand = [&json](const char* name, const Hand& hd) {
+        json.Key(name).Object(JsonWriter::Inline).Key("angle_deg").ShortNumber(hd.AngleDeg);
+        json.Key("length").ShortNumber(hd.Length).Key("tip").Array(JsonWriter::Tight);
+        json.ShortNumber(hd.Tip.x()).ShortNumber(hd.Tip.y()).End().End();
     };
     const QRect moon = MoonRectangle(0, 0, side, side, values.Screen.PixelAspect);
-    std::string numerals;
+    json.Object().Key("hours").ShortNumber(h).Key("hands").Object(JsonWriter::Inline);
+    hand("second", hands.Second);
+    json.Break();
+    hand("minute", hands.Minute);
+    json.Break();
+    hand("hour", hands.Hour);
+    json.End().Key("state_name").String(values.StateName).Key("moon_rect").Array(JsonWriter::Tight);
+    for (const int edge : {moon.left(), moon.top(), RightEdge(moon), BottomEdge(moon)})
+        json.ShortNumber(edge);
+    json.End().Key("numerals").Array(JsonWriter::Inline);
     for (int i = 1; i <= 12; ++i) {
         const QPoint p = DialNumeralPosition(i);
-        numerals += std::string(i > 1 ? ", " : "") + "[" + Text(DialNumeral(i, values.Roman)) + "," +
-                    Number(p.x()) + "," + Number(p.y()) + "]";
+        json.Array(JsonWriter::Tight).String(DialNumeral(i, values.Roman));
+        json.ShortNumber(p.x()).ShortNumber(p.y()).End();
     }
-    return "{\n  \"hours\": " + Number(h) + ",\n  \"hands\": {\"second\": " + hand(hands.Second) +
-           ",\n            \"minute\": " + hand(hands.Minute) +
-           ",\n            \"hour\": " + hand(hands.Hour) +
-           "},\n  \"state_name\": " + Text(values.StateName) + ",\n  \"moon_rect\": [" + Number(moon.left()) +
-           "," + Number(moon.top()) + "," + Number(RightEdge(moon)) + "," + Number(BottomEdge(moon)) +
-           "],\n  \"numerals\": [" + numerals + "]\n}\n";
+    return json.End().End().Text() + "\n";
 }
 
 void MoonPhasePicture::Draw(Canvas& canvas, const QRect& rect, const ViewContext&) const {
@@ -304,14 +310,17 @@ void MoonPhasePicture::Draw(Canvas& canvas, const QRect& rect, const ViewContext
 }
 
 std::string MoonPhasePicture::Json() const {
-    using namespace panel_json;
-    std::string out =
-        "{\n  \"limb_angle\": " + (limbAngle == LimbAngleUnknown ? std::string("null") : Number(limbAngle)) +
-        ",\n  \"illumination\": " + Number(illumination) + ",\n  \"shadow\": ";
-    if (limbAngle == LimbAngleUnknown) return out + "null\n}\n";
-    const std::vector<QPoint> points = MoonShadowPolygon(1000, 1000, 1000, limbAngle, illumination);
-    out += "[";
-    for (std::size_t i = 0; i < points.size(); ++i)
-        out += std::string(i ? "," : "") + Point(points[i].x(), points[i].y());
-    return out + "]\n}\n";
+    JsonWriter json;
+    json.Object().Key("limb_angle");
+    limbAngle == LimbAngleUnknown ? json.Null() : json.ShortNumber(limbAngle);
+    json.Key("illumination").ShortNumber(illumination).Key("shadow");
+    if (limbAngle == LimbAngleUnknown) {
+        json.Null();
+    } else {
+        json.Array(JsonWriter::Tight);
+        for (const QPoint& p : MoonShadowPolygon(1000, 1000, 1000, limbAngle, illumination))
+            json.Array(JsonWriter::Tight).ShortNumber(p.x()).ShortNumber(p.y()).End();
+        json.End();
+    }
+    return json.End().Text() + "\n";
 }

@@ -1,5 +1,5 @@
 // The world-map picture as the window and the render command show it: the hour strip above the zone map,
-// night at the "sun shadow" strength, the moon's shade, the marks.
+// night at the strength of the settings' Option::SunShadow, the moon's shade, the marks.
 #include "views/MapPicture.h"
 
 #include "foundation/DataFolder.h"

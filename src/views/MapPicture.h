@@ -1,5 +1,6 @@
 // The world-map picture as the window and the render command show it: the hour strip above the zone map,
-// night at the "sun shadow" strength, the moon's shade, the marks; and its files (PNG, SVG, PDF, EMF).
+// night at the strength of the settings' Option::SunShadow, the moon's shade, the marks; and its files (PNG,
+// SVG, PDF, EMF).
 #pragma once
 
 #include "astro/Calendar.h"
@@ -43,7 +44,7 @@ QSize MapPictureSize(int width, bool strip);
 // The map's rectangle inside the picture.
 QRect MapRectangle(int width, bool strip);
 
-// The opacity (per cent) at which the night layer is laid over the map for a "sun shadow" setting: 0 for
+// The opacity (per cent) at which the night layer is laid over the map for an Option::SunShadow value: 0 for
 // none, 100 for the full night colour, rising fastest at the low settings so that the default 20 already
 // shows the night plainly (36 per cent).
 double NightOpacity(int sunShadow);

@@ -1,6 +1,7 @@
 // What the three pictures of the bottom panel share.
 #include "views/PanelShared.h"
 
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "graphics/MetafileRecorder.h"
 #include "settings/Setup.h"
@@ -47,58 +48,10 @@ Colour ContrastColour(Colour background) {
     return mean >= 128 ? Colours::Black : Colours::White;
 }
 
-namespace panel_json {
-
-std::string Number(double value) {
-    if (!std::isfinite(value)) return "null";
-    if (value == std::floor(value) && std::abs(value) < 1e15) return std::to_string((long long)value);
-    char text[40];
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
+void WriteColourJson(JsonWriter& json, Colour colour) {
+    json.Array(JsonWriter::Tight)
+        .Integer(RedOf(colour))
+        .Integer(GreenOf(colour))
+        .Integer(BlueOf(colour))
+        .End();
 }
-
-std::string Text(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
-std::string ColourArray(Colour colour) {
-    char text[24];
-    std::snprintf(text, sizeof text, "[%d,%d,%d]", RedOf(colour), GreenOf(colour), BlueOf(colour));
-    return text;
-}
-
-std::string Point(double x, double y) {
-    std::string text = "[";
-    text += Number(x);
-    text += ',';
-    text += Number(y);
-    text += ']';
-    return text;
-}
-
-} // namespace panel_json

@@ -38,13 +38,9 @@ Colour MixColour(Colour c1, Colour c2, double percent);
 // Black when the mean of the colour's red, green and blue is 128 or more, else white.
 Colour ContrastColour(Colour background);
 
+class JsonWriter;
+// A colour in the pictures' JSON: [r,g,b].
+void WriteColourJson(JsonWriter& json, Colour colour);
+
 // The maker's web address (the title's maker line and the about box).
 inline constexpr const char* MakerWebAddress = "https://qor.example/vantor";
-
-// A small JSON writer for the pictures' numbers.
-namespace panel_json {
-std::string Number(double value); // null for NaN and infinities
-std::string Text(const std::string& text);
-std::string ColourArray(Colour colour); // [r,g,b]
-std::string Point(double x, double y);  // [x,y]
-} // namespace panel_json

@@ -117,7 +117,7 @@ bool ReadPlaceMapValues(PlaceMapValues& values, std::string& error) {
     values.Places = list.Locations;
     values.CurrentNumber = list.CurrentNumber;
     values.HighlightCurrent = list.HighlightCurrent;
-    values.FontName = IniReadString(settingsFile, DefaultSection, "font", "Arial");
+    values.FontName = IniReadString(settingsFile, DefaultSection, Option::Font.Name, "Arial");
     error.clear();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "astro/Planets.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
 
@@ -17,8 +18,9 @@ namespace {
 constexpr double MetresPerAu = 1.495985e11;
 constexpr int Rows = 9; // the heading, seven planets, the legend
 
-QString General(const ViewContext& context, const char* english) {
-    return QString::fromStdString(context.Words ? TranslateGeneral(english) : english);
+// A main-window text in the language's words, or in English when the view draws without them.
+QString TableText(const ViewContext& context, const char* english) {
+    return context.Words ? General(english) : QString::fromUtf8(english);
 }
 
 QString Fixed(double value, int decimals, const char* unit) {
@@ -96,11 +98,11 @@ void PlanetsPicture::Draw(Canvas& canvas, const QRect& rect, const ViewContext& 
 
     // The heading: the names of the columns; the rise and set column by its arrows.
     canvas.SetTextAlign(TA_LEFT | TA_BASELINE);
-    canvas.TextOut(x(0.03), baseline(0), General(context, GeneralText::Planet));
+    canvas.TextOut(x(0.03), baseline(0), TableText(context, GeneralText::Planet));
     canvas.SetTextAlign(TA_RIGHT | TA_BASELINE);
-    canvas.TextOut(x(0.36), baseline(0), General(context, GeneralText::Altitude));
-    canvas.TextOut(x(0.50), baseline(0), General(context, GeneralText::Azimuth));
-    canvas.TextOut(x(0.66), baseline(0), General(context, GeneralText::Distance));
+    canvas.TextOut(x(0.36), baseline(0), TableText(context, GeneralText::Altitude));
+    canvas.TextOut(x(0.50), baseline(0), TableText(context, GeneralText::Azimuth));
+    canvas.TextOut(x(0.66), baseline(0), TableText(context, GeneralText::Distance));
     canvas.SetTextAlign(TA_LEFT | TA_BASELINE);
     canvas.TextOut(x(0.71), baseline(0), QStringLiteral("\u2191 \u2193  24 h"));
 
@@ -115,7 +117,7 @@ void PlanetsPicture::Draw(Canvas& canvas, const QRect& rect, const ViewContext& 
         canvas.SetTextAlign(TA_LEFT | TA_BASELINE);
         canvas.TextOut(x(0.03), baseline(line),
                        QString::fromUtf8(row.AboveHorizon ? "\u25B2 " : "\u25BC ") +
-                           General(context, english.c_str()));
+                           TableText(context, english.c_str()));
         canvas.SetTextAlign(TA_RIGHT | TA_BASELINE);
         canvas.TextOut(x(0.36), baseline(line), Fixed(row.AltitudeDegrees, 1, "\u00B0"));
         canvas.TextOut(x(0.50), baseline(line), Fixed(row.AzimuthDegrees, 1, "\u00B0"));

@@ -3,6 +3,7 @@
 
 #include "astro/Calendar.h"
 #include "astro/Sphere.h"
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
@@ -309,28 +310,43 @@ SunMoonLayout RecordSunMoon(Temf& recorder, const SunMoonValues& v, QSize view) 
 }
 
 std::string SunMoonJson(const SunMoonValues& v, const SunMoonLayout& layout) {
-    using namespace panel_json;
-    const auto position = [](double altitude, double azimuth) {
-        return "{\"altitude\": " + Number(altitude) + ", \"azimuth\": " + Number(azimuth) + "}";
+    JsonWriter json;
+    const auto position = [&json](const char* name, double altitude, double azimuth) {
+        json.Key(name).Object(JsonWriter::Inline).Key("altitude").ShortNumber(altitude);
+        json.Key("azimuth").ShortNumber(azimuth).End();
     };
-    const auto offset = [](const std::optional<QPoint>& p) { return p ? Point(p->x(), p->y()) : "null"; };
+    const auto pair = [&json](double x, double y) {
+        json.Array(JsonWriter::Tight).ShortNumber(x).ShortNumber(y).End();
+    };
+    // A sky box's offset as [x,y], null without one.
+    const auto offset = [&](const char* name, const std::optional<QPoint>* p) {
+        json.Key(name);
+        if (p != nullptr && p->has_value())
+            pair((*p)->x(), (*p)->y());
+        else
+            json.Null();
+    };
     const SkyBox* sunBox = layout.Boxes.size() > 0 ? &layout.Boxes[0] : nullptr;
     const SkyBox* moonBox = layout.Boxes.size() > 1 ? &layout.Boxes[1] : nullptr;
-    std::string out =
-        "{\n  \"sun\": " + position(v.SunAltitude, v.SunAzimuth) +
-        ",\n  \"moon\": " + position(v.MoonAltitude, v.MoonAzimuth) +
-        ",\n  \"illumination\": " + Number(v.MoonIllumination) +
-        ",\n  \"waxing\": " + (v.MoonWaxing ? "true" : "false") +
-        ",\n  \"sky_shade\": " + ColourArray(layout.SkyShade) + ",\n  \"glow\": " + ColourArray(layout.Glow) +
-        ",\n  \"limb_angle\": " + (v.LimbAngle == LimbAngleUnknown ? "null" : Number(v.LimbAngle)) +
-        ",\n  \"page_mm\": " + Point(layout.PageWidthMm, layout.PageHeightMm) +
-        ",\n  \"radii\": {\"sun\": " + Number(layout.SunRadius) + ", \"moon\": " + Number(layout.MoonRadius) +
-        ", \"umbra\": " + Number(layout.Umbra) + ", \"penumbra\": " + Number(layout.Penumbra) + "}" +
-        ",\n  \"offsets\": {\"moon_in_sun\": " + (sunBox ? offset(sunBox->Other) : "null") +
-        ", \"sun_in_moon\": " + (moonBox ? offset(moonBox->Other) : "null") +
-        ", \"shadow\": " + (moonBox ? offset(moonBox->Shadow) : "null") + "}" +
-        ",\n  \"title\": " + Text(moonBox ? moonBox->Title : std::string()) + "\n}\n";
-    return out;
+    json.Object();
+    position("sun", v.SunAltitude, v.SunAzimuth);
+    position("moon", v.MoonAltitude, v.MoonAzimuth);
+    json.Key("illumination").ShortNumber(v.MoonIllumination).Key("waxing").Bool(v.MoonWaxing);
+    WriteColourJson(json.Key("sky_shade"), layout.SkyShade);
+    WriteColourJson(json.Key("glow"), layout.Glow);
+    json.Key("limb_angle");
+    v.LimbAngle == LimbAngleUnknown ? json.Null() : json.ShortNumber(v.LimbAngle);
+    json.Key("page_mm");
+    pair(layout.PageWidthMm, layout.PageHeightMm);
+    json.Key("radii").Object(JsonWriter::Inline).Key("sun").ShortNumber(layout.SunRadius);
+    json.Key("moon").ShortNumber(layout.MoonRadius).Key("umbra").ShortNumber(layout.Umbra);
+    json.Key("penumbra").ShortNumber(layout.Penumbra).End();
+    json.Key("offsets").Object(JsonWriter::Inline);
+    offset("moon_in_sun", sunBox ? &sunBox->Other : nullptr);
+    offset("sun_in_moon", moonBox ? &moonBox->Other : nullptr);
+    offset("shadow", moonBox ? &moonBox->Shadow : nullptr);
+    json.End().Key("title").String(moonBox ? moonBox->Title : std::string());
+    return json.End().Text() + "\n";
 }
 
 int SunMoonNaturalWidth(int height, const PanelScreen& screen) {

@@ -3,6 +3,7 @@
 #include "views/TimeStrip.h"
 
 #include "graphics/DrawHelpers.h"
+#include "language/Texts.h"
 #include "places/TimeZone.h"
 #include "views/MapGeometry.h"
 #include "views/ZoneMap.h"
@@ -13,10 +14,6 @@ namespace {
 
 double Frac(double x) {
     return x - std::trunc(x);
-}
-
-QString ToQ(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 // The strip's measures for a map rectangle and an instant.
@@ -66,7 +63,7 @@ void DrawMidnightLine(Canvas& canvas, const StripLayout& s, const SYSTEMTIME& un
     }
     canvas.MoveTo(s.m, s.top);
     canvas.LineTo(s.m, s.top - s.h);
-    const QString eastText = ToQ(east), westText = ToQ(west);
+    const QString eastText = Q(east), westText = Q(west);
     canvas.SetTextAlign(TA_LEFT | TA_TOP);
     canvas.TextOut(s.m + 10, s.top - s.h, eastText);
     canvas.TextOut(s.m + 10 - s.W, s.top - s.h, westText);
@@ -80,7 +77,7 @@ void DrawNoonLine(Canvas& canvas, const StripLayout& s, const TimeStripStyle& st
     const int n = s.left + RoundEven((s.u - 0.5) * s.hw);
     canvas.MoveTo(n, s.top);
     canvas.LineTo(n, s.top - s.h);
-    const QString afternoon = ToQ(style.Afternoon), morning = ToQ(style.Morning);
+    const QString afternoon = Q(style.Afternoon), morning = Q(style.Morning);
     canvas.SetTextAlign(TA_LEFT | TA_TOP);
     for (const int shift : {0, s.W, -s.W}) canvas.TextOut(n + 5 + shift, s.top - s.h, afternoon);
     canvas.SetTextAlign(TA_RIGHT | TA_TOP);
@@ -134,7 +131,7 @@ void DrawUniversalTime(Canvas& canvas, const StripLayout& s, const std::string& 
     const int X = s.left + s.W / 2, Y = s.bottom - RoundEven(3.5 * s.radius);
     canvas.TextOut(X, Y, QStringLiteral("GMT  UTC"));
     canvas.SetFont(MapFont(fontName, s.radius));
-    canvas.TextOut(X, Y - s.radius, ToQ(TtimeZone::ShortTimeText(false, s.t)));
+    canvas.TextOut(X, Y - s.radius, Q(TtimeZone::ShortTimeText(false, s.t)));
 }
 
 } // namespace

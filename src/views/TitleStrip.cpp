@@ -1,6 +1,7 @@
 // The title strip's picture: the lines laid out on a recorded page in tenths of a millimetre.
 #include "views/TitleStrip.h"
 
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
@@ -117,17 +118,17 @@ TitleLayout RecordTitle(Temf& recorder, const TitleValues& v, QSize view) {
 }
 
 std::string TitleJson(const TitleLayout& layout) {
-    using namespace panel_json;
-    std::string out = "{\n  \"t_px\": " + Number(layout.TPx) +
-                      ",\n  \"page_mm\": " + Point(layout.PageWidthMm, layout.PageHeightMm) +
-                      ",\n  \"p_units\": " + Number(layout.PUnits) + ",\n  \"lines\": [";
-    for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
-        const TitleLine& l = layout.Lines[i];
-        out += std::string(i ? "," : "") + "\n    {\"line\": " + Number(l.Line) +
-               ", \"text\": " + Text(l.Text) + ", \"y\": " + Number(l.Y) +
-               ", \"size_pt\": " + Number(l.SizePt) + ", \"colour\": " + ColourArray(l.TextColour) + "}";
+    JsonWriter json;
+    json.Object().Key("t_px").ShortNumber(layout.TPx).Key("page_mm").Array(JsonWriter::Tight);
+    json.ShortNumber(layout.PageWidthMm).ShortNumber(layout.PageHeightMm).End();
+    json.Key("p_units").ShortNumber(layout.PUnits).Key("lines").Array(JsonWriter::LinesAlways);
+    for (const TitleLine& l : layout.Lines) {
+        json.Object(JsonWriter::Inline).Key("line").ShortNumber(l.Line).Key("text").String(l.Text);
+        json.Key("y").ShortNumber(l.Y).Key("size_pt").ShortNumber(l.SizePt);
+        WriteColourJson(json.Key("colour"), l.TextColour);
+        json.End();
     }
-    return out + "\n  ]\n}\n";
+    return json.End().End().Text() + "\n";
 }
 
 void DrawRecordedPage(Canvas& canvas, const QRect& rect, Temf& recorder, Colour background) {

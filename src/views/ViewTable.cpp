@@ -14,6 +14,7 @@
 #include "views/ZoneMap.h"
 
 #include "foundation/Environment.h"
+#include "foundation/Json.h"
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
 #include "places/Locations.h"
@@ -148,10 +149,14 @@ bool HolderGiven(const ViewRequest& request, std::string& error) {
     return false;
 }
 
-std::string BoxJson(const QRect& r) {
-    char text[64];
-    std::snprintf(text, sizeof text, "[%d,%d,%d,%d]", r.left(), r.top(), r.width(), r.height());
-    return text;
+// A box as [left,top,width,height].
+void BoxJson(JsonWriter& json, const QRect& r) {
+    json.Array(JsonWriter::Tight)
+        .Integer(r.left())
+        .Integer(r.top())
+        .Integer(r.width())
+        .Integer(r.height())
+        .End();
 }
 
 // The whole bottom panel as the window lays it out.
@@ -170,12 +175,18 @@ public:
     std::string Json(QSize size) const override {
         const BottomPanelLayout parts = BottomPanelLayoutOf(QRect(QPoint(0, 0), size), sky.Values().Screen);
         Temf recorder;
-        return "{\n\"clock_box\": " + BoxJson(parts.Clock) + ",\n\"title_box\": " + BoxJson(parts.Title) +
-               ",\n\"sunmoon_box\": " + BoxJson(parts.SunMoon) +
-               ",\n\"clock\": " + clock.Json(parts.Clock.size()) +
-               ",\"title\": " + TitleJson(RecordTitle(recorder, title.Values(), parts.Title.size())) +
-               ",\"sunmoon\": " +
-               SunMoonJson(sky.Values(), RecordSunMoon(recorder, sky.Values(), parts.SunMoon.size())) + "}\n";
+        JsonWriter json(0);
+        json.Object().Key("clock_box");
+        BoxJson(json, parts.Clock);
+        json.Key("title_box");
+        BoxJson(json, parts.Title);
+        json.Key("sunmoon_box");
+        BoxJson(json, parts.SunMoon);
+        json.Key("clock").Written(clock.Json(parts.Clock.size()));
+        json.Key("title").Written(TitleJson(RecordTitle(recorder, title.Values(), parts.Title.size())));
+        json.Key("sunmoon").Written(
+            SunMoonJson(sky.Values(), RecordSunMoon(recorder, sky.Values(), parts.SunMoon.size())));
+        return json.End().Text() + "\n";
     }
 
 private:

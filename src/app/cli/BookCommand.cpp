@@ -1,10 +1,12 @@
 // The "book" command: makes the almanac print book, describes a book, renders a page, prints pages.
 #include "app/cli/BookCommand.h"
 #include "app/cli/CommandLine.h"
+#include "app/cli/PlaceOptions.h"
 
 #include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
 #include "foundation/FileIo.h"
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PictureFile.h"
@@ -29,26 +31,23 @@ constexpr const char* Usage =
     "       vantor book info FILE [--pages] [--json]\n"
     "       vantor book page FILE N [-o OUT.png|svg|pdf|emf] [--size WxH] [--json]   (N from 1)\n"
     "       vantor book print FILE [--pages A-B] [--copies N] [--index] -o OUT.pdf|DIR/";
-constexpr int MaxSide = 20000; // pixels
+// The page pictures' --size: WxH, each from 1 to 20000 pixels.
+constexpr SizeLimits PageSize{SizeLimits::WxH, 1, 20000, 1, 20000};
 
-std::string Quote(const std::string& s) {
-    return JsonString(s);
-}
-
-// Opens the book or writes the reader's message; status 2 for a book that cannot be read.
-std::unique_ptr<TtavRead> OpenBook(const std::string& name, std::ostream& err) {
+// Opens the book, or gives the reader's message with status 1 for a book that cannot be read.
+std::unique_ptr<TtavRead> OpenBook(CommandLine& line, const std::string& name) {
     std::string error;
     auto book = TtavRead::Open(name, error);
-    if (!book) err << "vantor book: " << error << "\n";
+    if (!book) line.FailRun(error);
     return book;
 }
 
 // ---------------------------------------------------------------- make
 
 // The place of the settings file's list, with the zone of its table; Greenwich in universal time without a
-// name.
-bool FindPlace(const std::optional<std::string>& name, AlmanacPlace& place, std::unique_ptr<Tsetup>& setup,
-               std::string& message) {
+// name. False after ResolvePlace's message.
+bool FindPlace(CommandLine& line, const std::optional<std::string>& name, AlmanacPlace& place,
+               std::unique_ptr<Tsetup>& setup) {
     if (!name) {
         place.Name = "Greenwich";
         place.LatitudeDegrees = 51.4769;
@@ -62,9 +61,8 @@ bool FindPlace(const std::optional<std::string>& name, AlmanacPlace& place, std:
     setup->SetZoneFile(DataDir + ZoneFileName);
     setup->Open(DataDir + SettingsFileName);
     TstLocationModel& list = *setup->LocationFrame;
-    const int number = list.PlaceNumberOf(*name);
-    if (number == 0 || !list.Locations[static_cast<std::size_t>(number) - 1].Usable) {
-        message = "no usable place \"" + *name + "\" in " + list.LocationsFile;
+    const int number = ResolvePlace(line, list, *name);
+    if (number == 0) {
         ReleaseDataDirKey();
         return false;
     }
@@ -82,7 +80,7 @@ bool FindPlace(const std::optional<std::string>& name, AlmanacPlace& place, std:
     return true;
 }
 
-int Make(CommandLine& line, std::ostream& out, std::ostream& err) {
+int Make(CommandLine& line, std::ostream& out) {
     std::optional<int> year;
     if (!line.Whole("--year", 1, 3999, year)) return line.Status();
     if (!year) return line.Fail("--year Y is required");
@@ -91,35 +89,30 @@ int Make(CommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.Positional().size() != 1) return line.Fail("make takes no FILE; the book goes to -o");
     AlmanacPlace place;
     std::unique_ptr<Tsetup> setup;
-    std::string error;
-    if (!FindPlace(line.Value("--place"), place, setup, error)) return line.Fail(error);
+    if (!FindPlace(line, line.Value("--place"), place, setup)) return line.Status();
     TtavWrite book;
     book.Zipped = !line.Has("--plain");
-    if (!MakeAlmanac(book, *year, place, error)) return line.Fail(error);
-    if (!book.SaveToFile(output, error)) {
-        err << "vantor book: " << error << "\n";
-        return 1;
-    }
-    if (line.Has("--json"))
-        out << "{\n  \"file\": " << Quote(output) << ",\n  \"title\": " << Quote(book.Title)
-            << ",\n  \"pages\": " << book.PageCount()
-            << ",\n  \"zipped\": " << (book.Zipped ? "true" : "false") << "\n}\n";
-    else
+    std::string error;
+    if (!MakeAlmanac(book, *year, place, error) || !book.SaveToFile(output, error))
+        return line.FailRun(error);
+    if (line.Has("--json")) {
+        JsonWriter json;
+        json.Object().Key("file").String(output).Key("title").String(book.Title);
+        json.Key("pages").Integer(book.PageCount()).Key("zipped").Bool(book.Zipped).End();
+        out << json.Text() << "\n";
+    } else
         out << output << ": " << book.Title << ", " << book.PageCount() << " pages\n";
     return 0;
 }
 
 // ---------------------------------------------------------------- info
 
-int Info(CommandLine& line, std::ostream& out, std::ostream& err) {
+int Info(CommandLine& line, std::ostream& out) {
     if (line.Positional().size() != 2) return line.Fail("info takes one FILE");
-    auto book = OpenBook(line.Positional()[1], err);
-    if (!book) return 2;
+    auto book = OpenBook(line, line.Positional()[1]);
+    if (!book) return line.Status();
     std::string tre, ind, error;
-    if (!book->MakeTreeFile(tre, error) || !book->MakeLineRecordFile(ind, error)) {
-        err << "vantor book: " << error << "\n";
-        return 1;
-    }
+    if (!book->MakeTreeFile(tre, error) || !book->MakeLineRecordFile(ind, error)) return line.FailRun(error);
     // A side file written into the working folder goes with it: name none then.
     if (tre.rfind(book->BookFolder(), 0) == 0) tre.clear();
     if (ind.rfind(book->BookFolder(), 0) == 0) ind.clear();
@@ -143,48 +136,45 @@ int Info(CommandLine& line, std::ostream& out, std::ostream& err) {
             }
         return 0;
     }
-    out << "{\n  \"file\": " << Quote(book->BookName()) << ",\n  \"title\": " << Quote(book->Title())
-        << ",\n  \"pages\": " << book->PageCount << ",\n  \"width_mm\": " << JsonNumber(book->PageWidth())
-        << ",\n  \"height_mm\": " << JsonNumber(book->PageHeight())
-        << ",\n  \"no_index\": " << (book->NoIndex ? "true" : "false")
-        << ",\n  \"folder\": " << Quote(book->BookFolder())
-        << ",\n  \"tre\": " << (tre.empty() ? "null" : Quote(tre))
-        << ",\n  \"ind\": " << (ind.empty() ? "null" : Quote(ind)) << ",\n  \"chapters\": [";
-    bool firstChapter = true;
+    JsonWriter json;
+    json.Object().Key("file").String(book->BookName()).Key("title").String(book->Title());
+    json.Key("pages").Integer(book->PageCount).Key("width_mm").Number(book->PageWidth());
+    json.Key("height_mm").Number(book->PageHeight()).Key("no_index").Bool(book->NoIndex);
+    json.Key("folder").String(book->BookFolder());
+    json.Key("tre");
+    tre.empty() ? json.Null() : json.String(tre);
+    json.Key("ind");
+    ind.empty() ? json.Null() : json.String(ind);
+    json.Key("chapters").Array();
     for (const IndexChapter& chapter : book->Chapters()) {
-        out << (firstChapter ? "\n" : ",\n") << "    {\"heading\": " << Quote(chapter.Heading)
-            << ", \"entries\": [";
-        firstChapter = false;
-        bool firstEntry = true;
+        json.Object(JsonWriter::Inline).Key("heading").String(chapter.Heading).Key("entries").Array();
         for (const IndexEntry& entry : chapter.Entries) {
             const IndexRecord& r = entry.Record;
-            out << (firstEntry ? "\n" : ",\n") << "      {\"caption\": " << Quote(entry.Caption)
-                << ", \"page\": " << r.Page << ", \"a\": " << r.a << ", \"b\": " << r.b << ", \"c\": " << r.c
-                << ", \"d\": " << r.d << "}";
-            firstEntry = false;
+            json.Object(JsonWriter::Inline).Key("caption").String(entry.Caption).Key("page").Integer(r.Page);
+            json.Key("a").Integer(r.a).Key("b").Integer(r.b).Key("c").Integer(r.c).Key("d").Integer(r.d);
+            json.End();
         }
-        out << (firstEntry ? "]}" : "\n    ]}");
+        json.End().End();
     }
-    out << (firstChapter ? "]" : "\n  ]");
+    json.End();
     if (line.Has("--pages")) {
-        out << ",\n  \"page_table\": [";
+        json.Key("page_table").Array();
         for (int k = 0; k < book->PageCount; ++k) {
             const PageEntry& e = book->PageTable()[static_cast<std::size_t>(k)];
-            out << (k == 0 ? "\n" : ",\n") << "    {\"page\": " << k + 1
-                << ", \"record_start\": " << e.RecordStart << ", \"data_start\": " << e.DataStart
-                << ", \"data_length\": " << e.DataLength
-                << ", \"zipped\": " << (book->PageZipped(k) ? "true" : "false")
-                << ", \"links\": " << e.LinkCount << "}";
+            json.Object(JsonWriter::Inline).Key("page").Integer(k + 1);
+            json.Key("record_start").Integer(e.RecordStart);
+            json.Key("data_start").Integer(e.DataStart).Key("data_length").Integer(e.DataLength);
+            json.Key("zipped").Bool(book->PageZipped(k)).Key("links").Integer(e.LinkCount).End();
         }
-        out << (book->PageCount == 0 ? "]" : "\n  ]");
+        json.End();
     }
-    out << "\n}\n";
+    out << json.End().Text() << "\n";
     return 0;
 }
 
 // ---------------------------------------------------------------- page
 
-int Page(CommandLine& line, std::ostream& out, std::ostream& err) {
+int Page(CommandLine& line, std::ostream& out) {
     const auto& words = line.Positional();
     if (words.size() != 3) return line.Fail("page takes FILE and N");
     int number = 0;
@@ -194,34 +184,20 @@ int Page(CommandLine& line, std::ostream& out, std::ostream& err) {
     const PictureFormat format = output.empty() ? PictureFormat::Unknown : PictureFormatOf(output);
     if (!output.empty() && format == PictureFormat::Unknown)
         return line.Fail("the output must end in .png, .svg, .pdf or .emf: " + output);
-    QSize size;
-    if (const std::optional<std::string> sizeText = line.Value("--size")) {
-        std::smatch m;
-        if (!std::regex_match(*sizeText, m, std::regex("([0-9]{1,6})x([0-9]{1,6})")) || std::stoi(m[1]) < 1 ||
-            std::stoi(m[2]) < 1 || std::stoi(m[1]) > MaxSide || std::stoi(m[2]) > MaxSide)
-            return line.Fail("--size wants WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(MaxSide) +
-                             ": " + *sizeText);
-        size = QSize(std::stoi(m[1]), std::stoi(m[2]));
-    }
-    auto book = OpenBook(words[1], err);
-    if (!book) return 2;
+    std::optional<PixelSize> sizeGiven;
+    if (!line.Size("--size", PageSize, sizeGiven)) return line.Status();
+    QSize size = sizeGiven ? QSize(sizeGiven->Width, sizeGiven->Height) : QSize();
+    auto book = OpenBook(line, words[1]);
+    if (!book) return line.Status();
     if (number > book->PageCount)
         return line.Fail("the book has " + std::to_string(book->PageCount) + " pages, not " + words[2]);
     std::string error;
-    if (!book->ExtractPage(number - 1, error)) {
-        err << "vantor book: " << error << "\n";
-        return 2;
-    }
+    if (!book->ExtractPage(number - 1, error)) return line.FailRun(error);
     Temf page;
-    if (!page.LoadFromFile(book->PagePath, error)) {
-        err << "vantor book: page " << number << " of " << words[1] << ": " << error << "\n";
-        return 2;
-    }
+    if (!page.LoadFromFile(book->PagePath, error))
+        return line.FailRun("page " + std::to_string(number) + " of " + words[1] + ": " + error);
     if (format == PictureFormat::Emf) {
-        if (!CopyFileAtomic(book->PagePath, output)) {
-            err << "vantor book: cannot write " << output << "\n";
-            return 1;
-        }
+        if (!CopyFileAtomic(book->PagePath, output)) return line.FailRun("cannot write " + output);
     } else if (!output.empty()) {
         if (size.isEmpty()) {
             const double scale = 96 / 25.4;
@@ -232,26 +208,21 @@ int Page(CommandLine& line, std::ostream& out, std::ostream& err) {
             QRect fitted;
             page.DrawFitted(canvas, QRect(0, 0, size.width(), size.height()), fitted);
         };
-        if (!SavePicture(output, size, draw, error, QString::fromStdString(book->Title()))) {
-            err << "vantor book: " << error << "\n";
-            return 1;
-        }
+        if (!SavePicture(output, size, draw, error, QString::fromStdString(book->Title())))
+            return line.FailRun(error);
     }
     if (line.Has("--json")) {
-        out << "{\n  \"page\": " << number
-            << ",\n  \"zipped\": " << (book->PageZipped(number - 1) ? "true" : "false")
-            << ",\n  \"width_mm\": " << JsonNumber(book->PageWidth())
-            << ",\n  \"height_mm\": " << JsonNumber(book->PageHeight()) << ",\n  \"links\": [";
-        bool first = true;
+        JsonWriter json;
+        json.Object().Key("page").Integer(number).Key("zipped").Bool(book->PageZipped(number - 1));
+        json.Key("width_mm").Number(book->PageWidth()).Key("height_mm").Number(book->PageHeight());
+        json.Key("links").Array();
         for (const TlinkArea& link : book->LinkAreas) {
-            out << (first ? "\n" : ",\n") << "    {\"left\": " << JsonNumber(link.Left / 10.0)
-                << ", \"top\": " << JsonNumber(link.Top / 10.0)
-                << ", \"width\": " << JsonNumber(link.Width / 10.0)
-                << ", \"height\": " << JsonNumber(link.Height / 10.0) << ", \"target\": " << link.TargetPage
-                << ", \"style\": " << link.Style << "}";
-            first = false;
+            json.Object(JsonWriter::Inline).Key("left").Number(link.Left / 10.0);
+            json.Key("top").Number(link.Top / 10.0);
+            json.Key("width").Number(link.Width / 10.0).Key("height").Number(link.Height / 10.0);
+            json.Key("target").Integer(link.TargetPage).Key("style").Integer(link.Style).End();
         }
-        out << (first ? "]" : "\n  ]") << "\n}\n";
+        out << json.End().End().Text() << "\n";
     } else if (output.empty()) {
         out << "Page " << number << " of " << book->PageCount
             << (book->PageZipped(number - 1) ? ", zipped" : "") << ", " << book->LinkAreas.size()
@@ -265,7 +236,7 @@ int Page(CommandLine& line, std::ostream& out, std::ostream& err) {
 
 // ---------------------------------------------------------------- print
 
-int Print(CommandLine& line, std::ostream& out, std::ostream& err) {
+int Print(CommandLine& line, std::ostream& out) {
     const auto& words = line.Positional();
     if (words.size() != 2) return line.Fail("print takes one FILE");
     const std::string output = line.Value("-o").value_or("");
@@ -286,8 +257,8 @@ int Print(CommandLine& line, std::ostream& out, std::ostream& err) {
     const int copies = copiesGiven.value_or(1);
     const bool index = line.Has("--index");
     if (index && line.Has("--pages")) return line.Fail("--index prints the index: leave out --pages");
-    auto book = OpenBook(words[1], err);
-    if (!book) return 2;
+    auto book = OpenBook(line, words[1]);
+    if (!book) return line.Status();
 
     // The paper: A4 portrait, printed into a PDF file.
     const std::string pdf = toFolder ? std::string() : output;
@@ -306,7 +277,7 @@ int Print(CommandLine& line, std::ostream& out, std::ostream& err) {
     std::string error;
     const bool prepared =
         index ? book->LayoutIndex(names, error) : book->PreparePages(first - 1, last - 1, names, error);
-    int status = prepared ? 0 : 2;
+    int status = prepared ? 0 : 1; // a page that cannot be read, or a scratch file that cannot be written
     std::vector<std::string> files;
     if (prepared && toFolder) {
         if (!ForceFolders(output)) {
@@ -335,16 +306,14 @@ int Print(CommandLine& line, std::ostream& out, std::ostream& err) {
     if (index)
         for (const std::string& name : names) ::unlink(name.c_str());
     PrintSetup = savedSetup;
-    if (status != 0) {
-        err << "vantor book: " << error << "\n";
-        return status;
-    }
+    if (status != 0) return line.FailRun(error);
     const int printed =
         toFolder ? static_cast<int>(names.size()) : static_cast<int>(names.size()) * std::max(0, copies);
     if (line.Has("--json")) {
-        out << "{\n  \"printed\": " << printed << ",\n  \"files\": [";
-        for (std::size_t k = 0; k < files.size(); ++k) out << (k ? ", " : "") << Quote(files[k]);
-        out << "]\n}\n";
+        JsonWriter json;
+        json.Object().Key("printed").Integer(printed).Key("files").Array(JsonWriter::Inline);
+        for (const std::string& file : files) json.String(file);
+        out << json.End().End().Text() << "\n";
     } else {
         out << printed << " pages printed\n";
         for (const std::string& file : files) out << file << "\n";
@@ -378,23 +347,23 @@ int RunBookCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return std::string();
     };
     std::string wrong;
-    int status = 0;
     if (action == "make") {
         if (!(wrong = only({"--year", "--place", "--plain", "-o", "--json"})).empty())
             return line.Fail("make takes no " + wrong);
-        status = Make(line, out, err);
-    } else if (action == "info") {
+        return Make(line, out);
+    }
+    if (action == "info") {
         if (!(wrong = only({"--pages", "--json"})).empty()) return line.Fail("info takes no " + wrong);
-        status = Info(line, out, err);
-    } else if (action == "page") {
+        return Info(line, out);
+    }
+    if (action == "page") {
         if (!(wrong = only({"-o", "--size", "--json"})).empty()) return line.Fail("page takes no " + wrong);
-        status = Page(line, out, err);
-    } else if (action == "print") {
+        return Page(line, out);
+    }
+    if (action == "print") {
         if (!(wrong = only({"--pages", "--copies", "--index", "-o", "--json"})).empty())
             return line.Fail("print takes no " + wrong);
-        status = Print(line, out, err);
-    } else {
-        return line.Fail("unknown action \"" + action + "\"");
+        return Print(line, out);
     }
-    return status;
+    return line.Fail("unknown action \"" + action + "\"");
 }

@@ -3,6 +3,7 @@
 
 #include "app/cli/CommandLine.h"
 #include "app/cli/PlaceOptions.h"
+#include "foundation/Json.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
 #include "views/CalendarPages.h"
@@ -72,11 +73,15 @@ int RunCalendarCommand(const std::vector<std::string>& args, std::ostream& out, 
     else
         for (int m = 1; m <= 12; ++m) months.push_back(m);
 
-    if (json)
-        out << "{\n  \"year\": " << input.Year << ",\n  \"first_day\": " << input.FirstDay
-            << ",\n  \"months\": [";
-    for (std::size_t k = 0; k < months.size(); ++k) {
-        const int m = months[k];
+    JsonWriter calendar;
+    calendar.Object().Key("year").Integer(input.Year).Key("first_day").Integer(input.FirstDay);
+    calendar.Key("months").Array();
+    const auto intList = [&calendar](const std::vector<int>& values) {
+        calendar.Array(JsonWriter::Inline);
+        for (const int value : values) calendar.Integer(value);
+        calendar.End();
+    };
+    for (const int m : months) {
         const MonthLayout layout = LayOutMonth(input.Year, m, input.FirstDay);
         const std::vector<MoonDay> moons = MoonDays(input.Year, m, input.Place);
         std::vector<int> full, fresh, columns;
@@ -91,32 +96,33 @@ int RunCalendarCommand(const std::vector<std::string>& args, std::ostream& out, 
                 << IntList(fresh) << "\n";
             continue;
         }
-        out << (k ? ",\n" : "\n") << "    {\"month\": " << m << ", \"month_days\": " << layout.MonthDays
-            << ", \"week_rows\": " << layout.WeekRows << ",\n     \"day_table\": [";
-        for (std::size_t d = 0; d < layout.DayTable.size(); ++d)
-            out << (d ? ", " : "") << "[" << layout.DayTable[d].Weekday << ", " << layout.DayTable[d].Row
-                << "]";
-        out << "],\n     \"columns\": " << IntList(columns) << ",\n     \"full_moons\": " << IntList(full)
-            << ", \"new_moons\": " << IntList(fresh) << ",\n     \"notes\": {";
-        bool first = true;
+        // The month on four lines, each new line under the first key.
+        calendar.Object(JsonWriter::Inline).Key("month").Integer(m);
+        calendar.Key("month_days").Integer(layout.MonthDays);
+        calendar.Key("week_rows").Integer(layout.WeekRows).Break().Key("day_table").Array(JsonWriter::Inline);
+        for (const auto& day : layout.DayTable) intList({day.Weekday, day.Row});
+        calendar.End().Break().Key("columns");
+        intList(columns);
+        calendar.Break().Key("full_moons");
+        intList(full);
+        calendar.Key("new_moons");
+        intList(fresh);
+        calendar.Break().Key("notes").Object(JsonWriter::Inline);
         for (int d = 1; notes && d <= layout.MonthDays; ++d)
-            if (const std::string& note = notes->NoteOf(d, m); !note.empty()) {
-                out << (first ? "" : ", ") << "\"" << d << "\": " << JsonString(note);
-                first = false;
-            }
-        out << "}}";
+            if (const std::string& note = notes->NoteOf(d, m); !note.empty())
+                calendar.Key(std::to_string(d)).String(note);
+        calendar.End().End();
     }
     std::vector<std::string> upcoming;
     if (date && notes) UpcomingNotes(*notes, upcoming, dateDay, dateYear, dateMonth, Translate);
     if (json) {
-        out << "\n  ]";
+        calendar.End();
         if (date) {
-            out << ",\n  \"upcoming\": [";
-            for (std::size_t i = 0; i < upcoming.size(); ++i)
-                out << (i ? ", " : "") << JsonString(upcoming[i]);
-            out << "]";
+            calendar.Key("upcoming").Array(JsonWriter::Inline);
+            for (const std::string& item : upcoming) calendar.String(item);
+            calendar.End();
         }
-        out << "\n}\n";
+        out << calendar.End().Text() << "\n";
     } else {
         for (const std::string& item : upcoming) out << item << "\n";
     }

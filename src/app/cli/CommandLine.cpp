@@ -1,9 +1,9 @@
-// What the command-line commands share: the option parser, reading numbers and instants, the computer's
-// clock, JSON text.
+// What the command-line commands share: the option parser, reading numbers, sizes and instants.
 #include "app/cli/CommandLine.h"
 
 #include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
+#include "foundation/Json.h"
 #include "language/Dictionary.h"
 
 #include <charconv>
@@ -103,9 +103,47 @@ bool CommandLine::Whole(const std::string& name, int min, int max, std::optional
     return false;
 }
 
+bool CommandLine::Size(const std::string& name, const SizeLimits& limits, std::optional<PixelSize>& size) {
+    const std::optional<std::string> text = Value(name);
+    if (!text) return true;
+    const std::string_view given(*text);
+    const std::size_t x = given.find('x');
+    const bool height = x != std::string_view::npos;
+    PixelSize read;
+    const bool formKept = height ? limits.Form != SizeLimits::W : limits.Form != SizeLimits::WxH;
+    if (formKept && ParseDigits(given.substr(0, x), read.Width) &&
+        (!height || ParseDigits(given.substr(x + 1), read.Height)) && read.Width >= limits.MinWidth &&
+        read.Width <= limits.MaxWidth &&
+        (!height || (read.Height >= limits.MinHeight && read.Height <= limits.MaxHeight))) {
+        size = read;
+        return true;
+    }
+    const auto range = [](int min, int max) {
+        return "from " + std::to_string(min) + " to " + std::to_string(max);
+    };
+    std::string wanted;
+    if (limits.Form == SizeLimits::W)
+        wanted = "W pixels " + range(limits.MinWidth, limits.MaxWidth);
+    else if (limits.Form == SizeLimits::WxH && limits.MinWidth == limits.MinHeight &&
+             limits.MaxWidth == limits.MaxHeight)
+        wanted = "WxH pixels, each " + range(limits.MinWidth, limits.MaxWidth);
+    else
+        wanted = std::string(limits.Form == SizeLimits::WxH ? "WxH" : "W or WxH") + " pixels, W " +
+                 range(limits.MinWidth, limits.MaxWidth) + " and H " +
+                 range(limits.MinHeight, limits.MaxHeight);
+    Fail(name + " \"" + *text + "\" is not " + wanted);
+    return false;
+}
+
 int CommandLine::Fail(const std::string& message) {
     err << "vantor " << command << ": " << message << "\n" << usage << "\n";
     status = 2;
+    return status;
+}
+
+int CommandLine::FailRun(const std::string& message) {
+    err << "vantor " << command << ": " << message << "\n";
+    status = 1;
     return status;
 }
 
@@ -180,30 +218,4 @@ std::string IsoLocalText(const SYSTEMTIME& t) {
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
                   t.wMinute, t.wSecond);
     return buffer;
-}
-
-std::string JsonNumber(double value) {
-    if (!std::isfinite(value)) return "null";
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
-}
-
-std::string JsonString(const std::string& raw) {
-    // JSON is UTF-8: bytes that are not (a Windows-1252 text from a user's file) are read as Windows-1252.
-    const std::string text = LanguageTextToUtf8(raw);
-    std::string json = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            json += buffer;
-        } else {
-            json += static_cast<char>(c);
-        }
-    }
-    return json + "\"";
 }

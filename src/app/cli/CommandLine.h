@@ -1,5 +1,5 @@
-// What the command-line commands share: the option parser, reading numbers and instants, the computer's
-// clock, JSON text.
+// What the command-line commands share: the option parser, reading numbers, sizes and instants, the
+// computer's clock.
 #pragma once
 
 #include "astro/Calendar.h"
@@ -11,6 +11,19 @@
 #include <string_view>
 #include <vector>
 
+// A size in pixels; Height 0 when only the width was given.
+struct PixelSize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// The sizes an option accepts: its form and the range of each side.
+struct SizeLimits {
+    enum Shape { WxH, W, WOrWxH } Form = WxH;
+    int MinWidth = 1, MaxWidth = 10000;
+    int MinHeight = 1, MaxHeight = 10000;
+};
+
 // The options of one command, declared, then read from the words after the command's name. Every command
 // reads its words through this, so each gives the same messages:
 //   CommandLine line("info", InfoCommandUsage(), out, err);
@@ -20,7 +33,9 @@
 //   std::optional<double> latitude;
 //   if (!line.Instant(at) || !line.Number("--lat", -90, 90, latitude)) return line.Status();
 // A word that starts with "-" must be a declared option ("--help" and "-h" always are); other words are
-// positional. Each message goes to err as "vantor COMMAND: message" followed by the usage, with status 2.
+// positional. Each message goes to err as "vantor COMMAND: message", after a wrong command line followed by
+// the usage with status 2, after an input that cannot be read or a result that cannot be written with
+// status 1.
 class CommandLine {
 public:
     CommandLine(std::string command, std::string usage, std::ostream& out, std::ostream& err);
@@ -47,9 +62,18 @@ public:
     // A whole number from min to max (both at least 0), as Number.
     bool Whole(const std::string& name, int min, int max, std::optional<int>& value);
 
-    // Writes the message and the usage to err; gives status 2, which Status gives from then on.
+    // The pixel size of an option, "WxH", "W" or either as the limits' form says, each side within its range;
+    // empty when the option was not given, Height 0 for "W". False, with the message, for any other value.
+    bool Size(const std::string& name, const SizeLimits& limits, std::optional<PixelSize>& size);
+
+    // A wrong command line: writes "vantor COMMAND: message" and the usage to err; gives status 2, which
+    // Status gives from then on.
     int Fail(const std::string& message);
-    // 0 after "--help", 2 after a message, else 0.
+    // A right command line whose run fails: an input that cannot be read (missing, damaged), a result that
+    // cannot be written, nothing found. Writes "vantor COMMAND: message" to err; gives status 1, which Status
+    // gives from then on.
+    int FailRun(const std::string& message);
+    // 0 after "--help", 2 after Fail, 1 after FailRun, else 0.
     int Status() const { return status; }
 
 private:
@@ -83,8 +107,3 @@ bool ParseDigits(std::string_view text, int& value);
 bool ParseInstant(const std::string& text, SYSTEMTIME& time);
 // YYYY-MM-DDTHH:MM:SS of the record, without offset.
 std::string IsoLocalText(const SYSTEMTIME& time);
-// A double that reads back to the same value; JSON has no NaN or infinity, so those become null.
-std::string JsonNumber(double value);
-// A JSON string: quotes, backslashes and control characters escaped; UTF-8 passes as it is, any other
-// text is read as Windows-1252 (as the language files are), so the result is always UTF-8.
-std::string JsonString(const std::string& text);

@@ -5,10 +5,12 @@
 #include "ui/settings/SettingsFrames.h"
 
 #include "foundation/DataFolder.h"
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "places/TimeZone.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
@@ -31,7 +33,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -54,11 +55,9 @@ QString TextOf(const QWidget* widget) {
 
 // Every named control inside the window (Qt's own inner widgets left out), keyed by its name; a name that
 // comes again is keyed by its nearest named parent and the name ("Page0/Label1").
-std::string ControlsJson(QWidget* window) {
-    std::ostringstream json;
+void WriteControls(JsonWriter& json, QWidget* window) {
     std::set<std::string> used;
-    bool first = true;
-    json << "{";
+    json.Object();
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         const QString name = widget->objectName();
         if (name.isEmpty() || name.startsWith("qt_")) continue;
@@ -71,41 +70,27 @@ std::string ControlsJson(QWidget* window) {
         // The tag: a label's font size, a painted bar's percentage.
         QVariant tag = widget->property("tag");
         if (const auto* bar = qobject_cast<const TbarBox*>(widget)) tag = bar->Tag;
-        json << (first ? "\n" : ",\n") << "    " << JsonString(key) << ": {\"x\": " << at.x()
-             << ", \"y\": " << at.y() << ", \"w\": " << widget->width() << ", \"h\": " << widget->height()
-             << ", \"visible\": " << (widget->isVisibleTo(window) ? "true" : "false")
-             << ", \"text\": " << JsonString(TextOf(widget).toStdString())
-             << ", \"font_px\": " << QFontInfo(widget->font()).pixelSize()
-             << ", \"tag\": " << (tag.isValid() ? tag.toInt() : 0) << "}";
-        first = false;
+        json.Key(key).Object(JsonWriter::Inline).Key("x").Integer(at.x()).Key("y").Integer(at.y());
+        json.Key("w").Integer(widget->width()).Key("h").Integer(widget->height());
+        json.Key("visible").Bool(widget->isVisibleTo(window));
+        json.Key("text").String(TextOf(widget).toStdString());
+        json.Key("font_px").Integer(QFontInfo(widget->font()).pixelSize());
+        json.Key("tag").Integer(tag.isValid() ? tag.toInt() : 0).End();
     }
-    json << (first ? "}" : "\n  }");
-    return json.str();
+    json.End();
 }
 
-std::string TabsJson(QWidget* window, TsetupTabs* tabs) {
-    std::ostringstream json;
-    json << "[";
+void WriteTabs(JsonWriter& json, QWidget* window, TsetupTabs* tabs) {
+    json.Array();
     for (int i = 0; i < tabs->count(); ++i) {
         const QRect r = tabs->tabRect(i).translated(tabs->mapTo(window, QPoint(0, 0)));
-        json << (i ? ",\n" : "\n") << "    {\"number\": " << tabs->NumberAt(i)
-             << ", \"text\": " << JsonString(tabs->tabText(i).toStdString()) << ", \"x\": " << r.x()
-             << ", \"y\": " << r.y() << ", \"w\": " << r.width() << ", \"h\": " << r.height()
-             << ", \"active\": " << (i == tabs->currentIndex() ? "true" : "false") << "}";
+        json.Object(JsonWriter::Inline).Key("number").Integer(tabs->NumberAt(i));
+        json.Key("text").String(tabs->tabText(i).toStdString()).Key("x").Integer(r.x());
+        json.Key("y").Integer(r.y());
+        json.Key("w").Integer(r.width()).Key("h").Integer(r.height());
+        json.Key("active").Bool(i == tabs->currentIndex()).End();
     }
-    json << (tabs->count() ? "\n  ]" : "]");
-    return json.str();
-}
-
-// "WxH", each from 1 to 4000.
-bool ParseFrameSize(const std::string& text, QSize& size) {
-    const std::size_t x = text.find('x');
-    int w = 0, h = 0;
-    if (x == std::string::npos || !ParseDigits(std::string_view(text).substr(0, x), w) ||
-        !ParseDigits(std::string_view(text).substr(x + 1), h) || w < 1 || h < 1 || w > 4000 || h > 4000)
-        return false;
-    size = QSize(w, h);
-    return true;
+    json.End();
 }
 
 // Puts the interface scale back when the command ends.
@@ -142,22 +127,16 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
     if (!line.Number("--scale", 0.5, 4, scale) || !line.Whole("--tab", 0, 4, tab) ||
         !line.Whole("--stages", 0, 100, stages) || !line.Number("--percent", 0, 100, percent))
         return line.Status();
-    QSize frameSize;
-    if (kind == "shell") {
-        const auto text = line.Value("--frame");
-        if (!text) return line.Fail("the shell needs --frame WxH");
-        if (!ParseFrameSize(*text, frameSize))
-            return line.Fail("--frame must be WxH, each from 1 to 4000, not \"" + *text + "\"");
-    }
+    std::optional<PixelSize> frameSize;
+    if (!line.Size("--frame", {SizeLimits::WxH, 1, 4000, 1, 4000}, frameSize)) return line.Status();
+    if (kind == "shell" && !frameSize) return line.Fail("the shell needs --frame WxH");
     const bool json = line.Has("--json");
     const std::string output = line.Value("-o").value_or("");
     if (json == !output.empty()) return line.Fail("give either -o FILE.png or --json");
     if (!json && PictureFormatOf(output) != PictureFormat::Png)
         return line.Fail("the file \"" + output + "\" must end in .png");
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        err << "vantor render: dialogs need the widget application\n";
-        return 1;
-    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return line.FailRun("dialogs need the widget application");
 
     const ScaleScope scaleScope;
     UiScale = scale.value_or(1.0);
@@ -177,7 +156,7 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
         auto shell = std::make_unique<TQordlg>(services);
         auto* frame = new TframeBase(shell.get());
         frame->setObjectName("Frame");
-        frame->resize(frameSize);
+        frame->resize(frameSize->Width, frameSize->Height);
         shell->HostFrame(frame);
         window = std::move(shell);
     } else if (kind == "options") {
@@ -188,12 +167,11 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
         } release;
         setup = std::make_unique<Tsetup>();
         setup->OnProblem = ShowAppMessage;
-        setup->OnProblem = ShowAppMessage;
         setup->SetZoneFile(DataDir + ZoneFileName);
         setup->Open(DataDir + SettingsFileName);
         RelabelShellCaptions();
         auto shell = std::make_unique<TQordlg>(services);
-        shell->setWindowTitle(QString::fromStdString(TranslateGeneral(GeneralText::Settings)));
+        shell->setWindowTitle(General(GeneralText::Settings));
         shell->SetResizable(true);
         shell->CancelBut->hide();
         settingsFrame = new TsetupFrame(*setup, services, SettingsTabs(), shell.get());
@@ -219,15 +197,14 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
         shown = window.get();
     }
     QCoreApplication::processEvents();
-    if (!shown) {
-        err << "vantor render: the dialog could not be made\n";
-        return 1;
-    }
+    if (!shown) return line.FailRun("the dialog could not be made");
     if (json) {
-        out << "{\n  \"dialog\": " << JsonString(kind) << ",\n  \"scale\": " << JsonNumber(UiScale)
-            << ",\n  \"width\": " << shown->width() << ",\n  \"height\": " << shown->height();
-        if (settingsFrame) out << ",\n  \"tabs\": " << TabsJson(shown, settingsFrame->Tabs);
-        out << ",\n  \"controls\": " << ControlsJson(shown) << "\n}\n";
+        JsonWriter report;
+        report.Object().Key("dialog").String(kind).Key("scale").Number(UiScale);
+        report.Key("width").Integer(shown->width()).Key("height").Integer(shown->height());
+        if (settingsFrame) WriteTabs(report.Key("tabs"), shown, settingsFrame->Tabs);
+        WriteControls(report.Key("controls"), shown);
+        out << report.End().Text() << "\n";
         return 0;
     }
     const QImage picture = shown->grab().toImage();
@@ -236,9 +213,6 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
     const bool saved = SavePicture(
         output, size, [&](Canvas& canvas) { canvas.DrawImage(QRect(QPoint(0, 0), size), picture, 1.0); },
         error, QStringLiteral("Dialog ") + QString::fromStdString(kind));
-    if (!saved) {
-        err << "vantor render: " << error << "\n";
-        return 1;
-    }
+    if (!saved) return line.FailRun(error);
     return 0;
 }

@@ -12,21 +12,18 @@
 #include <cmath>
 #include <memory>
 #include <optional>
-#include <regex>
 
 namespace {
 
 constexpr const char* Usage = "usage: vantor emf dump FILE\n"
                               "       vantor emf play FILE -o OUT.png|OUT.svg|OUT.pdf [--size WxH]";
-constexpr int MaxSide = 20000; // pixels
+// The picture's --size: WxH, each from 1 to 20000 pixels.
+constexpr SizeLimits PictureSize{SizeLimits::WxH, 1, 20000, 1, 20000};
 
-int Dump(const std::string& fileName, std::ostream& out, std::ostream& err) {
+int Dump(CommandLine& line, const std::string& fileName, std::ostream& out) {
     EmfDocument doc;
     std::string error;
-    if (!doc.LoadFromFile(fileName, error)) {
-        err << "vantor: " << error << "\n";
-        return 2;
-    }
+    if (!doc.LoadFromFile(fileName, error)) return line.FailRun(error);
     out << fileName << ": " << doc.RecordCount() << " records, " << doc.Bytes().size() << " bytes\n";
     for (std::size_t i = 0; i < doc.RecordCount(); ++i) {
         const EmfRecordView record = doc.Record(i);
@@ -50,37 +47,25 @@ QSize NaturalSize(const EmfDocument& doc) {
     return QSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
 }
 
-int Play(CommandLine& line, const std::string& input, std::ostream& err) {
+int Play(CommandLine& line, const std::string& input) {
     const std::string output = line.Value("-o").value_or("");
     if (output.empty()) return line.Fail("-o OUT is required");
     const QString suffix = QFileInfo(QString::fromStdString(output)).suffix().toLower();
     if (suffix != "png" && suffix != "svg" && suffix != "pdf")
         return line.Fail("the output must end in .png, .svg or .pdf: " + output);
-    QSize size;
-    if (const std::optional<std::string> sizeText = line.Value("--size")) {
-        std::smatch m;
-        if (!std::regex_match(*sizeText, m, std::regex("([0-9]{1,6})x([0-9]{1,6})")) || std::stoi(m[1]) < 1 ||
-            std::stoi(m[2]) < 1 || std::stoi(m[1]) > MaxSide || std::stoi(m[2]) > MaxSide)
-            return line.Fail("--size wants WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(MaxSide) +
-                             ": " + *sizeText);
-        size = QSize(std::stoi(m[1]), std::stoi(m[2]));
-    }
+    std::optional<PixelSize> given;
+    if (!line.Size("--size", PictureSize, given)) return line.Status();
 
     EmfDocument doc;
     std::string error;
-    if (!doc.LoadFromFile(input, error)) {
-        err << "vantor: " << error << "\n";
-        return 2;
-    }
-    if (size.isEmpty()) size = NaturalSize(doc);
+    if (!doc.LoadFromFile(input, error)) return line.FailRun(error);
+    const QSize size = given ? QSize(given->Width, given->Height) : NaturalSize(doc);
 
     const auto draw = [&](Canvas& canvas) {
         PlayEmfFitted(canvas, doc, RectFromEdges(0, 0, size.width(), size.height()), true);
     };
-    if (!SavePicture(output, size, draw, error, QFileInfo(QString::fromStdString(input)).fileName())) {
-        err << "vantor: " << error << "\n";
-        return 1;
-    }
+    if (!SavePicture(output, size, draw, error, QFileInfo(QString::fromStdString(input)).fileName()))
+        return line.FailRun(error);
     return 0;
 }
 
@@ -98,7 +83,7 @@ int RunEmfCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (words.empty()) return line.Fail("dump or play is missing");
     if (words[0] != "dump" && words[0] != "play") return line.Fail("unknown action \"" + words[0] + "\"");
     if (words.size() != 2) return line.Fail(words[0] + " takes one FILE");
-    if (words[0] == "play") return Play(line, words[1], err);
+    if (words[0] == "play") return Play(line, words[1]);
     if (line.Has("-o") || line.Has("--size")) return line.Fail("dump takes no -o or --size");
-    return Dump(words[1], out, err);
+    return Dump(line, words[1], out);
 }

@@ -1,6 +1,7 @@
 // The "vantor info" command: place, instant, sun, moon, planets and Kiblah as text or JSON.
 #include "app/cli/InfoCommand.h"
 #include "app/cli/CommandLine.h"
+#include "app/cli/PlaceOptions.h"
 
 #include "astro/Calendar.h"
 #include "astro/Moon.h"
@@ -8,6 +9,7 @@
 #include "astro/Sphere.h"
 #include "astro/Sun.h"
 #include "foundation/Environment.h"
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "places/Locations.h"
@@ -125,66 +127,63 @@ InfoResult ComputeInfo(double latitude, double longitude, double zoneHours, cons
     return r;
 }
 
-void WritePlaceJson(const PlaceInfo& p, std::ostream& out) {
-    out << "  \"place\": {\n";
-    out << "    \"label\": " << JsonString(p.Label) << ",\n";
-    out << "    \"lat\": " << JsonNumber(p.LatitudeDegrees) << ",\n";
-    out << "    \"lon\": " << JsonNumber(p.LongitudeDegrees) << ",\n";
-    out << "    \"zone\": " << JsonString(p.Zone) << ",\n";
-    out << "    \"local\": " << JsonString(IsoLocalText(p.Local)) << ",\n";
-    out << "    \"daylight\": " << (p.Daylight ? "true" : "false") << ",\n";
-    out << "    \"offset_hours\": " << JsonNumber(p.OffsetHours) << "\n";
-    out << "  },\n  \"texts\": {\n";
-    out << "    \"date_line\": " << JsonString(p.DateLine) << ",\n";
-    out << "    \"place\": " << JsonString(p.Place) << ",\n";
-    out << "    \"julian\": " << JsonString(p.Julian) << ",\n";
-    out << "    \"kiblah\": " << JsonString(p.Kiblah) << ",\n";
-    out << "    \"sun_times\": " << JsonString(p.SunTimes) << ",\n";
-    out << "    \"moon_times\": " << JsonString(p.MoonTimes) << "\n";
-    out << "  },\n";
+void WritePlaceJson(const PlaceInfo& p, JsonWriter& json) {
+    json.Key("place").Object();
+    json.Key("label").String(p.Label);
+    json.Key("lat").Number(p.LatitudeDegrees);
+    json.Key("lon").Number(p.LongitudeDegrees);
+    json.Key("zone").String(p.Zone);
+    json.Key("local").String(IsoLocalText(p.Local));
+    json.Key("daylight").Bool(p.Daylight);
+    json.Key("offset_hours").Number(p.OffsetHours);
+    json.End().Key("texts").Object();
+    json.Key("date_line").String(p.DateLine);
+    json.Key("place").String(p.Place);
+    json.Key("julian").String(p.Julian);
+    json.Key("kiblah").String(p.Kiblah);
+    json.Key("sun_times").String(p.SunTimes);
+    json.Key("moon_times").String(p.MoonTimes);
+    json.End();
 }
 
 void WriteJson(const InfoResult& r, const PlaceInfo* place, std::ostream& out) {
-    auto field = [&](const char* key, double v, bool last = false) {
-        out << "    \"" << key << "\": " << JsonNumber(v) << (last ? "\n" : ",\n");
-    };
-    out << "{\n";
-    out << "  \"universal\": " << JsonString(IsoLocalText(r.Universal) + "Z") << ",\n";
-    if (place != nullptr) WritePlaceJson(*place, out);
-    out << "  \"julian_date\": " << JsonNumber(r.JulianDate) << ",\n";
-    out << "  \"sun\": {\n";
-    field("altitude", r.SunAltitude);
-    field("azimuth", r.SunAzimuth);
-    field("ra", r.SunRaDegrees);
-    field("dec", r.SunDecDegrees);
-    field("distance_m", r.SunDistanceMetres, true);
-    out << "  },\n  \"sun_rise_set\": {\n";
-    field("rise", r.SunRise);
-    field("set", r.SunSet);
-    field("rise_azimuth", r.SunRiseAzimuth);
-    field("set_azimuth", r.SunSetAzimuth, true);
-    out << "  },\n  \"moon\": {\n";
-    field("altitude", r.MoonAltitude);
-    field("azimuth", r.MoonAzimuth);
-    field("illumination", r.MoonIllumination);
-    field("age", r.MoonAge);
-    out << "    \"waxing\": " << (r.MoonWaxing ? "true" : "false") << ",\n";
-    field("distance_m", r.MoonDistanceMetres);
-    field("diameter_deg", r.MoonDiameterDegrees);
-    field("parallax_deg", r.MoonParallaxDegrees, true);
-    out << "  },\n  \"moon_rise_set\": {\n";
-    field("rise", r.MoonRise);
-    field("set", r.MoonSet, true);
-    out << "  },\n  \"planets\": {\n";
+    JsonWriter json;
+    json.Object();
+    json.Key("universal").String(IsoLocalText(r.Universal) + "Z");
+    if (place != nullptr) WritePlaceJson(*place, json);
+    json.Key("julian_date").Number(r.JulianDate);
+    json.Key("sun").Object();
+    json.Key("altitude").Number(r.SunAltitude);
+    json.Key("azimuth").Number(r.SunAzimuth);
+    json.Key("ra").Number(r.SunRaDegrees);
+    json.Key("dec").Number(r.SunDecDegrees);
+    json.Key("distance_m").Number(r.SunDistanceMetres);
+    json.End().Key("sun_rise_set").Object();
+    json.Key("rise").Number(r.SunRise);
+    json.Key("set").Number(r.SunSet);
+    json.Key("rise_azimuth").Number(r.SunRiseAzimuth);
+    json.Key("set_azimuth").Number(r.SunSetAzimuth);
+    json.End().Key("moon").Object();
+    json.Key("altitude").Number(r.MoonAltitude);
+    json.Key("azimuth").Number(r.MoonAzimuth);
+    json.Key("illumination").Number(r.MoonIllumination);
+    json.Key("age").Number(r.MoonAge);
+    json.Key("waxing").Bool(r.MoonWaxing);
+    json.Key("distance_m").Number(r.MoonDistanceMetres);
+    json.Key("diameter_deg").Number(r.MoonDiameterDegrees);
+    json.Key("parallax_deg").Number(r.MoonParallaxDegrees);
+    json.End().Key("moon_rise_set").Object();
+    json.Key("rise").Number(r.MoonRise);
+    json.Key("set").Number(r.MoonSet);
+    json.End().Key("planets").Object();
     for (std::size_t i = 0; i < PlanetTable.size(); ++i) {
         const auto& p = r.Planets[i];
-        out << "    \"" << PlanetTable[i].Name << "\": {\"altitude\": " << JsonNumber(p.Altitude)
-            << ", \"azimuth\": " << JsonNumber(p.Azimuth)
-            << ", \"distance_m\": " << JsonNumber(p.DistanceMetres)
-            << (i + 1 < PlanetTable.size() ? "},\n" : "}\n");
+        json.Key(PlanetTable[i].Name).Object(JsonWriter::Inline);
+        json.Key("altitude").Number(p.Altitude).Key("azimuth").Number(p.Azimuth);
+        json.Key("distance_m").Number(p.DistanceMetres).End();
     }
-    out << "  },\n";
-    out << "  \"kiblah\": " << JsonNumber(r.Kiblah) << "\n}\n";
+    json.End().Key("kiblah").Number(r.Kiblah);
+    out << json.End().Text() << "\n";
 }
 
 std::string Format(const char* format, auto... values) {
@@ -284,10 +283,10 @@ void WritePage(const InfoResult& r, const PlaceInfo* place, std::ostream& out) {
 }
 
 // Runs the settings holder on the user's data for the place at the instant and collects the texts. Nothing
-// is written: the user's current place stays as it is. False, with a message, when the place or the language
-// is unknown.
-bool ComputePlace(const std::string& place, const std::optional<std::string>& language,
-                  const SYSTEMTIME& universal, PlaceInfo& info, std::string& message) {
+// is written: the user's current place stays as it is. False, with the message on the line, when the
+// language is unknown or ResolvePlace refuses the place.
+bool ComputePlace(CommandLine& line, const std::string& place, const std::optional<std::string>& language,
+                  const SYSTEMTIME& universal, PlaceInfo& info) {
     FindCommandDataDir();
     Tsetup setup;
     setup.OnProblem = ShowAppMessage;
@@ -296,20 +295,16 @@ bool ComputePlace(const std::string& place, const std::optional<std::string>& la
     if (language) {
         const std::string file = LanguageFileOf(DataDir, *language);
         if (file.empty()) {
-            message = "no language file \"" + *language + "\" (looked in " + DataDir + "languages/)";
+            line.Fail("no language file \"" + *language + "\" (looked in " + DataDir + "languages/)");
+            ReleaseDataDirKey();
             return false;
         }
         LoadLanguage(file);
     }
     TstLocationModel& list = *setup.LocationFrame;
-    const int number = list.PlaceNumberOf(place);
+    const int number = ResolvePlace(line, list, place);
     if (number == 0) {
-        message = "no place \"" + place + "\" in " + list.LocationsFile + " (" +
-                  std::to_string(list.Locations.size()) + " places)";
-        return false;
-    }
-    if (!list.Locations[static_cast<std::size_t>(number) - 1].Usable) {
-        message = "place \"" + place + "\" of " + list.LocationsFile + " has coordinates off the earth";
+        ReleaseDataDirKey();
         return false;
     }
     // The instant given is the instant shown: the user's clock advance is left out.
@@ -382,8 +377,7 @@ int RunInfoCommand(const std::vector<std::string>& args, std::ostream& out, std:
             return line.Fail(
                 "--place gives the coordinates and the zone: leave out --lat, --lon and --zone-hours");
         PlaceInfo info;
-        std::string message;
-        if (!ComputePlace(*place, language, universal, info, message)) return line.Fail(message);
+        if (!ComputePlace(line, *place, language, universal, info)) return line.Status();
         const InfoResult r =
             ComputeInfo(info.LatitudeDegrees, info.LongitudeDegrees, info.OffsetHours, universal);
         if (json)

@@ -4,12 +4,14 @@
 #include "app/cli/CommandLine.h"
 
 #include "foundation/IniStore.h"
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
 #include "language/LanguageEditor.h"
 #include "places/TimeZone.h"
 #include "places/ZoneEditor.h"
+#include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 
@@ -39,7 +41,7 @@ std::string LanguageNamed(const std::string& folder, const std::string& name) {
 }
 
 std::string CurrentLanguage(const Folders& f) {
-    return IniReadString(f.settings, DefaultSection, "language", ReferenceLanguageName);
+    return ReadOptionText(f.settings, Option::Language);
 }
 
 std::size_t KeyCount(const TmyIniFile& ini, const char* section) {
@@ -61,64 +63,57 @@ int List(CommandLine& line, const Folders& f, std::ostream& out) {
     const std::string current = CurrentLanguage(f);
     const std::vector<std::string> names = LanguageFileNames(f.languages);
     if (line.Has("--json")) {
-        out << "{\n  \"folder\": " << JsonString(f.languages) << ",\n  \"current\": " << JsonString(current)
-            << ",\n  \"languages\": [";
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const TmyIniFile ini(f.languages + names[i]);
-            out << (i ? "," : "") << "\n    {\"name\": " << JsonString(names[i])
-                << ", \"current\": " << (SameText(names[i], current) ? "true" : "false")
-                << ", \"reference\": " << (IsReferenceLanguage(names[i]) ? "true" : "false")
-                << ", \"words\": " << KeyCount(ini, WordsSection)
-                << ", \"general\": " << KeyCount(ini, GeneralTextSection)
-                << ", \"time_zones\": " << KeyCount(ini, ZoneNamesSection) << "}";
+        JsonWriter json;
+        json.Object().Key("folder").String(f.languages).Key("current").String(current);
+        json.Key("languages").Array(JsonWriter::LinesAlways);
+        for (const std::string& name : names) {
+            const TmyIniFile ini(f.languages + name);
+            json.Object(JsonWriter::Inline).Key("name").String(name);
+            json.Key("current").Bool(SameText(name, current));
+            json.Key("reference").Bool(IsReferenceLanguage(name));
+            json.Key("words").Integer(KeyCount(ini, WordsSection));
+            json.Key("general").Integer(KeyCount(ini, GeneralTextSection));
+            json.Key("time_zones").Integer(KeyCount(ini, ZoneNamesSection)).End();
         }
-        out << "\n  ]\n}\n";
+        out << json.End().End().Text() << "\n";
         return 0;
     }
     for (const std::string& name : names) out << (SameText(name, current) ? "* " : "  ") << name << "\n";
     return 0;
 }
 
-int Use(CommandLine& line, const Folders& f, const std::string& name, std::ostream& out, std::ostream& err) {
+int Use(CommandLine& line, const Folders& f, const std::string& name, std::ostream& out) {
     const std::string found = LanguageNamed(f.languages, name);
     if (found.empty()) return line.Fail("no language \"" + name + "\" in " + f.languages);
-    if (!IniWriteValues(f.settings, DefaultSection, {{"language", found}})) {
-        err << "vantor languages: " << f.settings << " cannot be written\n";
-        return 1;
-    }
+    if (!IniWriteValues(f.settings, DefaultSection, {{Option::Language.Name, found}}))
+        return line.FailRun(f.settings + " cannot be written");
     out << "language: " << found << "\n";
     return 0;
 }
 
-int New(CommandLine& line, const Folders& f, const std::string& name, std::ostream& out, std::ostream& err) {
+int New(CommandLine& line, const Folders& f, const std::string& name, std::ostream& out) {
     std::string why;
     const std::string fileName = NewLanguageFileName(f.languages, name, why);
     if (fileName.empty()) return line.Fail(why);
     const ReferenceTables reference = ReadReferenceTables(f.languages + ReferenceLanguageName);
-    if (!SeedLanguageFile(f.languages + fileName, reference, ZonesOfRules(f))) {
-        err << "vantor languages: " << f.languages + fileName << " cannot be written\n";
-        return 1;
-    }
+    if (!SeedLanguageFile(f.languages + fileName, reference, ZonesOfRules(f)))
+        return line.FailRun(f.languages + fileName + " cannot be written");
     out << f.languages + fileName << "\n";
     return 0;
 }
 
-int Delete(CommandLine& line, const Folders& f, const std::string& name, std::ostream& out,
-           std::ostream& err) {
+int Delete(CommandLine& line, const Folders& f, const std::string& name, std::ostream& out) {
     const std::string found = LanguageNamed(f.languages, name);
     if (found.empty()) return line.Fail("no language \"" + name + "\" in " + f.languages);
     if (IsReferenceLanguage(found)) return line.Fail(TranslateGeneral(GeneralText::ReferenceNotReplaced));
-    if (const auto why = DeleteLanguageFile(f.languages, found)) {
-        err << "vantor languages: " << *why << "\n";
-        return 1;
-    }
+    if (const auto why = DeleteLanguageFile(f.languages, found)) return line.FailRun(*why);
     if (SameText(CurrentLanguage(f), found))
-        IniWriteValues(f.settings, DefaultSection, {{"language", ReferenceLanguageName}});
+        IniWriteValues(f.settings, DefaultSection, {{Option::Language.Name, ReferenceLanguageName}});
     out << "deleted: " << found << "\n";
     return 0;
 }
 
-int Set(CommandLine& line, const Folders& f, std::ostream& out, std::ostream& err) {
+int Set(CommandLine& line, const Folders& f, std::ostream& out) {
     const auto& words = line.Positional();
     if (words.size() != 3) return line.Fail("give the language and the translation");
     const std::string found = LanguageNamed(f.languages, words[1]);
@@ -152,22 +147,22 @@ int Set(CommandLine& line, const Folders& f, std::ostream& out, std::ostream& er
     const std::string stored = Utf8ToLanguageText(value);
     if (stored.find_first_of("\r\n") != std::string::npos || key.size() + 1 + stored.size() > MaxLanguageLine)
         return line.Fail(TranslateGeneral(GeneralText::TranslationTooLong));
-    if (const auto why = WriteTranslation(f.languages + found, section, key, value)) {
-        err << "vantor languages: " << *why << "\n";
-        return 1;
-    }
+    if (const auto why = WriteTranslation(f.languages + found, section, key, value))
+        return line.FailRun(*why);
     out << found << " [" << section << "] " << key << "=" << value << "\n";
     return 0;
 }
 
 int Import(CommandLine& line, const Folders& f, const std::string& path, std::ostream& out) {
-    if (const auto why = ImportProblem(path)) return line.Fail(*why);
+    // The reference language's name is a wrong request; any other problem is the file's.
+    if (const auto why = ImportProblem(path))
+        return IsReferenceLanguage(NameOf(path)) ? line.Fail(*why) : line.FailRun(*why);
     const std::string name =
         path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     const std::string existing = LanguageNameIn(f.languages, name);
     if (!existing.empty() && !line.Has("--replace"))
         return line.Fail("the language " + existing + " exists; give --replace to replace it");
-    if (const auto why = ImportLanguageFile(path, f.languages)) return line.Fail(*why);
+    if (const auto why = ImportLanguageFile(path, f.languages)) return line.FailRun(*why);
     out << f.languages + (existing.empty() ? name : existing) << "\n";
     return 0;
 }
@@ -177,7 +172,7 @@ int Export(CommandLine& line, const Folders& f, std::ostream& out) {
     if (words.size() != 3) return line.Fail("give the language and the target file");
     const std::string found = LanguageNamed(f.languages, words[1]);
     if (found.empty()) return line.Fail("no language \"" + words[1] + "\" in " + f.languages);
-    if (const auto why = ExportLanguageFile(f.languages, found, words[2])) return line.Fail(*why);
+    if (const auto why = ExportLanguageFile(f.languages, found, words[2])) return line.FailRun(*why);
     out << words[2] << "\n";
     return 0;
 }
@@ -198,13 +193,13 @@ int RunLanguagesCommand(const std::vector<std::string>& args, std::ostream& out,
     const auto& words = line.Positional();
     if (words.empty()) return List(line, f, out);
     const std::string& sub = words[0];
-    if (sub == "set") return Set(line, f, out, err);
+    if (sub == "set") return Set(line, f, out);
     if (sub == "export") return Export(line, f, out);
     if (sub != "use" && sub != "new" && sub != "delete" && sub != "import")
         return line.Fail("unknown sub-command \"" + sub + "\"");
     if (words.size() != 2) return line.Fail(sub + " takes one name");
-    if (sub == "use") return Use(line, f, words[1], out, err);
-    if (sub == "new") return New(line, f, words[1], out, err);
-    if (sub == "delete") return Delete(line, f, words[1], out, err);
+    if (sub == "use") return Use(line, f, words[1], out);
+    if (sub == "new") return New(line, f, words[1], out);
+    if (sub == "delete") return Delete(line, f, words[1], out);
     return Import(line, f, words[1], out);
 }

@@ -3,6 +3,7 @@
 #include "app/cli/CommandLine.h"
 
 #include "astro/Calendar.h"
+#include "foundation/Json.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
 #include "views/MapPicture.h"
@@ -61,8 +62,9 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
         local = IsoLocalText(zones.Local);
     }
     if (json) {
-        out << "{\n  \"key\": " << JsonString(shownKey) << ",\n  \"name\": " << JsonString(name)
-            << ",\n  \"local\": " << JsonString(local) << "\n}\n";
+        JsonWriter zone;
+        zone.Object().Key("key").String(shownKey).Key("name").String(name).Key("local").String(local).End();
+        out << zone.Text() << "\n";
     } else {
         out << "Zone         " << (key.empty() ? "(none)" : shownKey) << (name.empty() ? "" : "  " + name)
             << "\n";

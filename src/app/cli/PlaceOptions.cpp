@@ -9,6 +9,27 @@
 
 #include <optional>
 
+int ResolvePlace(CommandLine& line, const TstLocationModel& list, const std::string& numberOrLabel,
+                 bool offEarthToo) {
+    if (list.Locations.empty()) {
+        line.FailRun("no place \"" + numberOrLabel + "\": the list of places in " + list.LocationsFile +
+                     " is empty or cannot be read");
+        return 0;
+    }
+    const int number = list.PlaceNumberOf(numberOrLabel);
+    if (number == 0) {
+        line.Fail("no place \"" + numberOrLabel + "\" in " + list.LocationsFile + " (" +
+                  std::to_string(list.Locations.size()) + " places)");
+        return 0;
+    }
+    if (!offEarthToo && !list.Locations[std::size_t(number - 1)].Usable) {
+        line.FailRun("place \"" + numberOrLabel + "\" of " + list.LocationsFile +
+                     " has coordinates off the earth");
+        return 0;
+    }
+    return number;
+}
+
 void DeclarePlaceOptions(CommandLine& line) {
     line.Option("--place").Option("--lat").Option("--lon").Option("--zone-hours");
 }
@@ -42,11 +63,9 @@ bool ReadPlaceOptions(CommandLine& line, ViewPlace& place) {
     TstLocationModel& list = *setup.LocationFrame;
     int number = 0;
     if (name) {
-        number = list.PlaceNumberOf(*name);
+        number = ResolvePlace(line, list, *name);
         if (number == 0) {
             ReleaseDataDirKey();
-            line.Fail("no place \"" + *name + "\" in " + list.LocationsFile + " (" +
-                      std::to_string(list.Locations.size()) + " places)");
             return false;
         }
     } else {

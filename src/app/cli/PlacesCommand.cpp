@@ -2,8 +2,10 @@
 #include "app/cli/PlacesCommand.h"
 
 #include "app/cli/CommandLine.h"
+#include "app/cli/PlaceOptions.h"
 #include "foundation/DataFolder.h"
 #include "foundation/IniStore.h"
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "places/DegMinSec.h"
@@ -77,16 +79,7 @@ bool ParseYesNo(const std::string& text, bool& value) {
     return true;
 }
 
-// The place a word names (number or label), or 0 with the message.
-int PlaceNamed(CommandLine& line, const TstLocationModel& list, const std::string& word) {
-    const int number = list.PlaceNumberOf(word);
-    if (number == 0)
-        line.Fail("no place \"" + word + "\" in " + list.LocationsFile + " (" +
-                  std::to_string(list.Locations.size()) + " places)");
-    return number;
-}
-
-void WritePlaceJson(std::ostream& out, const TstLocationModel& list, TtimeZone& zones, int number) {
+void WritePlaceJson(JsonWriter& json, const TstLocationModel& list, TtimeZone& zones, int number) {
     const Location& place = list.Locations[std::size_t(number - 1)];
     const bool known = zones.IndexOf(place.Zone) >= 0;
     std::string timeText = "--:--", local;
@@ -94,13 +87,12 @@ void WritePlaceJson(std::ostream& out, const TstLocationModel& list, TtimeZone& 
         timeText = TtimeZone::ShortTimeText(!zones.Use24Hour, zones.LocalTime(place.Zone));
         local = IsoLocalText(zones.Local);
     }
-    out << "{\"number\": " << number << ", \"label\": " << JsonString(place.Label)
-        << ", \"lat\": " << JsonNumber(place.Latitude) << ", \"lon\": " << JsonNumber(place.Longitude)
-        << ", \"zone\": " << JsonString(place.Zone) << ", \"justify\": " << place.Justify
-        << ", \"selected\": " << (place.Selected ? "true" : "false")
-        << ", \"current\": " << (number == list.CurrentNumber ? "true" : "false")
-        << ", \"local\": " << (known ? JsonString(local) : std::string("null"))
-        << ", \"time_text\": " << JsonString(timeText) << "}";
+    json.Object(JsonWriter::Inline).Key("number").Integer(number).Key("label").String(place.Label);
+    json.Key("lat").Number(place.Latitude).Key("lon").Number(place.Longitude).Key("zone").String(place.Zone);
+    json.Key("justify").Integer(place.Justify).Key("selected").Bool(place.Selected);
+    json.Key("current").Bool(number == list.CurrentNumber).Key("local");
+    known ? json.String(local) : json.Null();
+    json.Key("time_text").String(timeText).End();
 }
 
 int ListPlaces(CommandLine& line, std::ostream& out) {
@@ -111,16 +103,13 @@ int ListPlaces(CommandLine& line, std::ostream& out) {
     p.zones->SetUniversalTime(at);
     TstLocationModel& list = p.list;
     if (line.Has("--json")) {
-        out << "{\"file\": " << JsonString(list.LocationsFile) << ", \"current\": " << list.CurrentNumber
-            << ", \"problems\": [";
-        for (std::size_t i = 0; i < list.Problems.size(); ++i)
-            out << (i ? ", " : "") << JsonString(list.Problems[i]);
-        out << "], \"places\": [";
-        for (int n = 1; std::size_t(n) <= list.Locations.size(); ++n) {
-            out << (n > 1 ? ",\n  " : "\n  ");
-            WritePlaceJson(out, list, *p.zones, n);
-        }
-        out << "\n]}\n";
+        JsonWriter json;
+        json.Object(JsonWriter::Inline).Key("file").String(list.LocationsFile);
+        json.Key("current").Integer(list.CurrentNumber).Key("problems").Array(JsonWriter::Inline);
+        for (const std::string& problem : list.Problems) json.String(problem);
+        json.End().Key("places").Array(JsonWriter::LinesAlways);
+        for (int n = 1; std::size_t(n) <= list.Locations.size(); ++n) WritePlaceJson(json, list, *p.zones, n);
+        out << json.End().End().Text() << "\n";
         return 0;
     }
     out << "file: " << list.LocationsFile << "\n";
@@ -144,7 +133,7 @@ bool FindCity(CommandLine& line, const std::string& name, const std::string& cou
     std::string error;
     const CityTable* table = SharedCityTable(error);
     if (table == nullptr) {
-        line.Fail("the place finder's table cannot be read: " + error);
+        line.FailRun("the place finder's table cannot be read: " + error);
         return false;
     }
     if (QString::fromStdString(FoldForSearch(name)).size() < 2) {
@@ -209,10 +198,7 @@ int AddPlace(CommandLine& line, std::ostream& out, std::ostream& err) {
     place.Justify = justify;
     place.Selected = !line.Has("--hidden");
     const int number = p.list.AddPlace(place);
-    if (number == 0) {
-        err << "vantor places: " << p.list.LocationsFile << " cannot be written\n";
-        return 1;
-    }
+    if (number == 0) return line.FailRun(p.list.LocationsFile + " cannot be written");
     out << "added place " << number << ": " << p.list.Locations.back().Label << "  " << zone << "\n";
     return 0;
 }
@@ -238,11 +224,9 @@ int EditPlace(CommandLine& line, std::ostream& out, std::ostream& err) {
 
     PlaceList p;
     OpenPlaceList(p);
-    const int number = PlaceNamed(line, p.list, line.Positional()[1]);
+    const int number = ResolvePlace(line, p.list, line.Positional()[1]);
     if (number == 0) return line.Status();
     Location place = p.list.Locations[std::size_t(number - 1)];
-    if (!place.Usable)
-        return line.Fail("place " + std::to_string(number) + " lies off the earth in the file");
     // The file's own zone key (the list keeps 5 characters of it).
     place.Zone =
         IniReadString(p.list.LocationsFile, "location " + std::to_string(number), "zone", place.Zone);
@@ -258,36 +242,25 @@ int EditPlace(CommandLine& line, std::ostream& out, std::ostream& err) {
         if (place.Zone.empty()) return line.Fail("no zone \"" + *zoneText + "\" in " + p.zones->ZoneFile);
         if (!message.empty()) err << "vantor places: " << message << "\n";
     }
-    if (!p.list.EditPlace(number, place)) {
-        err << "vantor places: " << p.list.LocationsFile << " cannot be written\n";
-        return 1;
-    }
+    if (!p.list.EditPlace(number, place)) return line.FailRun(p.list.LocationsFile + " cannot be written");
     out << "place " << number << ": " << p.list.Locations[std::size_t(number - 1)].Label << "\n";
     return 0;
 }
 
-int SelectOrRemove(CommandLine& line, std::ostream& out, std::ostream& err, bool remove) {
+int SelectOrRemove(CommandLine& line, std::ostream& out, bool remove) {
     if (line.Positional().size() != 2) return line.Fail("say which place: N or LABEL");
     PlaceList p;
     OpenPlaceList(p);
-    const int number = PlaceNamed(line, p.list, line.Positional()[1]);
+    const int number = ResolvePlace(line, p.list, line.Positional()[1], remove);
     if (number == 0) return line.Status();
     if (remove) {
         if (p.list.Locations.size() <= 1) return line.Fail("the list keeps at least one place");
         const std::string label = p.list.Locations[std::size_t(number - 1)].Label;
-        if (!p.list.DeletePlace(number)) {
-            err << "vantor places: " << p.list.LocationsFile << " cannot be written\n";
-            return 1;
-        }
+        if (!p.list.DeletePlace(number)) return line.FailRun(p.list.LocationsFile + " cannot be written");
         out << "removed place " << number << ": " << label << "\n";
         return 0;
     }
-    if (!p.list.Locations[std::size_t(number - 1)].Usable)
-        return line.Fail("place " + std::to_string(number) + " lies off the earth in the file");
-    if (!p.list.SelectLocation(number)) {
-        err << "vantor places: " << p.list.LocationsFile << " cannot be written\n";
-        return 1;
-    }
+    if (!p.list.SelectLocation(number)) return line.FailRun(p.list.LocationsFile + " cannot be written");
     out << "current place " << number << ": " << p.list.CurrentLabel << "\n";
     return 0;
 }
@@ -338,7 +311,7 @@ int RunPlacesCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (listing) return ListPlaces(line, out);
     if (action == "add") return AddPlace(line, out, err);
     if (action == "edit") return EditPlace(line, out, err);
-    return SelectOrRemove(line, out, err, action == "remove");
+    return SelectOrRemove(line, out, action == "remove");
 }
 
 int RunFindPlaceCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -362,36 +335,31 @@ int RunFindPlaceCommand(const std::vector<std::string>& args, std::ostream& out,
     ReleaseDataDirKey();
     std::string error;
     const CityTable* table = SharedCityTable(error);
-    if (table == nullptr) {
-        err << "vantor find-place: " << error << "\n";
-        return 1;
-    }
+    if (table == nullptr) return line.FailRun(error);
     const std::vector<const City*> found = table->Search(name, countryText, 50);
     const bool json = line.Has("--json");
-    if (json) out << "[";
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const City& city = *found[i];
+    JsonWriter cities(1); // one blank before each city
+    cities.Array();
+    for (const City* each : found) {
+        const City& city = *each;
         std::string message;
         const std::string zone = ZoneKeyAtPoint(city.Latitude, city.Longitude, message);
         if (json) {
-            out << (i ? ",\n " : "\n ") << "{\"name\": " << JsonString(city.Name)
-                << ", \"country\": " << JsonString(city.Country)
-                << ", \"country_name\": " << JsonString(table->CountryName(city.Country))
-                << ", \"admin\": " << JsonString(city.Admin) << ", \"lat\": " << JsonNumber(city.Latitude)
-                << ", \"lon\": " << JsonNumber(city.Longitude) << ", \"population\": " << city.Population
-                << ", \"zone\": " << JsonString(zone)
-                << ", \"zone_name\": " << JsonString(ZoneName(zones, zone)) << "}";
+            cities.Object(JsonWriter::Inline).Key("name").String(city.Name);
+            cities.Key("country").String(city.Country);
+            cities.Key("country_name").String(table->CountryName(city.Country));
+            cities.Key("admin").String(city.Admin);
+            cities.Key("lat").Number(city.Latitude).Key("lon").Number(city.Longitude);
+            cities.Key("population").Integer(city.Population).Key("zone").String(zone);
+            cities.Key("zone_name").String(ZoneName(zones, zone)).End();
         } else {
             out << city.Name << (city.Admin.empty() ? "" : ", " + city.Admin) << ", "
                 << table->CountryName(city.Country) << "  " << FloatText(4, city.Latitude) << " "
                 << FloatText(4, city.Longitude) << "  " << city.Population << "  " << zone << "\n";
         }
     }
-    if (json) out << (found.empty() ? "]\n" : "\n]\n");
-    if (found.empty()) {
-        err << "vantor find-place: no place matches \"" << text << "\"\n";
-        return 1;
-    }
+    if (json) out << cities.End().Text() << "\n";
+    if (found.empty()) return line.FailRun("no place matches \"" + text + "\"");
     return 0;
 }
 
@@ -426,11 +394,11 @@ int RunAngleCommand(const std::vector<std::string>& args, std::ostream& out, std
     const std::string hemisphere = longitude ? (parts.Positive ? "E" : "W") : (parts.Positive ? "N" : "S");
     const std::string text = LatLongText(0, !longitude, angle);
     if (line.Has("--json")) {
-        out << "{\"angle\": " << JsonNumber(angle) << ", \"degrees\": " << JsonNumber(parts.Degrees)
-            << ", \"minutes\": " << JsonNumber(parts.Minutes)
-            << ", \"seconds\": " << JsonNumber(parts.Seconds)
-            << ", \"hemisphere\": " << JsonString(hemisphere) << ", \"lat_long_text\": " << JsonString(text)
-            << "}\n";
+        JsonWriter json;
+        json.Object(JsonWriter::Inline).Key("angle").Number(angle).Key("degrees").Number(parts.Degrees);
+        json.Key("minutes").Number(parts.Minutes).Key("seconds").Number(parts.Seconds);
+        json.Key("hemisphere").String(hemisphere).Key("lat_long_text").String(text).End();
+        out << json.Text() << "\n";
     } else {
         out << FloatText(-6, angle) << "  " << FloatText(0, parts.Degrees) << " "
             << FloatText(0, parts.Minutes) << " " << FloatText(6, parts.Seconds) << " " << hemisphere << "  "

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -29,27 +30,12 @@ const char* const PlaceUsage = " [--place N|LABEL | --lat D --lon D [--zone-hour
 const char* const ListPlaceUsage = " [--place N|LABEL]";
 
 std::string ViewUsage(const ViewEntry& view) {
-    std::string usage =
-        "vantor render " + view.Name + (view.Coordinates ? PlaceUsage : ListPlaceUsage) +
-        " [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size W|WxH] [--screen WxH] [--set \"KEY=VALUE\"]..."
-        " [--language L]";
+    std::string usage = "vantor render " + view.Name + (view.Coordinates ? PlaceUsage : ListPlaceUsage) +
+                        " [--at YYYY-MM-DDTHH:MM[:SS]Z] [--size " + (view.FixedProportions ? "W" : "W|WxH") +
+                        "] [--screen WxH] [--set \"KEY=VALUE\"]... [--language L]";
     for (const ViewOption& option : view.Options)
         usage += " [" + option.Name + (option.TakesValue ? " VALUE]" : "]");
     return usage + (view.Numbers ? " (-o FILE.png|svg|pdf|emf | --json)" : " -o FILE.png|svg|pdf|emf");
-}
-
-// "W" or "WxH", the width from the minimum's to the maximum and the height likewise; a height of 0 when only
-// the width is given.
-bool ParseSize(const std::string& text, QSize minimum, int maximum, QSize& size) {
-    const std::size_t x = text.find('x');
-    int w = 0, h = 0;
-    if (!ParseDigits(std::string_view(text).substr(0, x), w) || w < minimum.width() || w > maximum)
-        return false;
-    if (x != std::string::npos &&
-        (!ParseDigits(std::string_view(text).substr(x + 1), h) || h < minimum.height() || h > maximum))
-        return false;
-    size = QSize(w, h);
-    return true;
 }
 
 // The values the settings hold for the views, read from the (copied) settings file without writing.
@@ -152,24 +138,19 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         (at.wYear < view->FirstYear || at.wYear > 3999))
         return line.Fail("--at must fall in the years " + std::to_string(view->FirstYear) +
                          " to 3999 for this view");
-    QSize size = view->DefaultSize;
-    if (const auto text = line.Value("--size")) {
-        const QSize minimum = view->MinimumSize;
-        if (!ParseSize(*text, minimum, 10000, size))
-            return line.Fail("--size wants W or WxH, from " + std::to_string(minimum.width()) +
-                             " to 10000 pixels wide and " + std::to_string(minimum.height()) +
-                             " to 10000 high, not \"" + *text + "\"");
-        if (size.height() > 0 && view->FixedProportions)
-            return line.Fail("the " + view->Name + " picture's height follows its width: --size W");
-    }
+    SizeLimits sizes;
+    sizes.Form = view->FixedProportions ? SizeLimits::W : SizeLimits::WOrWxH;
+    sizes.MinWidth = view->MinimumSize.width();
+    sizes.MinHeight = view->MinimumSize.height();
+    SizeLimits screens;
+    screens.MinWidth = screens.MinHeight = 200;
+    screens.MaxWidth = screens.MaxHeight = 20000;
+    std::optional<PixelSize> given, givenScreen;
+    if (!line.Size("--size", sizes, given) || !line.Size("--screen", screens, givenScreen))
+        return line.Status();
+    QSize size = given ? QSize(given->Width, given->Height) : view->DefaultSize;
     PanelScreen screen;
-    if (const auto text = line.Value("--screen")) {
-        QSize given;
-        if (!ParseSize(*text, QSize(200, 200), 20000, given) || given.height() == 0)
-            return line.Fail("--screen must be WxH, each from 200 to 20000, not \"" + *text + "\"");
-        screen.Width = given.width();
-        screen.Height = given.height();
-    }
+    if (givenScreen) screen.Width = givenScreen->Width, screen.Height = givenScreen->Height;
     const bool json = line.Has("--json");
     const std::string output = line.Value("-o").value_or("");
     if (json && !output.empty()) return line.Fail("give either -o FILE or --json");
@@ -194,10 +175,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
         LoadLanguage(file);
     }
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        err << "vantor render: no temporary folder for the settings of this run\n";
-        return 1;
-    }
+    if (!folder.isValid()) return line.FailRun("no temporary folder for the settings of this run");
     const std::string copy = folder.filePath("vantor.ini").toStdString();
     QFile::copy(QString::fromStdString(DataDir + SettingsFileName), QString::fromStdString(copy));
     QFile(QString::fromStdString(copy)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -207,10 +185,8 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     TstLocationModel& list = *setup.LocationFrame;
     int number = 0;
     if (const auto place = line.Value("--place")) {
-        number = list.PlaceNumberOf(*place);
-        if (number == 0)
-            return line.Fail("no place \"" + *place + "\" in " + list.LocationsFile + " (" +
-                             std::to_string(list.Locations.size()) + " places)");
+        number = ResolvePlace(line, list, *place);
+        if (number == 0) return line.Status();
     } else {
         number = list.CurrentNumber;
         if (number < 1 || std::size_t(number) > list.Locations.size())
@@ -230,10 +206,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
 
     std::string error;
     const std::shared_ptr<const ViewPicture> picture = view->Make(request, error);
-    if (!picture) {
-        err << "vantor render: " << error << "\n";
-        return 1;
-    }
+    if (!picture) return line.FailRun(error);
     for (const std::string& note : picture->Notes()) ShowAppMessage(note);
     if (size.height() == 0) size = picture->SizeFor(size.width());
     if (json) {
@@ -242,9 +215,6 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     const ViewContext& context = request.Context;
     const auto draw = [&](Canvas& canvas) { picture->Draw(canvas, QRect(QPoint(0, 0), size), context); };
-    if (!SavePicture(output, size, draw, error, picture->Title())) {
-        err << "vantor render: " << error << "\n";
-        return 1;
-    }
+    if (!SavePicture(output, size, draw, error, picture->Title())) return line.FailRun(error);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/PlaceOptions.h"
 #include "foundation/DataFolder.h"
+#include "foundation/Json.h"
 #include "places/TimeZone.h"
 #include "views/SunPath.h"
 #include "views/ViewTable.h"
@@ -14,29 +15,9 @@
 
 namespace {
 
-std::string PointJson(QPoint p) {
-    char text[32];
-    std::snprintf(text, sizeof text, "[%d, %d]", p.x(), p.y());
-    return text;
-}
-
-std::string PiecesJson(const std::vector<SunPathPiece>& pieces) {
-    std::string text = "[";
-    for (const SunPathPiece& piece : pieces)
-        text +=
-            (text.size() > 1 ? ", [" : "[") + PointJson(piece.first) + ", " + PointJson(piece.second) + "]";
-    return text + "]";
-}
-
-template <typename T, typename F>
-void JsonList(std::ostream& out, const char* name, const T& items, F item, bool last = false) {
-    out << "  \"" << name << "\": [";
-    bool first = true;
-    for (const auto& value : items) {
-        out << (first ? "" : ", ") << item(value);
-        first = false;
-    }
-    out << "]" << (last ? "\n" : ",\n");
+// A chart point as [x, y].
+void WritePoint(JsonWriter& json, QPoint p) {
+    json.Array(JsonWriter::Inline).Integer(p.x()).Integer(p.y()).End();
 }
 
 } // namespace
@@ -84,32 +65,37 @@ int RunSunPathCommand(const std::vector<std::string>& args, std::ostream& out, s
         }
         return 0;
     }
-    out << "{\n  \"northern\": " << (chart.Northern ? "true" : "false") << ",\n";
-    out << "  \"offset_hours\": " << JsonNumber(chart.OffsetHours) << ",\n";
-    out << "  \"caption\": " << JsonString(chart.Caption.toStdString()) << ",\n";
-    JsonList(out, "points", points, [](const SunPathPoint& p) { return PointJson(p.At); });
-    JsonList(out, "altitudes", points, [](const SunPathPoint& p) { return JsonNumber(p.Altitude); });
-    JsonList(out, "azimuths", points, [](const SunPathPoint& p) { return JsonNumber(p.Azimuth); });
-    std::vector<std::string> segments;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        segments.push_back(PiecesJson(SegmentPieces(chart.DayPath[i], chart.DayPath[i + 1], chart.Northern)));
-    JsonList(out, "segments", segments, [](const std::string& s) { return s; });
-    std::vector<std::string> labels;
+    JsonWriter json;
+    json.Object().Key("northern").Bool(chart.Northern).Key("offset_hours").Number(chart.OffsetHours);
+    json.Key("caption").String(chart.Caption.toStdString()).Key("points").Array(JsonWriter::Inline);
+    for (const SunPathPoint& p : points) WritePoint(json, p.At);
+    json.End().Key("altitudes").Array(JsonWriter::Inline);
+    for (const SunPathPoint& p : points) json.Number(p.Altitude);
+    json.End().Key("azimuths").Array(JsonWriter::Inline);
+    for (const SunPathPoint& p : points) json.Number(p.Azimuth);
+    json.End().Key("segments").Array(JsonWriter::Inline);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        json.Array(JsonWriter::Inline);
+        for (const SunPathPiece& piece :
+             SegmentPieces(chart.DayPath[i], chart.DayPath[i + 1], chart.Northern)) {
+            json.Array(JsonWriter::Inline);
+            WritePoint(json, piece.first);
+            WritePoint(json, piece.second);
+            json.End();
+        }
+        json.End();
+    }
+    json.End().Key("hour_labels").Array(JsonWriter::Inline);
     for (int h = 0; h < 24; ++h) {
         const QPoint p = chart.HourLabels[std::size_t(h)];
-        char text[48];
-        std::snprintf(text, sizeof text, "[%d, %d, %d]", h, p.x(), p.y());
-        labels.push_back(text);
+        json.Array(JsonWriter::Inline).Integer(h).Integer(p.x()).Integer(p.y()).End();
     }
-    JsonList(out, "hour_labels", labels, [](const std::string& s) { return s; });
-    JsonList(
-        out, "analemmas", chart.Analemmas,
-        [](const std::vector<SunPathPoint>& curve) {
-            std::string text = "[";
-            for (const SunPathPoint& p : curve) text += (text.size() > 1 ? ", " : "") + PointJson(p.At);
-            return text + "]";
-        },
-        true);
-    out << "}\n";
+    json.End().Key("analemmas").Array(JsonWriter::Inline);
+    for (const std::vector<SunPathPoint>& curve : chart.Analemmas) {
+        json.Array(JsonWriter::Inline);
+        for (const SunPathPoint& p : curve) WritePoint(json, p.At);
+        json.End();
+    }
+    out << json.End().End().Text() << "\n";
     return 0;
 }

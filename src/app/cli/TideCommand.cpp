@@ -3,15 +3,17 @@
 
 #include "app/cli/CommandLine.h"
 #include "app/cli/PlaceOptions.h"
+#include "foundation/Json.h"
 #include "views/Tide.h"
 
 #include <cstdio>
 
 namespace {
 
-std::string ColourJson(Colour c) {
+// A colour as "#rrggbb".
+std::string ColourText(Colour c) {
     char text[16];
-    std::snprintf(text, sizeof text, "\"#%02x%02x%02x\"", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     return text;
 }
 
@@ -78,29 +80,27 @@ int RunTideCommand(const std::vector<std::string>& args, std::ostream& out, std:
                 << JsonNumber(model.MapLevel(where[i].first, where[i].second)) << "\n";
         return 0;
     }
-    out << "{\n  \"place\": {\"level\": " << JsonNumber(model.PlaceLevel)
-        << ", \"place_tide\": " << model.PlaceTide
-        << ", \"colour\": " << ColourJson(model.LevelColour(model.PlaceLevel)) << "},\n";
-    out << "  \"curve\": {\n    \"instants\": [";
-    for (std::size_t k = 0; k < model.CurveInstants.size(); ++k)
-        out << (k ? ", " : "") << JsonString(InstantText(model.CurveInstants[k]));
-    out << "],\n    \"levels\": [";
-    for (std::size_t k = 0; k < model.CurveValues.size(); ++k)
-        out << (k ? ", " : "") << JsonNumber(model.CurveValues[k] / 10.0);
-    out << "],\n    \"values\": [";
-    for (std::size_t k = 0; k < model.CurveValues.size(); ++k) out << (k ? ", " : "") << model.CurveValues[k];
-    out << "],\n    \"max\": " << model.CurveMax << ",\n    \"offset\": " << model.CurveOffset
-        << ",\n    \"polygon\": [";
-    for (std::size_t k = 0; k < model.CurvePolygon.size(); ++k)
-        out << (k ? ", " : "") << "[" << model.CurvePolygon[k].x() << ", " << model.CurvePolygon[k].y()
-            << "]";
-    out << "]\n  },\n  \"levels\": [";
-    for (std::size_t i = 0; i < where.size(); ++i) {
-        const double level = model.MapLevel(where[i].first, where[i].second);
-        out << (i ? ", " : "") << "{\"lat\": " << JsonNumber(where[i].first)
-            << ", \"lon\": " << JsonNumber(where[i].second) << ", \"level\": " << JsonNumber(level)
-            << ", \"colour\": " << ColourJson(model.LevelColour(level)) << "}";
+    JsonWriter json;
+    json.Object().Key("place").Object(JsonWriter::Inline).Key("level").Number(model.PlaceLevel);
+    json.Key("place_tide").Integer(model.PlaceTide);
+    json.Key("colour").String(ColourText(model.LevelColour(model.PlaceLevel))).End();
+    json.Key("curve").Object().Key("instants").Array(JsonWriter::Inline);
+    for (const TideInstant& instant : model.CurveInstants) json.String(InstantText(instant));
+    json.End().Key("levels").Array(JsonWriter::Inline);
+    for (const int value : model.CurveValues) json.Number(value / 10.0);
+    json.End().Key("values").Array(JsonWriter::Inline);
+    for (const int value : model.CurveValues) json.Integer(value);
+    json.End().Key("max").Integer(model.CurveMax).Key("offset").Integer(model.CurveOffset);
+    json.Key("polygon").Array(JsonWriter::Inline);
+    for (const QPoint& p : model.CurvePolygon)
+        json.Array(JsonWriter::Inline).Integer(p.x()).Integer(p.y()).End();
+    json.End().End().Key("levels").Array(JsonWriter::Inline);
+    for (const auto& [lat, lon] : where) {
+        const double level = model.MapLevel(lat, lon);
+        json.Object(JsonWriter::Inline).Key("lat").Number(lat).Key("lon").Number(lon);
+        json.Key("level").Number(level);
+        json.Key("colour").String(ColourText(model.LevelColour(level))).End();
     }
-    out << "]\n}\n";
+    out << json.End().End().Text() << "\n";
     return 0;
 }

@@ -5,8 +5,11 @@
 #include "app/cli/ZonesCheckCommand.h"
 
 #include "astro/Calendar.h"
+#include "foundation/Json.h"
+#include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
+#include "places/ZoneEditor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -89,19 +92,18 @@ std::string PlainNumber(double v) {
     return text == "-0" ? "0" : text;
 }
 
-void WriteJson(const ZoneReport& r, std::ostream& out, const std::string& indent) {
-    out << indent << "{\n";
-    const std::string in = indent + "  ";
-    out << in << "\"key\": " << JsonString(r.Key) << ",\n";
-    out << in << "\"name\": " << JsonString(r.Name) << ",\n";
-    out << in << "\"local\": " << JsonString(IsoLocalText(r.Local)) << ",\n";
-    out << in << "\"hours\": " << JsonNumber(r.Hours) << ",\n";
-    out << in << "\"daylight\": " << (r.Daylight ? "true" : "false") << ",\n";
-    out << in << "\"state_name\": " << JsonString(r.StateName) << ",\n";
-    out << in << "\"offset_hours\": " << JsonNumber(r.OffsetHours) << ",\n";
-    out << in << "\"time_text\": " << JsonString(r.TimeText) << ",\n";
-    out << in << "\"date_text\": " << JsonString(r.DateText) << "\n";
-    out << indent << "}";
+void WriteJson(const ZoneReport& r, JsonWriter& json) {
+    json.Object();
+    json.Key("key").String(r.Key);
+    json.Key("name").String(r.Name);
+    json.Key("local").String(IsoLocalText(r.Local));
+    json.Key("hours").Number(r.Hours);
+    json.Key("daylight").Bool(r.Daylight);
+    json.Key("state_name").String(r.StateName);
+    json.Key("offset_hours").Number(r.OffsetHours);
+    json.Key("time_text").String(r.TimeText);
+    json.Key("date_text").String(r.DateText);
+    json.End();
 }
 
 void WritePage(const ZoneReport& r, std::ostream& out) {
@@ -168,15 +170,22 @@ int RunTimeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::optional<TtimeZone> zones;
     if (!Prepare(options, zones, message)) return line.Fail(message);
     const int index = zones->IndexOf(options.Zone);
+    if (index < 0 && zones->Zones.empty()) return line.FailRun("no zones in " + zones->ZoneFile);
     if (index < 0) {
-        err << "vantor time: unknown zone key \"" << options.Zone << "\" in " << zones->ZoneFile
-            << " (\"vantor zones\" lists the keys)\n";
-        return 2;
+        // A zone the file names but the table left out is damaged in the file; any other key is unknown.
+        const std::vector<RuleFileZone> named = RuleFileZones(zones->RulesFrom());
+        if (std::any_of(named.begin(), named.end(),
+                        [&](const RuleFileZone& z) { return SameText(z.Key, options.Zone); }))
+            return line.FailRun("the zone \"" + options.Zone + "\" of " + zones->RulesFrom() +
+                                " cannot be used: its rule is damaged");
+        return line.Fail("unknown zone key \"" + options.Zone + "\" in " + zones->ZoneFile +
+                         " (\"vantor zones\" lists the keys)");
     }
     const ZoneReport r = ReportOf(*zones, static_cast<std::size_t>(index));
     if (options.Json) {
-        WriteJson(r, out, "");
-        out << "\n";
+        JsonWriter json;
+        WriteJson(r, json);
+        out << json.Text() << "\n";
     } else {
         WritePage(r, out);
     }
@@ -193,24 +202,19 @@ int RunZonesCommand(const std::vector<std::string>& args, std::ostream& out, std
     std::string message;
     std::optional<TtimeZone> zones;
     if (!Prepare(options, zones, message)) return line.Fail(message);
-    if (zones->Zones.empty()) {
-        err << "vantor zones: no zones in " << zones->ZoneFile << "\n";
-        return 1;
-    }
+    if (zones->Zones.empty()) return line.FailRun("no zones in " + zones->ZoneFile);
+    JsonWriter json;
     if (options.Json)
-        out << "[\n";
+        json.Array();
     else
         WriteTableHeader(out);
-    const std::size_t count = zones->Keys.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < zones->Keys.size(); ++i) {
         const ZoneReport r = ReportOf(*zones, i);
-        if (options.Json) {
-            WriteJson(r, out, "  ");
-            out << (i + 1 < count ? ",\n" : "\n");
-        } else {
+        if (options.Json)
+            WriteJson(r, json);
+        else
             WriteTableRow(r, out);
-        }
     }
-    if (options.Json) out << "]\n";
+    if (options.Json) out << json.End().Text() << "\n";
     return 0;
 }

@@ -328,9 +328,10 @@ int RunTimeLapseCommand(const std::vector<std::string>& args, std::ostream& out,
     if (!ParseStep(*step_, step))
         return line.Fail("--step wants a length such as 30s, 10m, 1h or 1d, not \"" + *step_ + "\"");
     if (SystemTimeToSerial(to) < SystemTimeToSerial(from)) return line.Fail("--to comes before --from");
-    std::optional<int> width, threads, fps;
-    if (!line.Whole("--size", 60, 10000, width) || !line.Whole("--threads", 1, 1024, threads) ||
-        !line.Whole("--fps", 1, 120, fps))
+    std::optional<PixelSize> size;
+    std::optional<int> threads, fps;
+    if (!line.Size("--size", {SizeLimits::W, 60, 10000, 1, 1}, size) ||
+        !line.Whole("--threads", 1, 1024, threads) || !line.Whole("--fps", 1, 120, fps))
         return line.Status();
     const std::string output = line.Value("-o").value_or("");
     if (output.empty()) return line.Fail("-o FOLDER/ or -o FILE.webm|.gif is required");
@@ -355,17 +356,14 @@ int RunTimeLapseCommand(const std::vector<std::string>& args, std::ostream& out,
     QTemporaryDir scratch;
     MapFrameJob job;
     job.Instants = TimeLapseInstants(from, to, step);
-    job.Width = width.value_or(1280);
+    job.Width = size ? size->Width : 1280;
     job.Options.Shadows = !line.Has("--no-shadows");
     job.Options.Moon = job.Options.Shadows && !line.Has("--no-moon");
     job.Options.Strip = !line.Has("--no-strip");
     job.Options.WhiteSea = line.Has("--white-sea");
     job.RuleFile = CommandDataDir() + "timezone.ini";
     if (video) {
-        if (!scratch.isValid()) {
-            err << "vantor render: no temporary folder for the frames\n";
-            return 1;
-        }
+        if (!scratch.isValid()) return line.FailRun("no temporary folder for the frames");
         job.Folder = scratch.path().toStdString() + "/";
     } else {
         job.Folder = output.back() == '/' ? output : output + "/";
@@ -383,10 +381,7 @@ int RunTimeLapseCommand(const std::vector<std::string>& args, std::ostream& out,
         run = RenderMapFrames(job, threads.value_or(0), interrupted, [&](int done) { report(done); });
     }
     report.Finish(run.Written);
-    if (!run.Error.empty()) {
-        err << "vantor render: " << run.Error << "\n";
-        return 1;
-    }
+    if (!run.Error.empty()) return line.FailRun(run.Error);
     if (run.Cancelled) {
         err << "vantor render: stopped after " << run.Written << " of " << job.Instants.size()
             << " frames; the frames written are whole" << (video ? " (no video was made)" : "") << "\n";
@@ -394,10 +389,7 @@ int RunTimeLapseCommand(const std::vector<std::string>& args, std::ostream& out,
     }
     if (video) {
         std::string error;
-        if (!MakeVideo(ffmpeg, job.Folder, output, fps.value_or(25), error)) {
-            err << "vantor render: " << error << "\n";
-            return 1;
-        }
+        if (!MakeVideo(ffmpeg, job.Folder, output, fps.value_or(25), error)) return line.FailRun(error);
     }
     return 0;
 }

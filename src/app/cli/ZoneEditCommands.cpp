@@ -3,6 +3,7 @@
 #include "app/cli/CommandLine.h"
 
 #include "foundation/IniStore.h"
+#include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
@@ -32,10 +33,17 @@ std::string LocationsFileBeside(const std::string& ruleFile) {
     return settings.LocationsSource();
 }
 
-// The zone section of the key as the file spells it; empty when the file has no such zone.
-std::string ZoneSection(const std::string& ruleFile, const std::string& key) {
-    for (const RuleFileZone& zone : RuleFileZones(ruleFile))
+// The zone section of the key as the file spells it; empty after the message: status 1 for a rule file
+// without zones (missing or unreadable), 2 for a key the file lacks.
+std::string ZoneSection(CommandLine& line, const std::string& ruleFile, const std::string& key) {
+    const std::vector<RuleFileZone> zones = RuleFileZones(ruleFile);
+    if (zones.empty()) {
+        line.FailRun("no zones in " + ruleFile);
+        return {};
+    }
+    for (const RuleFileZone& zone : zones)
         if (SameText(zone.Key, key)) return zone.Key;
+    line.Fail("no zone \"" + key + "\" in " + ruleFile);
     return {};
 }
 
@@ -86,14 +94,14 @@ bool ParseWhen(const std::string& text, ZoneDaylight daylight, bool start, ZoneE
     return true;
 }
 
-std::string BoundaryJson(const ZoneRule& rule, bool start) {
-    const int month = start ? rule.StartMonth : rule.EndMonth;
+void WriteBoundary(JsonWriter& json, const ZoneRule& rule, bool start) {
+    json.Object(JsonWriter::Inline).Key("month").Integer(start ? rule.StartMonth : rule.EndMonth);
     if (rule.Mode == DaylightFixed)
-        return "{\"month\": " + std::to_string(month) +
-               ", \"day\": " + std::to_string(start ? rule.StartDay : rule.EndDay) + "}";
-    return "{\"month\": " + std::to_string(month) +
-           ", \"occurrence\": " + std::to_string(start ? rule.StartOccurrence : rule.EndOccurrence) +
-           ", \"day_of_week\": " + std::to_string(start ? rule.StartDayOfWeek : rule.EndDayOfWeek) + "}";
+        json.Key("day").Integer(start ? rule.StartDay : rule.EndDay);
+    else
+        json.Key("occurrence").Integer(start ? rule.StartOccurrence : rule.EndOccurrence);
+    json.Key("day_of_week").Integer(start ? rule.StartDayOfWeek : rule.EndDayOfWeek);
+    json.End();
 }
 
 std::string BoundaryText(const ZoneRule& rule, bool start) {
@@ -121,15 +129,18 @@ int ShowRule(const std::string& ruleFile, const std::string& section, int year, 
         endDate = DateText(year, DaylightBoundaryDay(rule, year, false));
     }
     if (json) {
-        out << "{\n  \"key\": " << JsonString(section) << ",\n  \"name\": " << JsonString(name)
-            << ",\n  \"offset_hours\": " << JsonNumber(rule.Offset) << ",\n  \"daylight\": \""
-            << ModeName(daylight) << "\"";
-        if (daylight != ZoneDaylight::None)
-            out << ",\n  \"daylight_bias_hours\": " << JsonNumber(rule.DaylightBias)
-                << ",\n  \"start\": " << BoundaryJson(rule, true)
-                << ",\n  \"end\": " << BoundaryJson(rule, false) << ",\n  \"year\": " << year
-                << ",\n  \"start_date\": \"" << startDate << "\",\n  \"end_date\": \"" << endDate << "\"";
-        out << "\n}\n";
+        JsonWriter report;
+        report.Object().Key("key").String(section).Key("name").String(name);
+        report.Key("offset_hours").Number(rule.Offset).Key("daylight").String(ModeName(daylight));
+        if (daylight != ZoneDaylight::None) {
+            report.Key("daylight_bias_hours").Number(rule.DaylightBias).Key("start");
+            WriteBoundary(report, rule, true);
+            report.Key("end");
+            WriteBoundary(report, rule, false);
+            report.Key("year").Integer(year).Key("start_date").String(startDate);
+            report.Key("end_date").String(endDate);
+        }
+        out << report.End().Text() << "\n";
         return 0;
     }
     out << section << "  " << LanguageTextToUtf8(name) << "\noffset: " << ZoneOffsetText(rule.Offset)
@@ -145,19 +156,19 @@ int RunRule(CommandLine& line, std::ostream& out) {
     const auto& words = line.Positional();
     if (words.size() != 2) return line.Fail("give one zone key");
     const std::string ruleFile = RuleFileOf(line);
-    const std::string section = ZoneSection(ruleFile, words[1]);
-    if (section.empty()) return line.Fail("no zone \"" + words[1] + "\" in " + ruleFile);
+    const std::string section = ZoneSection(line, ruleFile, words[1]);
+    if (section.empty()) return line.Status();
     std::optional<int> year;
     if (!line.Whole("--year", 1, 3999, year)) return line.Status();
     return ShowRule(ruleFile, section, year.value_or(QDate::currentDate().year()), line.Has("--json"), out);
 }
 
-int RunEdit(CommandLine& line, std::ostream& out, std::ostream& err) {
+int RunEdit(CommandLine& line, std::ostream& out) {
     const auto& words = line.Positional();
     if (words.size() != 2) return line.Fail("give one zone key");
     const std::string ruleFile = RuleFileOf(line);
-    const std::string section = ZoneSection(ruleFile, words[1]);
-    if (section.empty()) return line.Fail("no zone \"" + words[1] + "\" in " + ruleFile);
+    const std::string section = ZoneSection(line, ruleFile, words[1]);
+    if (section.empty()) return line.Status();
     ZoneValues values;
     if (const auto text = line.Value("--offset")) {
         double hours = 0;
@@ -191,10 +202,7 @@ int RunEdit(CommandLine& line, std::ostream& out, std::ostream& err) {
         values.insert(values.end(), group.begin(), group.end());
     }
     if (values.empty()) return line.Fail("nothing to change: give --offset, --daylight, --start or --end");
-    if (!WriteZoneValues(ruleFile, section, values)) {
-        err << "vantor zones: " << ruleFile << " cannot be written\n";
-        return 1;
-    }
+    if (!WriteZoneValues(ruleFile, section, values)) return line.FailRun(ruleFile + " cannot be written");
     return ShowRule(ruleFile, section, QDate::currentDate().year(), false, out);
 }
 
@@ -204,14 +212,14 @@ int RunImport(CommandLine& line, std::ostream& out) {
     const std::string ruleFile = RuleFileOf(line);
     const RuleImport result =
         ImportRuleFile(words[1], ruleFile, PlaceZoneKeys(LocationsFileBeside(ruleFile)));
-    if (!result.Done) return line.Fail(result.Message);
+    if (!result.Done) return result.WrongRequest ? line.Fail(result.Message) : line.FailRun(result.Message);
     if (line.Has("--json")) {
-        out << "{\n  \"zones\": " << result.Zones
-            << ",\n  \"backup\": " << (result.Backup.empty() ? "null" : JsonString(result.Backup))
-            << ",\n  \"missing_keys\": [";
-        for (std::size_t i = 0; i < result.MissingKeys.size(); ++i)
-            out << (i ? ", " : "") << JsonString(result.MissingKeys[i]);
-        out << "]\n}\n";
+        JsonWriter json;
+        json.Object().Key("zones").Integer(result.Zones).Key("backup");
+        result.Backup.empty() ? json.Null() : json.String(result.Backup);
+        json.Key("missing_keys").Array(JsonWriter::Inline);
+        for (const std::string& key : result.MissingKeys) json.String(key);
+        out << json.End().End().Text() << "\n";
         return 0;
     }
     out << ruleFile << ": " << result.Zones << " zones";
@@ -242,6 +250,6 @@ int RunZoneEditCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (sub == "edit") line.Option("--offset").Option("--daylight").Option("--start").Option("--end");
     if (!line.Parse(args)) return line.Status();
     if (sub == "rule") return RunRule(line, out);
-    if (sub == "edit") return RunEdit(line, out, err);
+    if (sub == "edit") return RunEdit(line, out);
     return RunImport(line, out);
 }

@@ -3,6 +3,7 @@
 #include "app/cli/CommandLine.h"
 
 #include "foundation/IniStore.h"
+#include "foundation/Json.h"
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
 
@@ -64,35 +65,35 @@ int RunZonesCheckCommand(const std::vector<std::string>& args, std::ostream& out
     const std::string ruleVersion = ini.ReadString("General", "tzdata", "");
     const std::string validUntil = ini.ReadString("General", "valid until", "");
     const std::string systemVersion = SystemTzdataVersion();
-    if (result.Keys == 0) {
-        err << "vantor zones: no zones in " << rules << "\n";
-        return 1;
-    }
-    if (result.Zones == 0) {
-        err << "vantor zones: the system's time-zone database knows none of the zones of " << rules << " (is "
-            << SystemZoneinfoDir << " installed?)\n";
-        return 1;
-    }
+    if (result.Keys == 0) return line.FailRun("no zones in " + rules);
+    if (result.Zones == 0)
+        return line.FailRun("the system's time-zone database knows none of the zones of " + rules + " (is " +
+                            SystemZoneinfoDir + " installed?)");
 
     if (json) {
-        out << "{\n  \"rules\": " << JsonString(rules) << ",\n  \"rules_tzdata\": " << JsonString(ruleVersion)
-            << ",\n  \"valid_until\": " << JsonString(validUntil)
-            << ",\n  \"system_tzdata\": " << JsonString(systemVersion)
-            << ",\n  \"from\": " << JsonString(IsoDate(from))
-            << ",\n  \"to\": " << JsonString(IsoDate(to.addDays(-1))) << ",\n  \"keys\": " << result.Keys
-            << ",\n  \"zones\": " << result.Zones << ",\n  \"differences\": [";
-        for (std::size_t i = 0; i < result.Differences.size(); ++i) {
-            const ZoneDifference& d = result.Differences[i];
-            out << (i ? ",\n" : "\n") << "    {\"key\": " << JsonString(d.Key)
-                << ", \"iana\": " << JsonString(d.Iana)
-                << ", \"first_wrong_date\": " << JsonString(IsoDate(d.FirstWrongDate))
-                << ", \"ours\": " << JsonNumber(d.OursHours) << ", \"system\": " << JsonNumber(d.SystemHours)
-                << "}";
+        JsonWriter report;
+        report.Object();
+        report.Key("rules").String(rules);
+        report.Key("rules_tzdata").String(ruleVersion);
+        report.Key("valid_until").String(validUntil);
+        report.Key("system_tzdata").String(systemVersion);
+        report.Key("from").String(IsoDate(from));
+        report.Key("to").String(IsoDate(to.addDays(-1)));
+        report.Key("keys").Integer(result.Keys);
+        report.Key("zones").Integer(result.Zones);
+        report.Key("differences").Array();
+        for (const ZoneDifference& d : result.Differences) {
+            report.Object(JsonWriter::Inline);
+            report.Key("key").String(d.Key);
+            report.Key("iana").String(d.Iana);
+            report.Key("first_wrong_date").String(IsoDate(d.FirstWrongDate));
+            report.Key("ours").Number(d.OursHours);
+            report.Key("system").Number(d.SystemHours);
+            report.End();
         }
-        out << (result.Differences.empty() ? "" : "\n  ") << "],\n  \"unknown_zones\": [";
-        for (std::size_t i = 0; i < result.UnknownZones.size(); ++i)
-            out << (i ? ", " : "") << JsonString(result.UnknownZones[i]);
-        out << "]\n}\n";
+        report.End().Key("unknown_zones").Array(JsonWriter::Inline);
+        for (const std::string& unknown : result.UnknownZones) report.String(unknown);
+        out << report.End().End().Text() << "\n";
     } else {
         out << "Zone rules   " << rules << " (tzdata " << (ruleVersion.empty() ? "?" : ruleVersion)
             << (validUntil.empty() ? "" : ", valid until " + validUntil) << ")\n";

@@ -1,20 +1,19 @@
 // The main window: the hour strip and the world map, live on a one-second clock, the zone under the pointer
 // in the status bar, and the menus that export the picture.
 #include "app/window/MainWindow.h"
-#include "ui/views/BottomPanel.h"
 #include "app/cli/CommandLine.h"
-#include "ui/common/HelpWindow.h"
 #include "app/window/OptionsMenu.h"
-#include "ui/views/PlaceMapWindow.h"
-#include "ui/views/ScreenSaver.h"
 #include "app/window/SingleInstance.h"
 #include "app/window/StartTiming.h"
-#include "ui/views/ViewWindows.h"
 #include "app/window/WindowPlacement.h"
 #include "ui/common/About.h"
+#include "ui/common/HelpWindow.h"
 #include "ui/common/Qordlg.h"
+#include "ui/views/BottomPanel.h"
+#include "ui/views/PlaceMapWindow.h"
+#include "ui/views/ScreenSaver.h"
+#include "ui/views/ViewWindows.h"
 
-#include "ui/common/AppMessageBox.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
 #include "foundation/IniStore.h"
@@ -23,14 +22,17 @@
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "places/SystemZone.h"
 #include "places/TimeZone.h"
 #include "places/ZoneCheck.h"
-#include "ui/book/BookViewer.h"
-#include "ui/settings/GeneralOptions.h"
+#include "settings/OptionKeys.h"
 #include "settings/Settings.h"
-#include "ui/settings/SettingsFrame.h"
 #include "settings/Setup.h"
+#include "ui/book/BookViewer.h"
+#include "ui/common/AppMessageBox.h"
+#include "ui/settings/GeneralOptions.h"
+#include "ui/settings/SettingsFrame.h"
 #include "ui/views/MapView.h"
 #include "views/ViewTable.h"
 #include "views/WorldMap.h"
@@ -53,14 +55,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
-
-namespace {
-
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
-
-} // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(UniversalNow) {
     setWindowTitle(QStringLiteral("Vantor"));
@@ -199,16 +193,22 @@ void MainWindow::PrintBottomPart(int part) {
 }
 
 void MainWindow::PrintMap() {
-    const MapPictureView view(zoneMap, map->Options());
-    ViewContext context = ViewContextOf(*setup);
-    context.Universal = map->Instant();
-    const QSize size = view.SizeFor(map->PictureWidth() > 0 ? map->PictureWidth() : 1920);
+    ViewRequest request;
+    std::string made;
+    const std::shared_ptr<const ViewPicture> view = ShownMap(request, made);
+    if (!view) {
+        QMessageBox::warning(this, QStringLiteral("Qor"),
+                             General(GeneralText::PrintFailed).arg(QString::fromStdString(made)));
+        return;
+    }
+    const ViewContext& context = request.Context;
+    const QSize size = view->SizeFor(map->PictureWidth() > 0 ? map->PictureWidth() : 1920);
     QString error;
     const auto print = [&](QPrinter* printer) {
         std::string message;
         if (!PrintPicture(
                 *printer, size,
-                [&](Canvas& canvas) { view.Draw(canvas, QRect(QPoint(0, 0), size), context); }, message))
+                [&](Canvas& canvas) { view->Draw(canvas, QRect(QPoint(0, 0), size), context); }, message))
             error = QString::fromStdString(message);
     };
     QPrinter printer(QPrinter::HighResolution);
@@ -269,19 +269,26 @@ void MainWindow::ShowStatus() {
     if (text != status->text()) status->setText(text);
 }
 
+std::shared_ptr<const ViewPicture> MainWindow::ShownMap(ViewRequest& request, std::string& error) const {
+    // The table's map, made from the holder's context at the instant the window shows; drawn with a hit test
+    // of its own, so that the window's pointer keeps answering for the window's map.
+    request.Context = ViewContextOf(*setup);
+    request.Context.Universal = map->Instant();
+    return FindView("map")->Make(request, error);
+}
+
 bool MainWindow::ExportPicture(const QString& fileName, QString& error) {
     const int width = map->PictureWidth() > 0 ? map->PictureWidth() : 1920;
-    // The picture as shown, drawn with a hit test of its own: the window's pointer keeps answering for the
-    // window's map.
-    const MapPictureView view(zoneMap, map->Options());
-    ViewContext context = ViewContextOf(*setup);
-    context.Universal = map->Instant();
-    const QSize size = view.SizeFor(width);
+    ViewRequest request;
     std::string message;
-    const bool saved = SavePicture(
-        fileName.toStdString(), size,
-        [&](Canvas& canvas) { view.Draw(canvas, QRect(QPoint(0, 0), size), context); }, message,
-        view.Title());
+    const std::shared_ptr<const ViewPicture> view = ShownMap(request, message);
+    const ViewContext& context = request.Context;
+    const QSize size = view ? view->SizeFor(width) : QSize();
+    const bool saved =
+        view && SavePicture(
+                    fileName.toStdString(), size,
+                    [&](Canvas& canvas) { view->Draw(canvas, QRect(QPoint(0, 0), size), context); }, message,
+                    view->Title());
     error = QString::fromStdString(message);
     return saved;
 }
@@ -358,11 +365,12 @@ bool MainWindow::ShowPictureInPanel(const QString& fileName) {
     const std::string dataDir = DataDir;
     if (!dataDir.empty() && name.compare(0, dataDir.size(), dataDir) == 0) name = name.substr(dataDir.size());
     if (const auto why = UnwritableValue(name)) {
-        ShowAppMessage("The value of \"bottom file\" cannot be stored: " + *why);
+        ShowAppMessage("The value of \"" + std::string(Option::BottomFile.Name) +
+                       "\" cannot be stored: " + *why);
         return false;
     }
-    IniWriteString(setup->SettingsFile, DefaultSection, "bottom file", name);
-    IniWriteBool(setup->SettingsFile, DefaultSection, "show sun/moon", false);
+    WriteOption(setup->SettingsFile, Option::BottomFile, name);
+    WriteOptionFlag(setup->SettingsFile, Option::ShowSunMoon, false);
     bottom->PanelChanged();
     return true;
 }
@@ -505,7 +513,7 @@ int RunMainWindow(int argc, char** argv) {
     InstallAppMessageBox();
     if (const Tos& os = InitOS(ProgramName); !os.Problem.empty()) ShowAppMessage(os.Problem);
     if (const std::string note = FindDataDir(); !note.empty()) ShowAppMessage(note);
-    if (FirstStartCopied) // the current place follows the computer's zone
+    if (FirstStartCopied()) // the current place follows the computer's zone
         FollowSystemZone(DataDir + SettingsFileName, DataDir + ZoneFileName,
                          SystemZoneSources::OfThisComputer(), ShowAppMessage);
     RemoveStaleShortcuts(ProgramName);

@@ -24,7 +24,9 @@ class OptionsMenu;
 class MapView;
 class ViewWindows;
 class Tsetup;
+class ViewPicture;
 class ZoneMapPicture;
+struct ViewRequest;
 
 class MainWindow : public QMainWindow {
 public:
@@ -46,6 +48,8 @@ public:
     QString ZoneStatusText(const QString& key);
     // Writes the shown picture (the shown instant and width) to a file; its extension chooses the format.
     bool ExportPicture(const QString& fileName, QString& error);
+    // The map as shown, made by the table of views; null with a message when the zone map cannot be read.
+    std::shared_ptr<const ViewPicture> ShownMap(ViewRequest& request, std::string& error) const;
     // The time the clock reads; the computer's universal time unless a test sets another.
     std::function<SYSTEMTIME()> UniversalClock;
 
@@ -55,8 +59,8 @@ public:
     ViewWindows* PageWindows() { return viewWindows; }
     OptionsMenu* Options() { return options; }
 
-    // The general options' events, raised by the settings window as an option changes: "roman numerals"
-    // builds the dial again; the title's options read the display flags again and redraw the title; the
+    // The general options' events, raised by the settings window as an option changes: the roman numerals
+    // build the dial again; the title's options read the display flags again and redraw the title; the
     // bottom panel's options show the sun and moon panel or the bottom picture.
     void ClockStyleChanged();
     void TitleChanged();
@@ -90,8 +94,8 @@ public:
     std::function<void(const QString& fileName)> OpenBook;
     // Asks whether a dropped picture should fill the bottom panel; a test may answer instead of the user.
     std::function<bool(const QString& fileName)> AskShowPicture;
-    // Writes the picture as the bottom panel's file ("show sun/moon" no) and shows it; false when the name
-    // cannot be stored.
+    // Writes the picture as the bottom panel's file (Option::BottomFile, and Option::ShowSunMoon no) and
+    // shows it; false when the name cannot be stored.
     bool ShowPictureInPanel(const QString& fileName);
     // Brings the window to the front for a later start.
     void RaiseWindow();

@@ -5,6 +5,7 @@
 #include "app/window/MainWindow.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "settings/Setup.h"
 #include "ui/common/Qordlg.h"
 #include "ui/settings/GeneralOptions.h"
@@ -13,14 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-
-namespace {
-
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
-
-} // namespace
 
 OptionsMenu::OptionsMenu(MainWindow& window, QMenuBar* bar) : QObject(&window), window(window) {
     Menu = bar->addMenu(QString());

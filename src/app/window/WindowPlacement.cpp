@@ -1,8 +1,7 @@
 // The main window's placement in the settings file.
 #include "app/window/WindowPlacement.h"
 
-#include "foundation/IniStore.h"
-#include "settings/Settings.h"
+#include "settings/OptionKeys.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,9 +25,8 @@ std::string PlacementText(const QRect& r) {
 
 WindowPlacement ReadWindowPlacement(const std::string& settingsFile) {
     WindowPlacement placement;
-    placement.Maximized = IniReadBool(settingsFile, DefaultSection, "maximized", false);
-    const QStringList parts =
-        QString::fromStdString(IniReadString(settingsFile, DefaultSection, "window", "")).split(',');
+    placement.Maximized = ReadOptionFlag(settingsFile, Option::Maximized);
+    const QStringList parts = QString::fromStdString(ReadOptionText(settingsFile, Option::Window)).split(',');
     if (parts.size() != 4) return placement;
     int values[4] = {};
     for (int i = 0; i < 4; ++i) {
@@ -44,9 +42,8 @@ WindowPlacement ReadWindowPlacement(const std::string& settingsFile) {
 void SaveWindowPlacement(const std::string& settingsFile, const WindowPlacement& now,
                          const WindowPlacement& before) {
     if (now.Normal != before.Normal && now.Normal.isValid())
-        IniWriteString(settingsFile, DefaultSection, "window", PlacementText(now.Normal));
-    if (now.Maximized != before.Maximized)
-        IniWriteBool(settingsFile, DefaultSection, "maximized", now.Maximized);
+        WriteOption(settingsFile, Option::Window, PlacementText(now.Normal));
+    if (now.Maximized != before.Maximized) WriteOptionFlag(settingsFile, Option::Maximized, now.Maximized);
 }
 
 QRect FitOnScreens(const QRect& wanted, const QList<QRect>& screens) {

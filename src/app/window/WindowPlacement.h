@@ -7,12 +7,12 @@
 
 struct WindowPlacement {
     QRect Normal;           // the window's frame-less geometry when not maximised; empty when never kept
-    bool Maximized = false; // "maximized"
+    bool Maximized = false; // Option::Maximized
     bool operator==(const WindowPlacement&) const = default;
 };
 
-// "window" (left, top, width and height of the normal geometry) and "maximized" of the default section;
-// a damaged or absent "window" gives an empty rectangle.
+// Option::Window (left, top, width and height of the normal geometry) and Option::Maximized of the
+// settings file; a damaged or absent window geometry gives an empty rectangle.
 WindowPlacement ReadWindowPlacement(const std::string& settingsFile);
 
 // Writes the keys that differ from what was read, each write atomic; nothing when nothing changed.

@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <cmath>
 
-int LengthUnitMode = 0;
-double LengthResolution = 10000;
 
 namespace {
 
@@ -616,16 +614,16 @@ void TemfFrame::viewMouseUp(Qt::MouseButton button, int x, int y) {
     if (button == Qt::RightButton) FitAll();
 }
 
-QString TemfFrame::LengthText(double millimetres) {
+QString TemfFrame::LengthText(double millimetres, int unitMode, double resolution) {
     double number = millimetres;
     QString unit;
-    if (LengthUnitMode == 1) {
+    if (unitMode == 1) {
         number = millimetres / 25.4;
         unit = QStringLiteral("\"");
     } else {
         unit = QString::fromStdString(DefaultWord("mms", 9601)); // the built-in word
     }
-    const double r = LengthResolution;
+    const double r = resolution;
     const int decimals = r < 0.001 ? 5 : r < 0.01 ? 4 : r < 0.1 ? 3 : 2;
     return QString::fromStdString(FloatText(decimals, number)) + ' ' + unit;
 }

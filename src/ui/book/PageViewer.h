@@ -29,10 +29,6 @@ struct TLink {
     bool Enabled = true;
 };
 
-// The read-out's unit (0 millimetres, 1 inches) and resolution, for every page viewer.
-extern int LengthUnitMode;
-extern double LengthResolution;
-
 class TemfFrame : public TframeBase {
     Q_OBJECT
 public:
@@ -98,7 +94,8 @@ public:
     void DragBox(double& left, double& top, double& width, double& height) const;
     void FitFrameTo(int size);
     void Render();
-    static QString LengthText(double millimetres);
+    // In the unit (0 millimetres, 1 inches) with the decimals the resolution needs.
+    static QString LengthText(double millimetres, int unitMode = 0, double resolution = 10000);
 
     // The mouse on the view (view pixels).
     void viewMouseDown(Qt::MouseButton button, int x, int y);

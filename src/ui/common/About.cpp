@@ -4,6 +4,7 @@
 #include "ui/common/Links.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "printbook/FileUtilities.h"
 #include "ui/common/UiScaling.h"
@@ -22,10 +23,6 @@
 #endif
 
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // The open data we ship and their licences.
 const char* const DataCredits =
@@ -74,7 +71,7 @@ std::string TAbout::SettingsUrl(const std::string& settingsFile) {
 
 TAbout::TAbout(QWidget* parent) : QDialog(parent) {
     setObjectName("TAbout");
-    setWindowTitle(Q(Translate(Word::About)).remove(QStringLiteral("...")));
+    setWindowTitle(WordText(Word::About).remove(QStringLiteral("...")));
     auto* layout = new QVBoxLayout(this);
     auto add = [&](const char* name, const QString& text) {
         auto* label = new QLabel(text, this);
@@ -89,14 +86,14 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
     big.setBold(true);
     big.setPixelSize(std::max(18, big.pixelSize()));
     Label1->setFont(big);
-    Label2 = add("Label2", Q(Translate(Word::PresentsProgram)));
+    Label2 = add("Label2", WordText(Word::PresentsProgram));
     Label7 = add("Label7", Q(VersionLine()));
-    Label4 = add("Label4", Q(Translate(Word::NewsAndUpdates)));
+    Label4 = add("Label4", WordText(Word::NewsAndUpdates));
     Label3 = add("Label3", Q(WebPage()));
-    Label6 = add("Label6", Q(Translate(Word::MakerTrade)));
+    Label6 = add("Label6", WordText(Word::MakerTrade));
     Label5 = add("Label5", Q(Mail()));
     Label9 = add("Label9", QString());
-    Label8 = add("Label8", Q(Translate(Word::ThankYou)) + "\n\n" + QString::fromUtf8(DataCredits));
+    Label8 = add("Label8", WordText(Word::ThankYou) + "\n\n" + QString::fromUtf8(DataCredits));
     Label3->setVisible(!WebPage().empty());
     Label4->setVisible(!WebPage().empty());
     Label5->setVisible(!Mail().empty());

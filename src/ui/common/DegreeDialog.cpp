@@ -3,6 +3,7 @@
 
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "places/DegMinSec.h"
 #include "ui/common/Qordlg.h"
@@ -13,14 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 TgDegMinSec::TgDegMinSec(QWidget* parent) : TframeBase(parent) {
     setObjectName("TgDegMinSec");
@@ -81,14 +74,14 @@ double ReadAngle(const TgDegMinSec& frame) {
 
 bool EditDegrees(double& angleDegrees, bool longitude, const UiServices& services, QWidget* parent) {
     TQordlg shell(services, parent);
-    shell.setWindowTitle(Q(Translate(longitude ? Word::Longitude : Word::Latitude)));
+    shell.setWindowTitle(WordText(longitude ? Word::Longitude : Word::Latitude));
     auto* frame = new TgDegMinSec(&shell);
     frame->Longitude = longitude;
-    frame->Label1->setText(Q(Translate(Word::Degrees)));
-    frame->Label2->setText(Q(Translate(Word::Minutes)));
-    frame->Label3->setText(Q(Translate(Word::Seconds)));
-    frame->NorthBut->setText(Q(Translate(longitude ? Word::East : Word::North)));
-    frame->SouthBut->setText(Q(Translate(longitude ? Word::West : Word::South)));
+    frame->Label1->setText(WordText(Word::Degrees));
+    frame->Label2->setText(WordText(Word::Minutes));
+    frame->Label3->setText(WordText(Word::Seconds));
+    frame->NorthBut->setText(WordText(longitude ? Word::East : Word::North));
+    frame->SouthBut->setText(WordText(longitude ? Word::West : Word::South));
     ShowAngle(*frame, angleDegrees);
     frame->OnValidity = [&shell](bool valid) { shell.OKBut->setEnabled(valid); };
     shell.HostFrame(frame);

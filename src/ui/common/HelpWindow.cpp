@@ -5,6 +5,7 @@
 #include "foundation/Environment.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ QVariant HelpWindow::loadResource(int, const QUrl&) {
 }
 
 bool HelpWindow::ShowTopic(const QString& topic) {
-    setWindowTitle(QStringLiteral("Vantor - ") + QString::fromStdString(TranslateGeneral(GeneralText::Help)));
+    setWindowTitle(QStringLiteral("Vantor - ") + General(GeneralText::Help));
     pageFile = HelpPageFile(LanguageFile());
     QFile file(QString::fromStdString(pageFile));
     if (pageFile.empty() || !file.open(QIODevice::ReadOnly) || file.size() > PageLimit) {

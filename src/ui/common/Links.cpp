@@ -2,6 +2,7 @@
 #include "ui/common/Links.h"
 
 #include "foundation/Environment.h"
+#include "language/Texts.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,10 +12,6 @@ namespace {
 
 bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
-}
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "places/Locations.h"
 #include "places/PlaceFinder.h"
 #include "ui/common/Qordlg.h"
@@ -15,18 +16,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString General(const char* englishText) {
-    return Q(TranslateGeneral(englishText));
-}
-
-} // namespace
 
 TPlaceFinder::TPlaceFinder(QWidget* parent) : TframeBase(parent) {
     setObjectName("TPlaceFinder");

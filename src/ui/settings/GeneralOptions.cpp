@@ -8,8 +8,10 @@
 #include "graphics/Canvas.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
+#include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 #include "ui/common/UiServices.h"
 #include "ui/settings/FontChooser.h"
@@ -31,14 +33,6 @@
 
 namespace {
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString W(int number) {
-    return Q(Translate(number));
-}
-
 template <typename T> T* Make(QWidget* parent, const char* name, QRect bounds) {
     auto* w = new T(parent);
     w->setObjectName(name);
@@ -46,18 +40,7 @@ template <typename T> T* Make(QWidget* parent, const char* name, QRect bounds) {
     return w;
 }
 
-bool ReadFlag(const std::string& file, const char* key, bool defaultValue) {
-    return IniReadBool(file, DefaultSection, key, defaultValue);
-}
-
 } // namespace
-
-std::optional<std::string> UnwritableValue(const std::string& value) {
-    if (value.find_first_of("\r\n") != std::string::npos) return "it holds a line break";
-    if (value.size() > 254) return "it is longer than 254 characters";
-    if (value.find("//") != std::string::npos) return "it holds \"//\"";
-    return std::nullopt;
-}
 
 TGeneral::TGeneral(const UiServices& services, QWidget* parent) : TframeBase(parent), services(services) {
     setObjectName("TGeneral");
@@ -149,38 +132,39 @@ void TGeneral::LoadOptions(const std::string& s) {
     writeFailureShown = false;
     // Every control is set without a signal: loading runs no handler.
     const QSignalBlocker blockSlider(TrackBar1);
-    CheckBox1->setChecked(ReadFlag(s, "maximized", false));
-    CheckBox2->setChecked(ReadFlag(s, "24 hour clock", false));
-    CheckBox3->setChecked(ReadFlag(s, "roman numerals", false));
-    CheckBox4->setChecked(ReadFlag(s, "show julian", true));
-    CheckBox5->setChecked(ReadFlag(s, "show Mecca", true));
-    CheckBox6->setChecked(ReadFlag(s, "show day of year", false));
-    CheckBox7->setChecked(ReadFlag(s, "show day as GMT", true));
-    CheckBox8->setChecked(ReadFlag(s, "show day as whole number", false));
+    CheckBox1->setChecked(ReadOptionFlag(s, Option::Maximized));
+    CheckBox2->setChecked(ReadOptionFlag(s, Option::TwentyFourHourClock));
+    CheckBox3->setChecked(ReadOptionFlag(s, Option::RomanNumerals));
+    CheckBox4->setChecked(ReadOptionFlag(s, Option::ShowJulian));
+    CheckBox5->setChecked(ReadOptionFlag(s, Option::ShowMecca));
+    CheckBox6->setChecked(ReadOptionFlag(s, Option::ShowDayOfYear));
+    CheckBox7->setChecked(ReadOptionFlag(s, Option::ShowDayAsGmt));
+    CheckBox8->setChecked(ReadOptionFlag(s, Option::ShowDayAsWholeNumber));
     CheckBox7->setEnabled(CheckBox6->isChecked());
     CheckBox8->setEnabled(CheckBox6->isChecked());
-    CheckBox9->setChecked(ReadFlag(s, "advance time", false));
-    CheckBox10->setChecked(ReadFlag(s, "show moon shadow", true));
-    CheckBox11->setChecked(ReadFlag(s, "show sea bed", true));
+    CheckBox9->setChecked(ReadOptionFlag(s, Option::AdvanceTime));
+    CheckBox10->setChecked(ReadOptionFlag(s, Option::ShowMoonShadow));
+    CheckBox11->setChecked(ReadOptionFlag(s, Option::ShowSeaBed));
     CheckBox11->setHidden(!QFileInfo(Q(DataDir + "terrain256.bmp")).isFile());
     CheckBox12->setChecked(StartupShortcutExists(ProgramName));
-    Edit2->setText(QString::number(IniReadInteger(s, DefaultSection, "advance year", 0)));
-    Edit3->setText(QString::number(IniReadInteger(s, DefaultSection, "advance month", 0)));
-    Edit4->setText(QString::number(IniReadInteger(s, DefaultSection, "advance day", 0)));
-    Edit5->setText(QString::number(IniReadInteger(s, DefaultSection, "advance hour", 0)));
-    Edit6->setText(QString::number(IniReadInteger(s, DefaultSection, "advance minute", 0)));
+    QLineEdit* const edits[] = {Edit2, Edit3, Edit4, Edit5, Edit6};
+    for (int i = 0; i < 5; ++i) edits[i]->setText(QString::number(ReadOptionNumber(s, *AdvanceKeys[i])));
     CheckBox9Click();
-    TrackBar1->setValue(IniReadInteger(s, DefaultSection, "sun shadow", 20));
+    TrackBar1->setValue(ReadOptionNumber(s, Option::SunShadow));
     if (Zones) Zones->Use24Hour = CheckBox2->isChecked();
     const bool pictureExists = PictureExists();
-    RadioButton1->setChecked(ReadFlag(s, "show sun/moon", true) || !pictureExists);
+    RadioButton1->setChecked(ReadOptionFlag(s, Option::ShowSunMoon) || !pictureExists);
     RadioButton2->setChecked(!RadioButton1->isChecked());
     EnablePicture();
     ComboBox1->clear();
-    ComboBox1->addItems({W(Word::Sun), W(Word::Stars), W(Word::Clock)});
-    const std::string saver = IniReadString(s, DefaultSection, "saver choice", "sun");
-    ComboBox1->setCurrentIndex(saver == "stars" ? 1 : saver == "clock" ? 2 : 0);
-    if (pictureExists) Label1->setText(Q(IniReadString(s, DefaultSection, "bottom file", "")));
+    ComboBox1->addItems({WordText(Word::Sun), WordText(Word::Stars), WordText(Word::Clock)});
+    // The saver's value as the file spells it; another spelling shows the first choice.
+    const std::string saver = ReadOptionText(s, Option::SaverChoice);
+    int saverIndex = 0;
+    for (int i = 0; i < int(std::size(SaverChoices)); ++i)
+        if (saver == SaverChoices[i]) saverIndex = i;
+    ComboBox1->setCurrentIndex(saverIndex);
+    if (pictureExists) Label1->setText(Q(ReadOptionText(s, Option::BottomFile)));
     if (!FontFrame) {
         FontFrame = new TDlgFont3(this);
         FontFrame->setObjectName("FontFrame");
@@ -194,51 +178,51 @@ void TGeneral::LoadOptions(const std::string& s) {
 }
 
 void TGeneral::Relabel() {
-    CheckBox1->setText(W(Word::StartMaximised));
-    CheckBox2->setText(W(Word::TwentyFourHourClock));
-    CheckBox3->setText(W(Word::RomanNumerals));
-    CheckBox4->setText(W(Word::ShowJulianDay));
-    CheckBox5->setText("Kiblah (" + W(Word::DirectionOfMecca) + ")");
-    CheckBox6->setText(W(Word::ShowDayOfYear));
-    CheckBox7->setText(Q(TranslateGeneral(GeneralText::CountDayInGmt)));
-    CheckBox8->setText(W(Word::ShowDayAsWholeNumber));
-    CheckBox9->setText(W(Word::AdvanceTime));
-    CheckBox10->setText(W(Word::ShowMoonShadow));
-    CheckBox12->setText(Q(TranslateGeneral(GeneralText::StartWithSession)));
-    CheckBox11->setText(W(Word::ShowSeaBed));
-    Button1->setText(W(Word::DateAndTime));
-    Button2->setText(W(Word::BackgroundColour));
-    Button5->setText(W(Word::About));
-    RadioButton1->setText(W(Word::SunAndMoonPanel));
-    RadioButton2->setText(W(Word::Picture));
-    Button3->setText(W(Word::ChoosePicture));
-    Label5->setText(W(Word::ScreenSaver));
-    Label8->setText(W(Word::Year));
-    Label9->setText(W(Word::Month));
-    Label10->setText(W(Word::Day));
-    Label11->setText(W(Word::Hour));
-    Label12->setText(W(Word::Minute));
-    Label13->setText(W(Word::NightShadow));
+    CheckBox1->setText(WordText(Word::StartMaximised));
+    CheckBox2->setText(WordText(Word::TwentyFourHourClock));
+    CheckBox3->setText(WordText(Word::RomanNumerals));
+    CheckBox4->setText(WordText(Word::ShowJulianDay));
+    CheckBox5->setText("Kiblah (" + WordText(Word::DirectionOfMecca) + ")");
+    CheckBox6->setText(WordText(Word::ShowDayOfYear));
+    CheckBox7->setText(General(GeneralText::CountDayInGmt));
+    CheckBox8->setText(WordText(Word::ShowDayAsWholeNumber));
+    CheckBox9->setText(WordText(Word::AdvanceTime));
+    CheckBox10->setText(WordText(Word::ShowMoonShadow));
+    CheckBox12->setText(General(GeneralText::StartWithSession));
+    CheckBox11->setText(WordText(Word::ShowSeaBed));
+    Button1->setText(WordText(Word::DateAndTime));
+    Button2->setText(WordText(Word::BackgroundColour));
+    Button5->setText(WordText(Word::About));
+    RadioButton1->setText(WordText(Word::SunAndMoonPanel));
+    RadioButton2->setText(WordText(Word::Picture));
+    Button3->setText(WordText(Word::ChoosePicture));
+    Label5->setText(WordText(Word::ScreenSaver));
+    Label8->setText(WordText(Word::Year));
+    Label9->setText(WordText(Word::Month));
+    Label10->setText(WordText(Word::Day));
+    Label11->setText(WordText(Word::Hour));
+    Label12->setText(WordText(Word::Minute));
+    Label13->setText(WordText(Word::NightShadow));
     if (ComboBox1->count() == 3) {
-        ComboBox1->setItemText(0, W(Word::Sun));
-        ComboBox1->setItemText(1, W(Word::Stars));
-        ComboBox1->setItemText(2, W(Word::Clock));
+        ComboBox1->setItemText(0, WordText(Word::Sun));
+        ComboBox1->setItemText(1, WordText(Word::Stars));
+        ComboBox1->setItemText(2, WordText(Word::Clock));
     }
 }
 
 void TGeneral::FontChanged(TDlgFont3* chooser) {
     FontName = chooser->ChosenFont;
-    Write("font", FontName);
+    Write(Option::Font, FontName);
 }
 
 // ---------------------------------------------------------------- writing
 
-bool TGeneral::WriteTo(const std::string& file, const std::string& key, const std::string& value) {
+bool TGeneral::WriteTo(const std::string& file, const OptionKey& key, const std::string& value) {
     if (const auto why = UnwritableValue(value)) {
-        services.Message("The value of \"" + key + "\" cannot be stored: " + *why);
+        services.Message("The value of \"" + std::string(key.Name) + "\" cannot be stored: " + *why);
         return false;
     }
-    if (IniWriteString(file, DefaultSection, key, value)) return true;
+    if (WriteOption(file, key, value)) return true;
     if (!writeFailureShown) {
         writeFailureShown = true;
         services.Message("The settings file cannot be written: " + file);
@@ -246,7 +230,7 @@ bool TGeneral::WriteTo(const std::string& file, const std::string& key, const st
     return false;
 }
 
-bool TGeneral::Write(const std::string& key, const std::string& value) {
+bool TGeneral::Write(const OptionKey& key, const std::string& value) {
     return WriteTo(SettingsFile, key, value);
 }
 
@@ -287,47 +271,47 @@ void TGeneral::Button2Click() {
     if (!chosen) return;
     BackgroundColour = *chosen;
     const std::string value = std::to_string(BackgroundColour);
-    Write("background colour", value);
+    Write(Option::BackgroundColour, value);
     if (!LocationsFile.empty() && LocationsFile != SettingsFile)
-        WriteTo(LocationsFile, "background colour", value);
+        WriteTo(LocationsFile, Option::BackgroundColour, value);
     patch->update();
 }
 
 void TGeneral::CheckBox1Click() {
-    WriteBool("maximized", CheckBox1->isChecked());
+    WriteBool(Option::Maximized, CheckBox1->isChecked());
 }
 
 void TGeneral::CheckBox2Click() {
     if (Zones) Zones->Use24Hour = CheckBox2->isChecked();
-    WriteBool("24 hour clock", CheckBox2->isChecked());
+    WriteBool(Option::TwentyFourHourClock, CheckBox2->isChecked());
 }
 
 void TGeneral::CheckBox3Click() {
-    WriteBool("roman numerals", CheckBox3->isChecked());
+    WriteBool(Option::RomanNumerals, CheckBox3->isChecked());
     if (OnClockStyleChange) OnClockStyleChange(this);
 }
 
 void TGeneral::CheckBox4Click() {
-    WriteBool("show julian", CheckBox4->isChecked());
+    WriteBool(Option::ShowJulian, CheckBox4->isChecked());
     if (OnTitleChange) OnTitleChange(this);
 }
 
 void TGeneral::CheckBox5Click() {
-    WriteBool("show mecca", CheckBox5->isChecked());
+    WriteBool(Option::ShowMecca, CheckBox5->isChecked());
     if (OnTitleChange) OnTitleChange(this);
 }
 
 void TGeneral::CheckBox6Click() {
-    WriteBool("show day of year", CheckBox6->isChecked());
-    WriteBool("show day as GMT", CheckBox7->isChecked());
-    WriteBool("show day as whole number", CheckBox8->isChecked());
+    WriteBool(Option::ShowDayOfYear, CheckBox6->isChecked());
+    WriteBool(Option::ShowDayAsGmt, CheckBox7->isChecked());
+    WriteBool(Option::ShowDayAsWholeNumber, CheckBox8->isChecked());
     CheckBox7->setEnabled(CheckBox6->isChecked());
     CheckBox8->setEnabled(CheckBox6->isChecked());
     if (OnTitleChange) OnTitleChange(this);
 }
 
 bool TGeneral::PictureExists() const {
-    const std::string name = IniReadString(SettingsFile, DefaultSection, "bottom file", "");
+    const std::string name = ReadOptionText(SettingsFile, Option::BottomFile);
     return !name.empty() && QFileInfo(Q(ResolveDataName(name))).isFile();
 }
 
@@ -348,18 +332,18 @@ void TGeneral::Button3Click() {
         std::string name = chosen.toStdString();
         if (!dataDir.empty() && name.compare(0, dataDir.size(), dataDir) == 0)
             name = name.substr(dataDir.size());
-        if (Write("bottom file", name)) Label1->setText(Q(name));
+        if (Write(Option::BottomFile, name)) Label1->setText(Q(name));
     } else if (!PictureExists()) {
         RadioButton1->setChecked(true);
         Button3->setEnabled(false);
         Label1->setEnabled(false);
-        WriteBool("show sun/moon", true);
+        WriteBool(Option::ShowSunMoon, true);
     }
     if (OnPanelChange) OnPanelChange(this);
 }
 
 void TGeneral::RadioButton1Click() {
-    WriteBool("show sun/moon", RadioButton1->isChecked());
+    WriteBool(Option::ShowSunMoon, RadioButton1->isChecked());
     EnablePicture();
     if (!RadioButton1->isChecked() && !PictureExists()) Button3Click();
     if (OnPanelChange) OnPanelChange(this);
@@ -373,18 +357,18 @@ void TGeneral::EnableAdvance() {
 }
 
 void TGeneral::CheckBox9Click() {
-    Write("advance time", CheckBox9->isChecked() ? "yes" : "no");
+    WriteBool(Option::AdvanceTime, CheckBox9->isChecked());
     AdvanceTime = CheckBox9->isChecked();
     EnableAdvance();
     const struct {
         QLineEdit* edit;
-        const char* name;
+        const OptionKey& key;
         int* value;
-    } fields[] = {{Edit2, "year", &AdvanceYears},
-                  {Edit3, "month", &AdvanceMonths},
-                  {Edit4, "day", &AdvanceDays},
-                  {Edit5, "hour", &AdvanceHours},
-                  {Edit6, "minute", &AdvanceMinutes}};
+    } fields[] = {{Edit2, Option::AdvanceYear, &AdvanceYears},
+                  {Edit3, Option::AdvanceMonth, &AdvanceMonths},
+                  {Edit4, Option::AdvanceDay, &AdvanceDays},
+                  {Edit5, Option::AdvanceHour, &AdvanceHours},
+                  {Edit6, Option::AdvanceMinute, &AdvanceMinutes}};
     for (const auto& f : fields) {
         int typed = 0;
         if (ParseDecimalInt(f.edit->text().toStdString(), typed)) {
@@ -394,12 +378,8 @@ void TGeneral::CheckBox9Click() {
                                         AdvanceMinutes)) > MaxAdvanceYears)
                 *f.value = saved;
         }
-        Write(std::string("advance ") + f.name, std::to_string(*f.value));
+        Write(f.key, std::to_string(*f.value));
     }
-}
-
-double TGeneral::AdvanceInYears(int years, int months, int days, int hours, int minutes) {
-    return years + months / 12.0 + (days + hours / 24.0 + minutes / 1440.0) / 365.2425;
 }
 
 void TGeneral::Edit6Change() {
@@ -411,7 +391,7 @@ void TGeneral::Edit6Change() {
 
 void TGeneral::TrackBar1Change() {
     SunShadow = TrackBar1->value();
-    Write("sun shadow", std::to_string(SunShadow));
+    Write(Option::SunShadow, std::to_string(SunShadow));
 }
 
 void TGeneral::Button5Click() {
@@ -421,17 +401,16 @@ void TGeneral::Button5Click() {
 }
 
 void TGeneral::ComboBox1Change() {
-    static const char* const choices[] = {"sun", "stars", "clock"};
     const int index = ComboBox1->currentIndex();
-    if (index >= 0 && index < 3) Write("saver choice", choices[index]);
+    if (index >= 0 && index < int(std::size(SaverChoices))) Write(Option::SaverChoice, SaverChoices[index]);
 }
 
 void TGeneral::CheckBox10Click() {
-    WriteBool("show moon shadow", CheckBox10->isChecked());
+    WriteBool(Option::ShowMoonShadow, CheckBox10->isChecked());
 }
 
 void TGeneral::CheckBox11Click() {
-    WriteBool("show sea bed", CheckBox11->isChecked());
+    WriteBool(Option::ShowSeaBed, CheckBox11->isChecked());
 }
 
 // The choice lives in the start-up folder itself, not in the settings file: the box shows whether the

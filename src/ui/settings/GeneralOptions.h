@@ -20,6 +20,7 @@ class QRadioButton;
 class QSlider;
 class TDlgFont3;
 class TtimeZone;
+struct OptionKey;
 struct UiServices;
 
 class TGeneral : public TframeBase {
@@ -32,42 +33,42 @@ public:
 
     // Controls, named as the settings code knows them.
     QPushButton* Button1 = nullptr; // date and time settings
-    QCheckBox* CheckBox1 = nullptr; // "maximized"
+    QCheckBox* CheckBox1 = nullptr; // Option::Maximized
     QPushButton* Button2 = nullptr; // background colour
     QWidget* patch = nullptr;       // shows BackgroundColour
-    QCheckBox* CheckBox2 = nullptr; // "24 hour clock"
-    QCheckBox* CheckBox3 = nullptr; // "roman numerals"
-    QCheckBox* CheckBox4 = nullptr; // "show julian"
-    QCheckBox* CheckBox5 = nullptr; // "show mecca"
-    QCheckBox* CheckBox6 = nullptr; // "show day of year"
-    QCheckBox* CheckBox7 = nullptr; // "show day as GMT"
-    QCheckBox* CheckBox8 = nullptr; // "show day as whole number"
+    QCheckBox* CheckBox2 = nullptr; // Option::TwentyFourHourClock
+    QCheckBox* CheckBox3 = nullptr; // Option::RomanNumerals
+    QCheckBox* CheckBox4 = nullptr; // Option::ShowJulian
+    QCheckBox* CheckBox5 = nullptr; // Option::ShowMecca
+    QCheckBox* CheckBox6 = nullptr; // Option::ShowDayOfYear
+    QCheckBox* CheckBox7 = nullptr; // Option::ShowDayAsGmt
+    QCheckBox* CheckBox8 = nullptr; // Option::ShowDayAsWholeNumber
     QFrame* Bevel1 = nullptr;
     QFrame* Bevel2 = nullptr;
-    QRadioButton* RadioButton1 = nullptr; // bottom panel: sun and moon
-    QRadioButton* RadioButton2 = nullptr; // bottom panel: picture
+    QRadioButton* RadioButton1 = nullptr; // bottom panel: sun and moon (Option::ShowSunMoon)
+    QRadioButton* RadioButton2 = nullptr; // bottom panel: picture (Option::BottomFile)
     QPushButton* Button3 = nullptr;       // choose the picture
     QLabel* Label1 = nullptr;             // the picture's name
-    QCheckBox* CheckBox9 = nullptr;       // "advance time"
-    QLineEdit* Edit2 = nullptr;           // "advance year"
-    QLineEdit* Edit3 = nullptr;           // "advance month"
-    QLineEdit* Edit4 = nullptr;           // "advance day"
-    QLineEdit* Edit5 = nullptr;           // "advance hour"
-    QLineEdit* Edit6 = nullptr;           // "advance minute"
+    QCheckBox* CheckBox9 = nullptr;       // Option::AdvanceTime
+    QLineEdit* Edit2 = nullptr;           // Option::AdvanceYear
+    QLineEdit* Edit3 = nullptr;           // Option::AdvanceMonth
+    QLineEdit* Edit4 = nullptr;           // Option::AdvanceDay
+    QLineEdit* Edit5 = nullptr;           // Option::AdvanceHour
+    QLineEdit* Edit6 = nullptr;           // Option::AdvanceMinute
     QLabel* Label8 = nullptr;
     QLabel* Label9 = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* Label11 = nullptr;
     QLabel* Label12 = nullptr;
-    QSlider* TrackBar1 = nullptr; // "sun shadow", 0 to 100
+    QSlider* TrackBar1 = nullptr; // Option::SunShadow, 0 to 100
     QLabel* Label13 = nullptr;
     QTimer Timer1;                  // one shot: selects the font after loading
     QFrame* Panel1 = nullptr;       // shown by PanelMode 1
     QPushButton* Button5 = nullptr; // about box
-    QComboBox* ComboBox1 = nullptr; // "saver choice"
+    QComboBox* ComboBox1 = nullptr; // Option::SaverChoice
     QLabel* Label5 = nullptr;
-    QCheckBox* CheckBox10 = nullptr; // "show moon shadow"
-    QCheckBox* CheckBox11 = nullptr; // "show sea bed"
+    QCheckBox* CheckBox10 = nullptr; // Option::ShowMoonShadow
+    QCheckBox* CheckBox11 = nullptr; // Option::ShowSeaBed
     QCheckBox* CheckBox12 = nullptr; // start with the desktop session: the start-up shortcut exists
 
     std::string SettingsFile;
@@ -82,11 +83,6 @@ public:
     void LoadOptions(const std::string& settingsFile);
     void Relabel() override;
     void FontChanged(TDlgFont3* chooser);
-
-    // The advance may reach at most this far in either direction, all five values together.
-    static constexpr double MaxAdvanceYears = 1000;
-    // The five advance values together, in years.
-    static double AdvanceInYears(int years, int months, int days, int hours, int minutes);
 
 public slots:
     void Button1Click();
@@ -117,16 +113,12 @@ private:
     // Writes one value of the section "default"; a value that would not read back whole (a line break,
     // more than 254 bytes, "//") is refused with a message, and a file that did not take the value is
     // reported once per frame. True when written.
-    bool Write(const std::string& key, const std::string& value);
-    bool WriteTo(const std::string& file, const std::string& key, const std::string& value);
-    bool WriteBool(const std::string& key, bool value) { return Write(key, value ? "yes" : "no"); }
+    bool Write(const OptionKey& key, const std::string& value);
+    bool WriteTo(const std::string& file, const OptionKey& key, const std::string& value);
+    bool WriteBool(const OptionKey& key, bool value) { return Write(key, value ? "yes" : "no"); }
     void EnableAdvance();
     void EnablePicture();
     bool PictureExists() const;
     const UiServices& services;
     bool writeFailureShown = false;
 };
-
-// Whether a value can be written to a settings file and read back whole: no line break, at most 254 bytes,
-// no "//"; else the reason.
-std::optional<std::string> UnwritableValue(const std::string& value);

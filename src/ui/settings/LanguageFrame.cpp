@@ -5,8 +5,10 @@
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
+#include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 #include "ui/common/UiServices.h"
@@ -22,18 +24,6 @@
 #include <QTableWidget>
 
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString WordText(int number) {
-    return Q(Translate(number));
-}
-
-QString General(const char* english) {
-    return Q(TranslateGeneral(english));
-}
 
 // Tells of each text the user commits in a cell (and of nothing the program puts there): row, old and new
 // text.
@@ -129,8 +119,7 @@ std::string TLingua::LanguageFolder() const {
 
 void TLingua::LoadChosenLanguage(const std::string& settingsFile) {
     SettingsFile = settingsFile;
-    LoadLanguage(LanguageFolder() +
-                 IniReadString(settingsFile, DefaultSection, "language", ReferenceLanguageName));
+    LoadLanguage(LanguageFolder() + ReadOptionText(settingsFile, Option::Language));
 }
 
 std::vector<EditorZone> TLingua::ZoneList() const {
@@ -179,7 +168,7 @@ void TLingua::FillEditor() {
             row, 0,
             Cell(Q(CutCharacters(LanguageTextToUtf8(zones[std::size_t(row - 1)].Name), MaxListLabel)),
                  false));
-    const std::string chosen = IniReadString(SettingsFile, DefaultSection, "language", ReferenceLanguageName);
+    const std::string chosen = ReadOptionText(SettingsFile, Option::Language);
     FillList(chosen);
     LoadTranslation(folder + (ChosenName().empty() ? chosen : ChosenName()));
 }
@@ -228,8 +217,9 @@ void TLingua::Relabel() {
 void TLingua::ListBox1Click() {
     const std::string name = ChosenName();
     if (name.empty()) return;
-    IniWriteString(SettingsFile, DefaultSection, "language", name);
-    if (IniReadString(SettingsFile, DefaultSection, "language", "") != name && !writeFailureShown) {
+    WriteOption(SettingsFile, Option::Language, name);
+    if (IniReadString(SettingsFile, DefaultSection, Option::Language.Name, "") != name &&
+        !writeFailureShown) {
         writeFailureShown = true;
         services.Message(General(GeneralText::FileNotWritten).arg(Q(SettingsFile)).toStdString());
     }

@@ -42,7 +42,7 @@ public:
 
     // The folder of the language files: the settings file's folder + "languages/".
     std::string LanguageFolder() const;
-    // Reads "language" of the settings file and makes it the current language.
+    // Reads Option::Language of the settings file and makes it the current language.
     void LoadChosenLanguage(const std::string& settingsFile);
     // Fills the list and the tables on the first showing; nothing afterwards.
     void FillEditor();

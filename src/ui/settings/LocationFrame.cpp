@@ -7,6 +7,7 @@
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
@@ -30,14 +31,6 @@
 #include <QUrl>
 
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString WordText(int number) {
-    return Q(Translate(number));
-}
 
 // The finder page's address is opened only when it is a web address.
 bool IsWebAddress(const std::string& address) {
@@ -199,7 +192,7 @@ void TstLocation::Relabel() {
     Label7->setText(WordText(Word::TimeZone));
     Label8->setText(WordText(Word::FindCoordinates));
     Label8->setToolTip(Q(model.LocationFinder));
-    Button7->setText(Q(TranslateGeneral(GeneralText::FindPlaceButton)));
+    Button7->setText(General(GeneralText::FindPlaceButton));
     for (int i = 0; i < ComboBox2->count() && i < static_cast<int>(JustifyChoices.size()); ++i)
         ComboBox2->setItemText(i, WordText(JustifyChoices[static_cast<std::size_t>(i)].Word));
 }

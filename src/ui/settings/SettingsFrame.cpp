@@ -3,6 +3,7 @@
 
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "settings/Setup.h"
 #include "ui/common/TabDrawing.h"
@@ -86,7 +87,7 @@ int TsetupFrame::FrameTop() {
 QString TsetupFrame::TabText(int number) {
     static const int words[] = {Word::General, Word::TimeZones, Word::Locations, Word::Language,
                                 Word::PrintBook};
-    return number >= 0 && number <= 4 ? QString::fromStdString(Translate(words[number])) : QString();
+    return number >= 0 && number <= 4 ? WordText(words[number]) : QString();
 }
 
 TframeBase* TsetupFrame::Frame(int number) const {

@@ -6,6 +6,7 @@
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
 #include "language/LanguageEditor.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
 #include "settings/Setup.h"
@@ -22,18 +23,6 @@
 #include <QToolTip>
 
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString WordText(int number) {
-    return Q(Translate(number));
-}
-
-QString General(const char* english) {
-    return Q(TranslateGeneral(english));
-}
 
 // Sets the item texts of a combo box in place (or adds them), keeping its position and running no handler.
 void SetItems(QComboBox* combo, const QStringList& texts) {
@@ -242,9 +231,7 @@ bool TTimeZones::Write(const ZoneValues& values) {
     if (WriteZoneValues(RuleFile, key, values)) return true;
     if (!writeFailureShown) {
         writeFailureShown = true;
-        services.Message(QString::fromStdString(TranslateGeneral(GeneralText::FileNotWritten))
-                             .arg(Q(RuleFile))
-                             .toStdString());
+        services.Message(General(GeneralText::FileNotWritten).arg(Q(RuleFile)).toStdString());
     }
     return false;
 }

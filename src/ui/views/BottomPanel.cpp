@@ -2,12 +2,13 @@
 #include "ui/views/BottomPanel.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
+#include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 #include "views/SunMoon.h"
@@ -36,10 +37,6 @@ public:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
-
 bool ReadLimited(const QString& name, QByteArray& bytes, QString& reason) {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -58,7 +55,7 @@ bool ReadLimited(const QString& name, QByteArray& bytes, QString& reason) {
 
 BottomPanel::BottomPanel(QWidget* parent, Tsetup& setup, const PanelScreen& screen)
     : QWidget(parent), setup(setup), screen(screen) {
-    const bool roman = IniReadBool(setup.SettingsFile, DefaultSection, "roman numerals", false);
+    const bool roman = ReadOptionFlag(setup.SettingsFile, Option::RomanNumerals);
     clock = new TclockFace(this, roman, setup.Zones.get(), &setup, screen);
     title = new TTitle(this, &setup, screen);
     sunMoon = new TSunMoon(this, &setup, screen);
@@ -105,7 +102,7 @@ void BottomPanel::Tick() {
 }
 
 void BottomPanel::ClockStyleChanged() {
-    clock->BuildDial(IniReadBool(setup.SettingsFile, DefaultSection, "roman numerals", false));
+    clock->BuildDial(ReadOptionFlag(setup.SettingsFile, Option::RomanNumerals));
     Tick();
 }
 
@@ -121,8 +118,8 @@ void BottomPanel::LanguageChanged() {
 }
 
 void BottomPanel::PanelChanged() {
-    const bool showSunMoon = IniReadBool(setup.SettingsFile, DefaultSection, "show sun/moon", true);
-    const std::string name = IniReadString(setup.SettingsFile, DefaultSection, "bottom file", "");
+    const bool showSunMoon = ReadOptionFlag(setup.SettingsFile, Option::ShowSunMoon);
+    const std::string name = ReadOptionText(setup.SettingsFile, Option::BottomFile);
     int kind = 0;
     if (!showSunMoon && !name.empty()) {
         const std::string full = ResolveDataName(name);

@@ -36,9 +36,9 @@ public:
     void Tick();
 
     // The general options' events.
-    void ClockStyleChanged(); // "roman numerals": the dial is built again
+    void ClockStyleChanged(); // Option::RomanNumerals: the dial is built again
     void TitleChanged();      // the display flags are read again and the title redrawn
-    void PanelChanged();      // "show sun/moon" and "bottom file": the panel or the picture
+    void PanelChanged();      // Option::ShowSunMoon and Option::BottomFile: the panel or the picture
     void LanguageChanged();   // the words of all three
 
     // What the panel's box shows: 0 the sun and moon panel, else the picture's kind (1 image, 2 metafile,

@@ -5,6 +5,7 @@
 #include "foundation/Environment.h"
 #include "graphics/PainterCanvas.h"
 #include "language/Dictionary.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "ui/common/OwnerDraw.h"
 
@@ -262,6 +263,6 @@ void TCalender::Relabel() {
     Label1->setText(QString::fromStdString(LanguageTextToUtf8(Translate(Word::FirstDayOfWeek))));
     Button1->setText(QString::fromStdString(LanguageTextToUtf8(Translate(Word::Print))));
     RelabelExportButton(ExportButton);
-    setWindowTitle(QString::fromStdString(TranslateGeneral("Calendar")));
+    setWindowTitle(General("Calendar"));
     if (Tabs->currentIndex() <= 1 && redraws > 0) Redraw();
 }

@@ -6,6 +6,7 @@
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "views/MapGeometry.h"
 
 #include <QFileDialog>
@@ -18,10 +19,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
 
 const char* const Suffixes[] = {"png", "svg", "pdf", "emf"};
 const char* const ExportTexts[] = {GeneralText::ExportPng, GeneralText::ExportSvg, GeneralText::ExportPdf,

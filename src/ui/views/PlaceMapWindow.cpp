@@ -5,6 +5,7 @@
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
 #include "settings/Settings.h"
@@ -20,7 +21,7 @@
 
 PlaceMapWindow::PlaceMapWindow(Tsetup& setup, QWidget* parent) : PictureWidget(parent), setup(setup) {
     setObjectName("PlaceMap");
-    setWindowTitle(QString::fromStdString(TranslateGeneral(GeneralText::PlaceMap)));
+    setWindowTitle(General(GeneralText::PlaceMap));
     zones = std::make_unique<TtimeZone>(setup.TimeZoneFile, ShowAppMessage);
     auto picture = std::make_shared<ZoneMapPicture>();
     std::string error;
@@ -70,18 +71,16 @@ void PlaceMapWindow::Rebuild() {
 
 void AddPlaceMapEntry(QWidget* owner, Tsetup& setup, QMenu* viewMenu) {
     const auto window = std::make_shared<QPointer<PlaceMapWindow>>();
-    QAction* action = viewMenu->addAction(QString::fromStdString(TranslateGeneral(GeneralText::PlaceMap)),
-                                          owner, [=, &setup] {
-                                              if (!*window) {
-                                                  *window = new PlaceMapWindow(setup, owner);
-                                                  (*window)->setWindowFlag(Qt::Window);
-                                                  (*window)->setAttribute(Qt::WA_DeleteOnClose);
-                                              }
-                                              (*window)->show();
-                                              (*window)->raise();
-                                              (*window)->activateWindow();
-                                          });
-    QObject::connect(viewMenu, &QMenu::aboutToShow, action, [action] {
-        action->setText(QString::fromStdString(TranslateGeneral(GeneralText::PlaceMap)));
+    QAction* action = viewMenu->addAction(General(GeneralText::PlaceMap), owner, [=, &setup] {
+        if (!*window) {
+            *window = new PlaceMapWindow(setup, owner);
+            (*window)->setWindowFlag(Qt::Window);
+            (*window)->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        (*window)->show();
+        (*window)->raise();
+        (*window)->activateWindow();
     });
+    QObject::connect(viewMenu, &QMenu::aboutToShow, action,
+                     [action] { action->setText(General(GeneralText::PlaceMap)); });
 }

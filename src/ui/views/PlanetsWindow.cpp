@@ -5,6 +5,7 @@
 #include "graphics/PictureFile.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "views/PlanetTable.h"
 
 #include <QFileDialog>
@@ -21,10 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
 
 constexpr int ExportWidth = 1600;
 const char* const Suffixes[] = {"png", "svg", "pdf", "emf"};

@@ -1,5 +1,5 @@
 // The screen saver: a full-screen picture on each screen (the world map with night and the moon, the clock
-// face large, or the star sky, by the settings' "saver choice"), closed by a key or a move of the mouse.
+// face large, or the star sky, by the settings' Option::SaverChoice), closed by a key or a move of the mouse.
 #pragma once
 
 #include "astro/Calendar.h"
@@ -21,7 +21,7 @@ class Tsetup;
 class ZoneMapPicture;
 class ScreenSaver;
 
-// The saver's pictures by "saver choice" (SaverChoice).
+// The saver's pictures by Option::SaverChoice (the settings record's SaverChoice).
 enum class SaverPicture { Map = 0, Clock = 1, Stars = 3 };
 // The picture of a SaverChoice value; the map for values the settings do not name.
 SaverPicture SaverPictureOf(int saverChoice);

@@ -4,6 +4,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
 #include "language/Dictionary.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "views/MapGeometry.h"
 #include "views/SunPath.h"
@@ -98,5 +99,5 @@ void TSunPath::Button1Click() {
 void TSunPath::Relabel() {
     Button1->setText(QString::fromStdString(LanguageTextToUtf8(Translate(Word::Print))));
     RelabelExportButton(ExportButton);
-    setWindowTitle(QString::fromStdString(TranslateGeneral("Sun path")));
+    setWindowTitle(General("Sun path"));
 }

@@ -5,6 +5,7 @@
 #include "foundation/Environment.h"
 #include "graphics/PainterCanvas.h"
 #include "language/Dictionary.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 
 #include <QLabel>
@@ -113,5 +114,5 @@ void TTide::Relabel() {
     PrintButton->resize(PrintButton->sizeHint());
     RelabelExportButton(ExportButton);
     ExportButton->resize(ExportButton->sizeHint());
-    setWindowTitle(QString::fromStdString(TranslateGeneral("Tide")));
+    setWindowTitle(General("Tide"));
 }

@@ -3,6 +3,7 @@
 
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "language/Words.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
@@ -20,10 +21,6 @@
 #include <QMenu>
 
 namespace {
-
-QString General(const char* englishText) {
-    return QString::fromStdString(TranslateGeneral(englishText));
-}
 
 // A window of its own for a frame.
 template <typename Frame> Frame* OpenWindow(QWidget* owner, Frame* frame) {
