@@ -157,6 +157,15 @@ TEST_F(SetupTest, ComputePositionsMatchesTheEngine) {
     EXPECT_TRUE(messages.empty());
 }
 
+// The zone table and the location list the holder loads tell their problems through its OnProblem.
+TEST_F(SetupTest, TheTablesProblemsReachTheHoldersOnProblem) {
+    WriteText(data + "test-zones.ini", std::string(TestZones) + "\n[BAD]\ntime=30\n");
+    Started(Places({London}, 7));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("zone [BAD]"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find("\"current\" is 7"), std::string::npos) << messages[1];
+}
+
 TEST_F(SetupTest, AFailingStepIsReportedByNameStopsTheClockAndTheNextStepsStillRun) {
     Tsetup& holder = Started(Places({London}), UtcTime(2024, 6, 21, 10, 30));
     const double sunBefore = holder.SunAltitude;
