@@ -1,13 +1,14 @@
 // The options dialog's opening (the first, which loads the font list, and later ones), a click on an
 // option until its file is written, and 10 000 progress calls.
 #include "BenchSupport.h"
-#include "ui/common/Qordlg.h"
-#include "ui/common/Wait.h"
 #include "places/TimeZone.h"
-#include "ui/settings/GeneralOptions.h"
 #include "settings/Settings.h"
-#include "ui/settings/SettingsFrame.h"
 #include "settings/Setup.h"
+#include "ui/common/Qordlg.h"
+#include "ui/common/UiServices.h"
+#include "ui/common/Wait.h"
+#include "ui/settings/GeneralOptions.h"
+#include "ui/settings/SettingsFrames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,11 +18,14 @@
 
 namespace {
 
+// The frames' dialogs answer nothing: a benchmark opens none.
+const UiServices noServices{};
+
 // Builds the dialog as the Options menu does and shows it; the dialog closes at the end of the scope.
 void OpenOptions(Tsetup& setup) {
-    TQordlg shell;
+    TQordlg shell(noServices);
     shell.SetResizable(true);
-    auto* frame = new TsetupFrame(setup, &shell);
+    auto* frame = new TsetupFrame(setup, noServices, SettingsTabs(), &shell);
     frame->ShowTab(0);
     shell.HostFrame(frame);
     shell.show();
@@ -45,7 +49,7 @@ BENCHMARK(BM_OptionsDialogLaterOpening)->Unit(benchmark::kMillisecond);
 // A click on "maximized" until the settings file holds the new value.
 void BM_OptionClickToFileWritten(benchmark::State& state) {
     StartedSetup data;
-    TGeneral frame;
+    TGeneral frame(noServices);
     frame.LoadOptions(data.setup->SettingsFile);
     for (auto _ : state) frame.CheckBox1->click();
 }

@@ -3,6 +3,7 @@
 #include "BenchSupport.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
+#include "ui/common/UiServices.h"
 #include "ui/settings/LanguageFrame.h"
 #include "ui/settings/ZoneEditorFrame.h"
 
@@ -16,6 +17,9 @@
 #include <memory>
 
 namespace {
+
+// The frames' dialogs answer nothing: a benchmark opens none.
+const UiServices noServices{};
 
 // A data folder with the shipped rules and languages and a settings file choosing German.
 struct EditorData {
@@ -35,7 +39,7 @@ struct EditorData {
 void BM_FillEditor(benchmark::State& state) {
     EditorData data;
     for (auto _ : state) {
-        TLingua frame;
+        TLingua frame(noServices);
         frame.SettingsFile = data.folder + "vantor.ini";
         frame.Zones = data.zones.get();
         frame.FillEditor();
@@ -46,7 +50,7 @@ BENCHMARK(BM_FillEditor)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTranslation(benchmark::State& state) {
     EditorData data;
-    TLingua frame;
+    TLingua frame(noServices);
     frame.SettingsFile = data.folder + "vantor.ini";
     frame.Zones = data.zones.get();
     frame.FillEditor();
@@ -59,7 +63,7 @@ BENCHMARK(BM_LoadTranslation)->Unit(benchmark::kMillisecond);
 void BM_FillZoneList(benchmark::State& state) {
     EditorData data;
     for (auto _ : state) {
-        TTimeZones frame;
+        TTimeZones frame(noServices);
         frame.LoadEditor(data.folder + "timezone.ini");
         frame.FillZoneList();
         benchmark::DoNotOptimize(frame.Keys.size());

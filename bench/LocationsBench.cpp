@@ -2,8 +2,6 @@
 // the place map at 1920 x 960 with every place shown, Select all, and the place finder's load and search.
 #include "BenchSupport.h"
 #include "TestSupport.h"
-#include "ui/settings/LocationFrame.h"
-#include "ui/common/PlaceFinderDialog.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
 #include "places/Locations.h"
@@ -11,6 +9,9 @@
 #include "places/TimeZone.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
+#include "ui/common/PlaceFinderDialog.h"
+#include "ui/common/UiServices.h"
+#include "ui/settings/LocationFrame.h"
 #include "views/PlaceMap.h"
 
 #include <QApplication>
@@ -22,11 +23,14 @@
 
 namespace {
 
+// The frames' dialogs answer nothing: a benchmark opens none.
+const UiServices noServices{};
+
 // The tab's first showing: 61 zone names and 84 places into the lists.
 void BM_FillLists(benchmark::State& state) {
     StartedSetup s(UtcTime(2026, 7, 1, 12));
     for (auto _ : state) {
-        TstLocation frame(*s.setup->LocationFrame);
+        TstLocation frame(*s.setup->LocationFrame, noServices);
         frame.FillLists();
         benchmark::DoNotOptimize(frame.Names->count());
     }
@@ -37,7 +41,7 @@ BENCHMARK(BM_FillLists)->Unit(benchmark::kMillisecond);
 void BM_DrawLocationMap(benchmark::State& state) {
     StartedSetup s(UtcTime(2026, 7, 1, 12));
     for (Location& place : s.setup->LocationFrame->Locations) place.Selected = true;
-    TstLocation frame(*s.setup->LocationFrame);
+    TstLocation frame(*s.setup->LocationFrame, noServices);
     QImage image(1920, 960, QImage::Format_RGB32);
     for (auto _ : state) {
         PainterCanvas canvas(&image);
@@ -64,7 +68,7 @@ BENCHMARK(BM_RecordLocationMap)->Unit(benchmark::kMillisecond);
 // Select all and select none in turn over 84 places: one atomic write each.
 void BM_SelectAll(benchmark::State& state) {
     StartedSetup s(UtcTime(2026, 7, 1, 12));
-    TstLocation frame(*s.setup->LocationFrame);
+    TstLocation frame(*s.setup->LocationFrame, noServices);
     frame.FillLists();
     frame.Timer1Timer();
     bool all = true;

@@ -1,9 +1,10 @@
 // Tests of the dialog shell and the widget scaling: sizes round a hosted frame, the buttons' results and
 // events, the main window's calls, the scaled fonts and the grab file.
-#include "ui/common/Qordlg.h"
 #include "foundation/Environment.h"
-#include "ui/common/UiScaling.h"
 #include "ui/common/Frame.h"
+#include "ui/common/Qordlg.h"
+#include "ui/common/UiScaling.h"
+#include "ui/common/UiServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,8 @@ namespace {
 
 class DialogShellTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        UiScale = 1.0;
-        DialogCreating = {};
-        HelpRequested = {};
-    }
+    UiServices services; // nothing runs at creation or on help until a test puts its handler in
+    void TearDown() override { UiScale = 1.0; }
 };
 
 TEST_F(DialogShellTest, HostFrameSizesTheShellAtThreeScales) {
@@ -39,7 +37,7 @@ TEST_F(DialogShellTest, HostFrameSizesTheShellAtThreeScales) {
     };
     for (const auto& c : cases) {
         UiScale = c.scale;
-        TQordlg shell;
+        TQordlg shell(services);
         auto* frame = new TframeBase(&shell);
         frame->resize(300, 200);
         shell.HostFrame(frame);
@@ -56,14 +54,14 @@ TEST_F(DialogShellTest, HostFrameSizesTheShellAtThreeScales) {
 
 TEST_F(DialogShellTest, ButtonsCloseOrLeaveItToTheHandler) {
     { // Without OnOK the OK button closes with Accepted.
-        TQordlg shell;
+        TQordlg shell(services);
         shell.show();
         QTest::mouseClick(shell.OKBut, Qt::LeftButton);
         EXPECT_EQ(shell.result(), QDialog::Accepted);
         EXPECT_FALSE(shell.isVisible());
     }
     { // With OnOK the shell stays open until the handler accepts.
-        TQordlg shell;
+        TQordlg shell(services);
         int calls = 0;
         shell.OnOK = [&](QObject*) { ++calls; };
         shell.show();
@@ -76,7 +74,7 @@ TEST_F(DialogShellTest, ButtonsCloseOrLeaveItToTheHandler) {
     }
     { // Escape and the close box both run CancelButClick: OnCancel, then Rejected.
         for (bool byEscape : {true, false}) {
-            TQordlg shell;
+            TQordlg shell(services);
             int cancels = 0;
             shell.OnCancel = [&](QObject* sender) {
                 EXPECT_EQ(sender, &shell);
@@ -95,10 +93,10 @@ TEST_F(DialogShellTest, ButtonsCloseOrLeaveItToTheHandler) {
 }
 
 TEST_F(DialogShellTest, RightButtonOnlyWithItsEvent) {
-    TQordlg plain;
+    TQordlg plain(services);
     plain.show();
     EXPECT_FALSE(plain.rightBut->isVisible());
-    TQordlg shell;
+    TQordlg shell(services);
     QObject* sender = nullptr;
     shell.OnRight = [&](QObject* s) { sender = s; };
     shell.show();
@@ -111,9 +109,9 @@ TEST_F(DialogShellTest, RightButtonOnlyWithItsEvent) {
 TEST_F(DialogShellTest, MainWindowCallsCreationAtOnceAndHelpQueued) {
     int created = 0;
     std::vector<std::string> topics;
-    DialogCreating = [&] { ++created; };
-    HelpRequested = [&](const std::string& topic) { topics.push_back(topic); };
-    TQordlg shell;
+    services.DialogCreating = [&] { ++created; };
+    services.HelpRequested = [&](const std::string& topic) { topics.push_back(topic); };
+    TQordlg shell(services);
     EXPECT_EQ(created, 1);
     EXPECT_EQ(shell.OKBut->text(), QString::fromStdString(OkCaption));
     shell.show();

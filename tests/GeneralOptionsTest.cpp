@@ -4,16 +4,17 @@
 #include "ui/settings/GeneralOptions.h"
 #include "BookFixture.h"
 #include "SettingsFixture.h"
-#include "foundation/DataFolder.h"
 #include "app/window/MainWindow.h"
-#include "ui/settings/SettingsFrames.h"
+#include "foundation/DataFolder.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
+#include "settings/Setup.h"
 #include "ui/book/BookViewer.h"
+#include "ui/common/UiServices.h"
 #include "ui/settings/FontChooser.h"
 #include "ui/settings/SettingsFrame.h"
-#include "settings/Setup.h"
+#include "ui/settings/SettingsFrames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,26 +36,22 @@ protected:
     std::unique_ptr<TtimeZone> zones;
     std::unique_ptr<TGeneral> frame;
     int clockEvents = 0, titleEvents = 0, panelEvents = 0;
-    decltype(TGeneral::ChooseColour) savedColour = TGeneral::ChooseColour;
-    decltype(TGeneral::ChoosePicture) savedPicture = TGeneral::ChoosePicture;
-    decltype(TGeneral::StartProgram) savedStart = TGeneral::StartProgram;
+    UiServices services; // no dialog answers until a test puts its answer in
 
     void SetUp() override {
         SettingsFixture::SetUp();
+        services.ShowMessage = [this](const std::string& text) { messages.push_back(text); };
         CopyShippedLanguagesAndZones();
         settings = data + "vantor.ini";
         zones = std::make_unique<TtimeZone>(data + "timezone.ini");
     }
     void TearDown() override {
         frame.reset();
-        TGeneral::ChooseColour = savedColour;
-        TGeneral::ChoosePicture = savedPicture;
-        TGeneral::StartProgram = savedStart;
         SettingsFixture::TearDown();
     }
     void Load(const std::string& contents) {
         WriteText(settings, contents);
-        frame = std::make_unique<TGeneral>();
+        frame = std::make_unique<TGeneral>(services);
         frame->Zones = zones.get();
         frame->OnClockStyleChange = [this](TGeneral*) { ++clockEvents; };
         frame->OnTitleChange = [this](TGeneral*) { ++titleEvents; };
@@ -172,7 +169,7 @@ TEST_F(GeneralOptionsTest, PictureChoice) {
     Load("[default]\nshow sun/moon=yes\n");
     QString offered;
     QString answer;
-    TGeneral::ChoosePicture = [&](QWidget*, const QString& folder, const QString& filter) {
+    services.OpenFile = [&](QWidget*, const QString& folder, const QString& filter) {
         offered = folder + "|" + filter;
         return answer;
     };
@@ -210,7 +207,7 @@ TEST_F(GeneralOptionsTest, BackgroundColourGoesToBothFiles) {
     WriteText(places, "[default]\n");
     frame->LocationsFile = places;
     Colour offered = -2;
-    TGeneral::ChooseColour = [&](QWidget*, Colour initial) {
+    services.ChooseColour = [&](QWidget*, Colour initial) {
         offered = initial;
         return std::optional<Colour>(Rgb(1, 2, 3));
     };
@@ -219,7 +216,7 @@ TEST_F(GeneralOptionsTest, BackgroundColourGoesToBothFiles) {
     EXPECT_EQ(BackgroundColour, Rgb(1, 2, 3));
     EXPECT_EQ(Value("background colour"), std::to_string(Rgb(1, 2, 3)));
     EXPECT_EQ(IniReadString(places, "default", "background colour", ""), std::to_string(Rgb(1, 2, 3)));
-    TGeneral::ChooseColour = [](QWidget*, Colour) { return std::optional<Colour>(); };
+    services.ChooseColour = [](QWidget*, Colour) { return std::optional<Colour>(); };
     frame->Button2->click(); // cancelled: nothing changes
     EXPECT_EQ(BackgroundColour, Rgb(1, 2, 3));
 }
@@ -232,7 +229,7 @@ TEST_F(GeneralOptionsTest, DateAndTimeProgramOrAMessage) {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     Load("[default]\n");
     QStringList started;
-    TGeneral::StartProgram = [&](const QString& p, const QStringList& arguments) {
+    services.StartProgram = [&](const QString& p, const QStringList& arguments) {
         started << p << arguments;
         return true;
     };
@@ -249,7 +246,7 @@ TEST_F(GeneralOptionsTest, DateAndTimeProgramOrAMessage) {
 
 TEST_F(GeneralOptionsTest, AFileThatCannotBeWrittenIsReportedOnce) {
     settings = Path("no-folder/vantor.ini");
-    frame = std::make_unique<TGeneral>();
+    frame = std::make_unique<TGeneral>(services);
     frame->LoadOptions(settings);
     frame->CheckBox1->click();
     frame->CheckBox2->click();
@@ -331,7 +328,7 @@ protected:
 TEST_F(SettingsFrameTest, TabsCarryTheirNumbersAndShowOneFrame) {
     StartSetup();
     UiScale = 1.5;
-    TsetupFrame frame(*setup);
+    TsetupFrame frame(*setup, services, {}); // the tabs' pages empty
     frame.resize(600, 500);
     frame.show();
     ASSERT_EQ(frame.Tabs->count(), 4);
@@ -359,7 +356,7 @@ TEST_F(SettingsFrameTest, TabsCarryTheirNumbersAndShowOneFrame) {
 
 TEST_F(SettingsFrameTest, RelabelAllInGerman) {
     StartSetup();
-    TsetupFrame frame(*setup);
+    TsetupFrame frame(*setup, services, SettingsTabs());
     frame.ShowPrintBookTab(true);
     LoadLanguage(data + "languages/German.ini");
     frame.RelabelAll();
@@ -372,8 +369,7 @@ TEST_F(SettingsFrameTest, RelabelAllInGerman) {
 // The print-book tab shows the book viewer, which opens a book there as the main window does.
 TEST_F(SettingsFrameTest, PrintBookTabHoldsTheBookViewer) {
     StartSetup();
-    RegisterSettingsFrames();
-    TsetupFrame frame(*setup);
+    TsetupFrame frame(*setup, services, SettingsTabs());
     frame.resize(900, 600);
     frame.show();
     frame.ShowPrintBookTab(true);

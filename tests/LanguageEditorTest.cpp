@@ -7,6 +7,7 @@
 #include "language/Dictionary.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
+#include "ui/common/UiServices.h"
 #include "ui/settings/LanguageFrame.h"
 
 #include <QLineEdit>
@@ -30,34 +31,28 @@ protected:
     int languageChanges = 0;
     std::vector<QString> questions;
     bool answer = true;
-    decltype(TLingua::AskName) savedAsk = TLingua::AskName;
-    decltype(TLingua::Confirm) savedConfirm = TLingua::Confirm;
-    decltype(TLingua::OpenDialog1) savedOpen = TLingua::OpenDialog1;
-    decltype(TLingua::SaveDialog1) savedSave = TLingua::SaveDialog1;
+    UiServices services; // the questions answered by `answer`, the other dialogs by each test
 
     void SetUp() override {
         SettingsFixture::SetUp();
+        services.ShowMessage = [this](const std::string& text) { messages.push_back(text); };
         CopyShippedLanguagesAndZones();
         settings = data + "vantor.ini";
         languages = data + "languages/";
         german = languages + "German.ini";
         WriteText(settings, "[default]\nlanguage=German.ini\n");
         zones = std::make_unique<TtimeZone>(data + "timezone.ini");
-        TLingua::Confirm = [this](QWidget*, const QString& question) {
+        services.Confirm = [this](QWidget*, const QString& question) {
             questions.push_back(question);
             return answer;
         };
     }
     void TearDown() override {
         frame.reset();
-        TLingua::AskName = savedAsk;
-        TLingua::Confirm = savedConfirm;
-        TLingua::OpenDialog1 = savedOpen;
-        TLingua::SaveDialog1 = savedSave;
         SettingsFixture::TearDown();
     }
     void Open() {
-        frame = std::make_unique<TLingua>();
+        frame = std::make_unique<TLingua>(services);
         frame->Zones = zones.get();
         frame->OnLanguageChange = [this] { ++languageChanges; };
         frame->LoadChosenLanguage(settings);
@@ -176,7 +171,7 @@ TEST_F(LanguageEditorTest, ATranslationThatMakesALineTooLongIsRefused) {
 
 TEST_F(LanguageEditorTest, ANewLanguageIsWrittenAtOnceAndLeavesTheDictionaryAlone) {
     Open();
-    TLingua::AskName = [](QWidget*, const QString&, const QString&) {
+    services.AskName = [](QWidget*, const QString&, const QString&) {
         return std::optional<QString>("Deutsch.txt");
     };
     frame->Button1->click();
@@ -201,14 +196,14 @@ TEST_F(LanguageEditorTest, UnusableNamesForANewLanguageAreRefused) {
     const FolderSnapshot before = SnapshotOf(data);
     for (const char* typed : {"", "  ", ".hidden", "a/b", "a\\b", "tab\there", "german", "GERMAN.txt"}) {
         messages.clear();
-        TLingua::AskName = [&](QWidget*, const QString&, const QString&) {
+        services.AskName = [&](QWidget*, const QString&, const QString&) {
             return std::optional<QString>(typed);
         };
         frame->Button1->click();
         EXPECT_EQ(messages.size(), 1u) << typed;
         EXPECT_EQ(SnapshotOf(data), before) << typed;
     }
-    TLingua::AskName = [](QWidget*, const QString&, const QString&) { return std::nullopt; };
+    services.AskName = [](QWidget*, const QString&, const QString&) { return std::nullopt; };
     frame->Button1->click();
     EXPECT_EQ(SnapshotOf(data), before);
 }
@@ -235,7 +230,9 @@ TEST_F(LanguageEditorTest, ImportCopiesALanguageFileWhateverItsTime) {
     const std::string outside = Path("outside/German.ini");
     WriteText(outside, "[words]\n1=Sonnenschein\n");
     fs::last_write_time(outside, fs::last_write_time(german) - std::chrono::hours(24 * 365));
-    TLingua::OpenDialog1 = [&](QWidget*, const QString&) { return QString::fromStdString(outside); };
+    services.OpenFile = [&](QWidget*, const QString&, const QString&) {
+        return QString::fromStdString(outside);
+    };
     answer = false;
     frame->Button3->click();
     ASSERT_EQ(questions.size(), 1u); // asked before replacing
@@ -249,7 +246,9 @@ TEST_F(LanguageEditorTest, ImportCopiesALanguageFileWhateverItsTime) {
     // A new name is added to the list without a question.
     const std::string other = Path("outside/Dutch.ini");
     WriteText(other, "[words]\n1=Zon\n");
-    TLingua::OpenDialog1 = [&](QWidget*, const QString&) { return QString::fromStdString(other); };
+    services.OpenFile = [&](QWidget*, const QString&, const QString&) {
+        return QString::fromStdString(other);
+    };
     frame->Button3->click();
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(frame->ListBox1->count(), 3);
@@ -272,7 +271,9 @@ TEST_F(LanguageEditorTest, ImportRefusesFilesThatAreNoLanguage) {
         messages.clear();
         const std::string file = Path(std::string("outside/") + c.name);
         WriteText(file, c.contents);
-        TLingua::OpenDialog1 = [&](QWidget*, const QString&) { return QString::fromStdString(file); };
+        services.OpenFile = [&](QWidget*, const QString&, const QString&) {
+            return QString::fromStdString(file);
+        };
         frame->Button3->click();
         EXPECT_EQ(messages.size(), 1u) << c.name;
         EXPECT_EQ(SnapshotOf(data), before) << c.name;
@@ -284,7 +285,7 @@ TEST_F(LanguageEditorTest, ExportCopiesTheChosenFileOverAnyTarget) {
     const std::string target = Path("out/Mine.ini");
     WriteText(target, "newer text");
     fs::last_write_time(german, fs::last_write_time(target) - std::chrono::hours(48));
-    TLingua::SaveDialog1 = [&](QWidget*, const QString& suggested, const QString&) {
+    services.SaveFile = [&](QWidget*, const QString& suggested, const QString&) {
         EXPECT_EQ(suggested, "German.ini");
         return QString::fromStdString(target);
     };

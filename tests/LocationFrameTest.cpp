@@ -3,10 +3,6 @@
 // pixels.
 #include "SettingsFixture.h"
 
-#include "ui/common/DegreeDialog.h"
-#include "ui/settings/LocationFrame.h"
-#include "ui/common/PlaceFinderDialog.h"
-#include "ui/common/Qordlg.h"
 #include "foundation/IniStore.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
@@ -14,6 +10,11 @@
 #include "places/PlaceFinder.h"
 #include "places/TimeZone.h"
 #include "settings/Setup.h"
+#include "ui/common/DegreeDialog.h"
+#include "ui/common/PlaceFinderDialog.h"
+#include "ui/common/Qordlg.h"
+#include "ui/common/UiServices.h"
+#include "ui/settings/LocationFrame.h"
 #include "views/PlaceMap.h"
 
 #include <QApplication>
@@ -50,23 +51,17 @@ protected:
     std::unique_ptr<Tsetup> setup;
     std::unique_ptr<TstLocation> frame;
     int changes = 0;
-    decltype(TstLocation::OpenAddress) savedOpen = TstLocation::OpenAddress;
-    decltype(TstLocation::FindPlace) savedFind = TstLocation::FindPlace;
-    decltype(RunDegreeShell) savedDegrees = RunDegreeShell;
-    decltype(RunFinderShell) savedFinder = RunFinderShell;
+    UiServices services; // no dialog answers until a test puts its answer in
 
     void SetUp() override {
         SettingsFixture::SetUp();
+        services.ShowMessage = [this](const std::string& text) { messages.push_back(text); };
         CopyShippedLanguagesAndZones();
         settings = data + "vantor.ini";
     }
     void TearDown() override {
         frame.reset();
         setup.reset();
-        TstLocation::OpenAddress = savedOpen;
-        TstLocation::FindPlace = savedFind;
-        RunDegreeShell = savedDegrees;
-        RunFinderShell = savedFinder;
         SettingsFixture::TearDown();
     }
     // The frame over a started holder, its lists filled and restored as after the tab's first showing.
@@ -80,7 +75,7 @@ protected:
             ++changes;
             setup->LocationChanged();
         };
-        frame = std::make_unique<TstLocation>(*setup->LocationFrame);
+        frame = std::make_unique<TstLocation>(*setup->LocationFrame, services);
         frame->FillLists();
         frame->Timer1Timer();
         return *frame;
@@ -213,7 +208,7 @@ TEST_F(LocationFrameTest, AddingDeletingAndFindingPlaces) {
     EXPECT_EQ(f.Names->item(1)->text(), "Tokyo");
     EXPECT_EQ(f.ComboBox1->currentData().toInt(), 1);
 
-    TstLocation::FindPlace = [](QWidget*, Location& place) {
+    services.FindPlace = [](QWidget*, Location& place) {
         place.Label = "Kathmandu";
         place.Latitude = 27.70169;
         place.Longitude = 85.3206;
@@ -238,7 +233,7 @@ TEST_F(LocationFrameTest, TheDegreeDialogTakesOnlyAnglesInRange) {
     };
     Typed typed{};
     bool okEnabled = false;
-    RunDegreeShell = [&](TQordlg& shell, TgDegMinSec& frame) {
+    services.RunDegreeShell = [&](TQordlg& shell, TgDegMinSec& frame) {
         frame.Edit1->setText(typed.d);
         frame.Edit2->setText(typed.m);
         frame.Edit3->setText(typed.s);
@@ -266,7 +261,7 @@ TEST_F(LocationFrameTest, TheDegreeDialogTakesOnlyAnglesInRange) {
     EXPECT_EQ(changes, 2);
 
     // The dialog shows the place's angle: hemisphere and parts.
-    RunDegreeShell = [](TQordlg& shell, TgDegMinSec& frame) {
+    services.RunDegreeShell = [](TQordlg& shell, TgDegMinSec& frame) {
         EXPECT_EQ(shell.windowTitle(), "Latitude");
         EXPECT_TRUE(frame.SouthBut->isChecked());
         EXPECT_EQ(frame.Edit1->text(), "33");
@@ -281,7 +276,7 @@ TEST_F(LocationFrameTest, TheDegreeDialogTakesOnlyAnglesInRange) {
 
 TEST_F(LocationFrameTest, TheFinderLinkOpensOnlyWebAddresses) {
     std::vector<std::string> opened;
-    TstLocation::OpenAddress = [&](const std::string& address) {
+    services.OpenAddress = [&](const std::string& address) {
         opened.push_back(address);
         return true;
     };
@@ -300,7 +295,7 @@ TEST_F(LocationFrameTest, TheFinderLinkOpensOnlyWebAddresses) {
 }
 
 TEST_F(LocationFrameTest, ThePlaceFinderListsMatchesAndGivesThePlaceWithItsZone) {
-    RunFinderShell = [](TQordlg& shell, TPlaceFinder& finder) {
+    services.RunFinderShell = [](TQordlg& shell, TPlaceFinder& finder) {
         finder.Edit1Change("p"); // too short: nothing, OK disabled
         EXPECT_EQ(finder.List->count(), 0);
         EXPECT_FALSE(shell.OKBut->isEnabled());
@@ -313,7 +308,7 @@ TEST_F(LocationFrameTest, ThePlaceFinderListsMatchesAndGivesThePlaceWithItsZone)
         return true;
     };
     Location place;
-    ASSERT_TRUE(RunPlaceFinder(nullptr, place));
+    ASSERT_TRUE(RunPlaceFinder(nullptr, place, services));
     EXPECT_EQ(place.Label, "Paris");
     EXPECT_EQ(place.Zone, "CET");
     EXPECT_NEAR(place.Latitude, 48.853, 0.01);

@@ -43,6 +43,7 @@ protected:
                                          "\n[AUS]\nname=Sydney\ntime=10\n");
         zones = std::make_unique<TtimeZone>(data + "timezone.ini");
         model.ZoneTable = zones.get();
+        model.OnProblem = [this](const std::string& text) { messages.push_back(text); };
         file = data + "vantor.ini";
     }
     void Load(const std::string& contents) {

@@ -49,7 +49,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        TGeneral::ChoosePicture = {};
         SettingsFixture::TearDown();
     }
     // The texts of the File menu's submenu with that many entries, its title first.
@@ -106,7 +105,7 @@ TEST_F(MainWindowPanelTest, TheGeneralOptionsEventsReachTheWindowsHandlers) {
     EXPECT_EQ(bottom.Title()->RedrawCount(), redraws + 1);
     general.RadioButton1->click(); // the sun and moon panel
     EXPECT_EQ(bottom.Shown(), 0);
-    TGeneral::ChoosePicture = [&](QWidget*, const QString&, const QString&) {
+    window->Services().OpenFile = [&](QWidget*, const QString&, const QString&) {
         return QString::fromStdString(data + "p.bmp");
     };
     general.RadioButton2->click(); // the picture again
@@ -127,11 +126,11 @@ TEST_F(MainWindowPanelTest, DialogsEndTheSaverModeAndAskForHelp) {
     int ended = 0;
     window->EndSaverMode = [&] { ++ended; };
     {
-        TQordlg shell;
+        TQordlg shell(window->Services());
         EXPECT_EQ(ended, 1); // at once, inside the shell's creation
     }
     // Help from a modal dialog: the page at the dialog's frame, in a window the dialog does not block.
-    TQordlg shell;
+    TQordlg shell(window->Services());
     auto* frame = new TframeBase(&shell);
     frame->resize(200, 100);
     shell.HostFrame(frame);
@@ -153,10 +152,6 @@ TEST_F(MainWindowPanelTest, DialogsEndTheSaverModeAndAskForHelp) {
                      ->loadResource(QTextDocument::ImageResource, QUrl("https://example.invalid/x.png"))
                      .isValid());
     shell.close();
-
-    window.reset();
-    EXPECT_FALSE(DialogCreating); // uninstalled with the window
-    EXPECT_FALSE(HelpRequested);
 }
 
 TEST_F(MainWindowPanelTest, EveryLanguageFallsBackToTheEnglishHelpPage) {

@@ -304,6 +304,28 @@ TEST_F(RenderCommandTest, EveryViewOfTheTableRendersSomethingInEveryFormat) {
 
 // The map the command draws follows the user's settings as the window's does: the night's strength and the
 // font of the hour strip.
+// The star file's note (lines skipped) is the picture's to give and the command's to tell, once.
+TEST_F(RenderCommandTest, TheStarFilesNoteIsToldByTheCommand) {
+    const std::string stars = Path("stars.csv");
+    settings_test::WriteText(
+        stars, "ra_deg,dec_deg,mag,bv,name\n101.2872,-16.7161,-1.44,0.009,Sirius\n400,10,3,,\n");
+    std::string error;
+    const auto picture = FindView("stars")->Make(
+        [&] {
+            ViewRequest request;
+            request.Values["--stars"] = stars;
+            return request;
+        }(),
+        error);
+    ASSERT_TRUE(picture) << error;
+    const std::vector<std::string> note = {stars + ": 1 line was not a star and skipped (the first: line 3)"};
+    EXPECT_EQ(picture->Notes(), note);
+    EXPECT_TRUE(messages.empty()); // the view shows nothing itself
+    ASSERT_EQ(Run(RunRenderCommand, {"stars", "--stars", stars, "--size", "200", "-o", Path("stars.png")}), 0)
+        << err.str();
+    EXPECT_EQ(messages, note);
+}
+
 TEST_F(RenderCommandTest, RenderMapFollowsTheUsersNightStrengthAndFont) {
     std::filesystem::copy_file(std::string(VANTOR_SOURCE_DATA_DIR) + "vantor.ini", data + "vantor.ini");
     const auto render = [&](const std::string& setting) {

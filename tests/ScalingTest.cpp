@@ -1,5 +1,5 @@
 // Tests of the interface scaling rules.
-#include "printbook/Scaling.h"
+#include "ui/common/UiScaling.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,15 @@ TEST_F(ScalingTest, SizesAtTheNormalScale) {
     EXPECT_EQ(Scaled(2.5), 2); // halves go to the even neighbour
     EXPECT_EQ(ButtonSize(), 16);
     EXPECT_EQ(RowSize(), 25);
+    EXPECT_EQ(SmallFontHeight(), 11);
 }
 
 TEST_F(ScalingTest, SizesAtOneAndAHalf) {
     UiScale = 1.5;
     EXPECT_EQ(Scaled(16), 24);
     EXPECT_EQ(ButtonSize(), 24);
-    EXPECT_EQ(RowSize(), 38); // 37.5 to the even neighbour
+    EXPECT_EQ(RowSize(), 38);         // 37.5 to the even neighbour
+    EXPECT_EQ(SmallFontHeight(), 16); // 16.5 to the even neighbour
 }
 
 TEST_F(ScalingTest, FontHeights) {

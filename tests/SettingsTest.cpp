@@ -284,15 +284,18 @@ TEST_F(DataDirTest, AMissingRecordedDirectoryIsToldOnceAndReplacedAsOnAFirstStar
         key.WriteString("directory", "/nonexistent/vantor/");
     }
     for (int start = 0; start < 2; ++start) {
-        FindDataDir("vantor", shipped);
+        const std::string note = FindDataDir("vantor", shipped);
         ReleaseDataDirKey();
+        EXPECT_EQ(note, start == 0
+                            ? "The data folder /nonexistent/vantor/ does not exist; the data folder now is " +
+                                  UserFolder()
+                            : "")
+            << start;
         EXPECT_EQ(DataDir, UserFolder());
         EXPECT_EQ(Recorded(), UserFolder());
         EXPECT_TRUE(fs::exists(UserFolder() + "timezone.ini"));
     }
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("/nonexistent/vantor/"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find(UserFolder()), std::string::npos) << messages[0];
+    EXPECT_TRUE(messages.empty()); // the note is the caller's to show
 }
 
 TEST_F(DataDirTest, WithoutAUserFolderTheShippedFolderIsUsedAndNothingIsRecorded) {
@@ -331,19 +334,19 @@ TEST_F(DataDirTest, StaleShortcutsAreRemovedOnce) {
 TEST_F(DataDirTest, StartupShortcutIsTheFileTheCleanUpKnows) {
     const std::string shortcut = Path("xdg-config/autostart/vantor.desktop");
     EXPECT_EQ(StartupShortcutFile("vantor"), shortcut);
-    ASSERT_TRUE(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", true));
+    ASSERT_EQ(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", true), "");
     EXPECT_TRUE(StartupShortcutExists("vantor"));
     EXPECT_EQ(ReadText(shortcut), StartupShortcutText("/opt/vantor/bin/vantor"));
     FindDataDir("vantor", shipped);
     RemoveStaleShortcuts("vantor");
     EXPECT_FALSE(StartupShortcutExists("vantor"));
 
-    ASSERT_TRUE(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", true));
+    ASSERT_EQ(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", true), "");
     RemoveStaleShortcuts("vantor");
     EXPECT_TRUE(StartupShortcutExists("vantor"));
-    ASSERT_TRUE(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", false));
+    ASSERT_EQ(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", false), "");
     EXPECT_FALSE(fs::exists(shortcut));
-    EXPECT_TRUE(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", false)); // already gone
+    EXPECT_EQ(SetStartupShortcut("vantor", "/opt/vantor/bin/vantor", false), ""); // already gone
     EXPECT_TRUE(messages.empty());
 }
 
@@ -371,10 +374,10 @@ TEST_F(DataDirTest, StartupShortcutQuotesTheProgramPath) {
 
 TEST_F(DataDirTest, StartupShortcutThatCannotBeWrittenIsReported) {
     WriteText(Path("xdg-config/autostart"), "a file where the folder should be");
-    EXPECT_FALSE(SetStartupShortcut("vantor", "/usr/bin/vantor", true));
+    const std::string problem = SetStartupShortcut("vantor", "/usr/bin/vantor", true);
     EXPECT_FALSE(StartupShortcutExists("vantor"));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("autostart/vantor.desktop"), std::string::npos) << messages[0];
+    EXPECT_EQ(problem, "Write file failed: " + Path("xdg-config/autostart/vantor.desktop"));
+    EXPECT_TRUE(messages.empty()); // told by the caller, not shown here
 }
 
 TEST_F(DataDirTest, WithoutTheKeyTheCleanUpRunsEveryTime) {

@@ -58,6 +58,7 @@ protected:
     Tsetup& Started(const std::string& contents, const SYSTEMTIME& at = UtcTime(2024, 1, 15, 12)) {
         WriteText(settings, contents);
         setup = std::make_unique<Tsetup>();
+        setup->OnProblem = [this](const std::string& text) { messages.push_back(text); };
         setup->SetZoneFile(data + "test-zones.ini");
         setup->Start(settings);
         setup->ClockTimer = [this] { ++timerStops; };
@@ -154,6 +155,15 @@ TEST_F(SetupTest, ComputePositionsMatchesTheEngine) {
     EXPECT_DOUBLE_EQ(holder.MoonAzimuth, AstroState.Azimuth);
     EXPECT_DOUBLE_EQ(holder.MoonIllumination, AstroState.MoonIllumination);
     EXPECT_TRUE(messages.empty());
+}
+
+// The zone table and the location list the holder loads tell their problems through its OnProblem.
+TEST_F(SetupTest, TheTablesProblemsReachTheHoldersOnProblem) {
+    WriteText(data + "test-zones.ini", std::string(TestZones) + "\n[BAD]\ntime=30\n");
+    Started(Places({London}, 7));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("zone [BAD]"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find("\"current\" is 7"), std::string::npos) << messages[1];
 }
 
 TEST_F(SetupTest, AFailingStepIsReportedByNameStopsTheClockAndTheNextStepsStillRun) {
@@ -335,6 +345,7 @@ TEST_F(SetupTest, FirstStartWorksOnTheUsersCopyAndNeverWritesTheShippedData) {
     ASSERT_EQ(DataDir, Path("xdg-data/Qor/vantor/"));
     {
         Tsetup holder;
+        holder.OnProblem = [this](const std::string& text) { messages.push_back(text); };
         holder.SetZoneFile(DataDir + ZoneFileName);
         holder.Start(DataDir + SettingsFileName);
         holder.SetClock(UtcTime(2024, 5, 1, 12));

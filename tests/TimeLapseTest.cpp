@@ -2,6 +2,7 @@
 // draws one by one; the steps, the instants, cancelling, and the command's mistakes.
 #include "TestSupport.h"
 
+#include "app/cli/CommandLine.h"
 #include "app/cli/MapCommands.h"
 #include "app/cli/TimeLapse.h"
 #include "places/TimeZone.h"
@@ -33,7 +34,7 @@ MapFrameJob Job(const std::string& folder, int frames, long long stepSeconds) {
     job.Instants.resize(std::size_t(frames));
     job.Width = 240;
     job.Folder = folder;
-    job.RuleFile = ZoneDataDir() + "timezone.ini";
+    job.RuleFile = CommandDataDir() + "timezone.ini";
     return job;
 }
 

@@ -120,6 +120,7 @@ protected:
     QTemporaryDir dir;
     std::string root, ruleFile, cacheFile;
     std::vector<std::string> messages;
+    const ProblemSink tell = [this](const std::string& text) { messages.push_back(text); };
 };
 
 TEST_F(TimeZoneTest, RecordLayoutIsTheCacheFormat) {
@@ -137,7 +138,7 @@ TEST_F(TimeZoneTest, RecordLayoutIsTheCacheFormat) {
 
 TEST_F(TimeZoneTest, TableFollowsTheRuleFile) {
     WriteBytes(ruleFile, Rules);
-    TtimeZone zones(ruleFile);
+    TtimeZone zones(ruleFile, tell);
     const std::vector<std::string> keys = {"ONE",   "MIN5", "IND",   "CET",     "SOUTH",   "SAME",
                                            "FIXED", "ODD",  "NAMED", "general", "LONGKEY1"};
     EXPECT_EQ(zones.Keys, keys); // "General" is no zone, "general" is
@@ -174,7 +175,7 @@ struct LocalCase {
 
 TEST_F(TimeZoneTest, LocalTimeAndDaylightDays) {
     WriteBytes(ruleFile, Rules);
-    TtimeZone zones(ruleFile);
+    TtimeZone zones(ruleFile, tell);
     const LocalCase cases[] = {
         {"ONE", UtcTime(2026, 5, 9, 23), UtcTime(2026, 5, 10, 0), 0.0, 0},          // into the next day
         {"one", UtcTime(2025, 12, 31, 23, 30), UtcTime(2026, 1, 1, 0, 30), 0.5, 0}, // and the next year
@@ -225,7 +226,7 @@ struct OffsetCase {
 
 TEST_F(TimeZoneTest, OffsetOnDate) {
     WriteBytes(ruleFile, Rules);
-    TtimeZone zones(ruleFile);
+    TtimeZone zones(ruleFile, tell);
     const OffsetCase cases[] = {
         {"CET", 2026, 3, 28, 1},   {"CET", 2026, 3, 29, 2},   {"CET", 2026, 10, 24, 2},
         {"CET", 2026, 10, 25, 1},  {"SOUTH", 2026, 1, 1, 11}, {"SOUTH", 2026, 7, 1, 10},
@@ -305,7 +306,7 @@ TEST(DayOfYear, DaysSinceTheFirstOfJanuary) {
 
 TEST_F(TimeZoneTest, SelectZoneAndStateName) {
     WriteBytes(ruleFile, Rules);
-    TtimeZone zones(ruleFile);
+    TtimeZone zones(ruleFile, tell);
     EXPECT_EQ(zones.StandardName, "Standard time");
     EXPECT_EQ(zones.DaylightName, "Daylight saving time");
     zones.SelectZone("named");
@@ -324,41 +325,41 @@ TEST_F(TimeZoneTest, SelectZoneAndStateName) {
 
 TEST_F(TimeZoneTest, CacheIsRebuiltWhenItWasNotMadeFromTheRuleFileAsItStands) {
     WriteBytes(ruleFile, "[AAA]\ntime=1\n");
-    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"AAA"});
+    EXPECT_EQ(TtimeZone(ruleFile, tell).Keys, std::vector<std::string>{"AAA"});
     ASSERT_EQ(fs::file_size(cacheFile), CacheHeader + 76);
 
     // An unchanged rule file: the cache is read, not written again.
     const auto cacheTime = fs::last_write_time(cacheFile) - std::chrono::seconds(30);
     fs::last_write_time(cacheFile, cacheTime);
-    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"AAA"});
+    EXPECT_EQ(TtimeZone(ruleFile, tell).Keys, std::vector<std::string>{"AAA"});
     EXPECT_EQ(fs::last_write_time(cacheFile), cacheTime);
 
     // A changed rule file reaches the table whatever its time, older than the cache included.
     WriteBytes(ruleFile, "[BBB]\ntime=2\n");
     SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(-10));
-    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"BBB"});
+    EXPECT_EQ(TtimeZone(ruleFile, tell).Keys, std::vector<std::string>{"BBB"});
     // Touched only: its time differs from the one the cache recorded.
     SetTimeAfter(ruleFile, cacheFile, std::chrono::seconds(-20));
     WriteBytes(cacheFile, ReadBytes(cacheFile)); // the cache's own time does not matter
-    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"BBB"});
+    EXPECT_EQ(TtimeZone(ruleFile, tell).Keys, std::vector<std::string>{"BBB"});
 
     // Deleted cache: rebuilt.
     fs::remove(cacheFile);
-    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"BBB"});
+    EXPECT_EQ(TtimeZone(ruleFile, tell).Keys, std::vector<std::string>{"BBB"});
     EXPECT_EQ(fs::file_size(cacheFile), CacheHeader + 76);
 
     // A cache without its rule file is used.
     fs::remove(ruleFile);
-    EXPECT_EQ(TtimeZone(ruleFile).Keys, std::vector<std::string>{"BBB"});
+    EXPECT_EQ(TtimeZone(ruleFile, tell).Keys, std::vector<std::string>{"BBB"});
     // No rule file and no cache: an empty table, and no cache is left to hide a rule file copied in later.
     fs::remove(cacheFile);
-    EXPECT_TRUE(TtimeZone(ruleFile).Zones.empty());
+    EXPECT_TRUE(TtimeZone(ruleFile, tell).Zones.empty());
     EXPECT_FALSE(fs::exists(cacheFile));
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(TimeZoneTest, RuleFileWithoutZonesGivesTheShippedRulesAndSaysSo) {
-    const std::size_t shippedZones = TtimeZone(ShippedData + "timezone.ini").Zones.size();
+    const std::size_t shippedZones = TtimeZone(ShippedData + "timezone.ini", tell).Zones.size();
     ASSERT_GT(shippedZones, 40u);
     // Empty, sections without zones, or only zones that are refused: the same fallback.
     int n = 0;
@@ -370,7 +371,7 @@ TEST_F(TimeZoneTest, RuleFileWithoutZonesGivesTheShippedRulesAndSaysSo) {
         fs::create_directories(folder);
         const std::string ruleFile = folder + "timezone.ini", cacheFile = folder + "timezone.dat";
         WriteBytes(ruleFile, rules);
-        TtimeZone zones(ruleFile);
+        TtimeZone zones(ruleFile, tell);
         EXPECT_EQ(zones.Zones.size(), shippedZones);
         EXPECT_GE(zones.IndexOf("UK"), 0);
         EXPECT_FALSE(fs::exists(cacheFile)); // nothing stands for the empty rules
@@ -379,7 +380,7 @@ TEST_F(TimeZoneTest, RuleFileWithoutZonesGivesTheShippedRulesAndSaysSo) {
     }
     // Told once per rule file, however often the table is built.
     const std::size_t told = messages.size();
-    { const TtimeZone again(root + "case 1/timezone.ini"); }
+    { const TtimeZone again(root + "case 1/timezone.ini", tell); }
     EXPECT_EQ(messages.size(), told);
 }
 
@@ -387,7 +388,7 @@ TEST_F(TimeZoneTest, HoursOutsideADayAreRefusedNamingTheZone) {
     WriteBytes(ruleFile, "[BIG]\ntime=1e20\n\n[HUGE]\ntime=-25\n\n"
                          "[BIAS]\ntime=1\nDaylight=yes\ndaylight bias=100\n\n"
                          "[EDGE]\ntime=-24\nDaylight=yes\ndaylight bias=24\n\n[GOOD]\ntime=5.5\n");
-    TtimeZone zones(ruleFile);
+    TtimeZone zones(ruleFile, tell);
     EXPECT_EQ(zones.Keys, (std::vector<std::string>{"EDGE", "GOOD"}));
     const std::string told = [&] {
         std::string all;
@@ -404,8 +405,8 @@ TEST_F(TimeZoneTest, HoursOutsideADayAreRefusedNamingTheZone) {
 
 TEST_F(TimeZoneTest, CacheIsReadAsWritten) {
     WriteBytes(ruleFile, Rules);
-    const TtimeZone built(ruleFile);
-    const TtimeZone cached(ruleFile); // from the cache this time
+    const TtimeZone built(ruleFile, tell);
+    const TtimeZone cached(ruleFile, tell); // from the cache this time
     ASSERT_EQ(cached.Zones.size(), built.Zones.size());
     EXPECT_EQ(cached.Keys, built.Keys);
     const std::string bytes = ReadBytes(cacheFile).substr(CacheHeader);
@@ -416,7 +417,7 @@ TEST_F(TimeZoneTest, CacheIsReadAsWritten) {
 
 TEST_F(TimeZoneTest, DamagedCacheIsRebuiltFromTheRules) {
     WriteBytes(ruleFile, Rules);
-    const std::vector<std::string> keys = TtimeZone(ruleFile).Keys;
+    const std::vector<std::string> keys = TtimeZone(ruleFile, tell).Keys;
     const std::string good = ReadBytes(cacheFile);
     ASSERT_EQ(good.size(), CacheHeader + 11u * 76);
 
@@ -461,7 +462,7 @@ TEST_F(TimeZoneTest, DamagedCacheIsRebuiltFromTheRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(cacheFile, c.bytes);
-        EXPECT_EQ(TtimeZone(ruleFile).Keys, keys);
+        EXPECT_EQ(TtimeZone(ruleFile, tell).Keys, keys);
         EXPECT_EQ(ReadBytes(cacheFile), good); // written again, whole
     }
     EXPECT_TRUE(messages.empty());
@@ -474,7 +475,7 @@ TEST_F(TimeZoneTest, CacheNeverGoesIntoTheShippedDataFolder) {
     EXPECT_NE(cache, ZoneCacheFileName(root + "elsewhere/timezone.ini")); // each rule file its own cache
 
     const bool shippedCacheBefore = fs::exists(ShippedData + "timezone.dat");
-    const TtimeZone zones(shippedRules);
+    const TtimeZone zones(shippedRules, tell);
     EXPECT_GT(zones.Zones.size(), 40u);
     EXPECT_TRUE(fs::exists(cache));
     EXPECT_EQ(fs::exists(ShippedData + "timezone.dat"), shippedCacheBefore);
@@ -513,7 +514,7 @@ TEST_F(TimeZoneTest, UnwritableFolderPutsTheCacheInTheUserCacheFolder) {
     AsUserBoundByPermissions([&] {
         ASSERT_NE(::access(folder.c_str(), W_OK), 0);
         EXPECT_EQ(ZoneCacheFileName(ruleFile), cacheFile); // a writable folder keeps it beside the rules
-        const TtimeZone zones(folder + "timezone.ini");
+        const TtimeZone zones(folder + "timezone.ini", tell);
         EXPECT_EQ(zones.Keys, std::vector<std::string>{"AAA"});
         EXPECT_FALSE(fs::exists(folder + "timezone.dat"));
         const std::string cache = ZoneCacheFileName(folder + "timezone.ini");
@@ -550,7 +551,7 @@ TEST_F(TimeZoneTest, ShippedRulesAgreeWithTheSystemTzDatabase) {
     const std::string rules = root + "shipped/timezone.ini";
     fs::create_directories(root + "shipped");
     fs::copy_file(ShippedData + "timezone.ini", rules);
-    TtimeZone zones(rules);
+    TtimeZone zones(rules, tell);
     const TmyIniFile ini(rules);
     ASSERT_GT(zones.Keys.size(), 40u);
 
@@ -688,7 +689,7 @@ TEST_F(TimeZoneTest, ZonesCommandListsEveryZoneInTableOrder) {
     const CommandResult r = RunCommand(RunZonesCommand, {"--at", "2026-01-15T12:00Z", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const QJsonArray list = Json(r.out).array();
-    const TtimeZone zones(ShippedData + "timezone.ini");
+    const TtimeZone zones(ShippedData + "timezone.ini", tell);
     ASSERT_EQ(list.size(), static_cast<qsizetype>(zones.Keys.size()));
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QJsonObject o = list[i].toObject();

@@ -167,7 +167,7 @@ TEST(UtilitiesTest, PaletteDependsOnTheColourDepth) {
     Palette = saved;
 }
 
-TEST(UtilitiesTest, BoundsAndSmallFont) {
+TEST(UtilitiesTest, Bounds) {
     BoundingBox box;
     StartBounds(box);
     EXPECT_EQ(box.minX, 9.9e32);
@@ -178,10 +178,6 @@ TEST(UtilitiesTest, BoundsAndSmallFont) {
     EXPECT_EQ(box.minY, -1);
     EXPECT_EQ(box.maxX, 3);
     EXPECT_EQ(box.maxY, 5);
-    EXPECT_EQ(SmallFontHeight(), 11);
-    UiScale = 1.5;
-    EXPECT_EQ(SmallFontHeight(), 16); // 16.5 to the even neighbour
-    UiScale = 1.0;
 }
 
 TEST(UtilitiesTest, DataObjectsOwnACopy) {

@@ -1,7 +1,7 @@
 // Tests of the wait and progress windows: the bars' percentages, stages, Abort and Escape, placement and
 // the passive wait window.
 #include "ui/common/Wait.h"
-#include "printbook/Scaling.h"
+#include "ui/common/UiScaling.h"
 
 #include <QApplication>
 #include <QKeyEvent>

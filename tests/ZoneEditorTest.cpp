@@ -11,6 +11,7 @@
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "places/TimeZone.h"
+#include "ui/common/UiServices.h"
 #include "ui/settings/ZoneEditorFrame.h"
 #include <sys/stat.h>
 
@@ -32,10 +33,11 @@ class ZoneEditorTest : public SettingsFixture {
 protected:
     std::string rules;
     std::unique_ptr<TTimeZones> frame;
-    decltype(TTimeZones::OpenDialog1) savedDialog = TTimeZones::OpenDialog1;
+    UiServices services; // no dialog answers until a test puts its answer in
 
     void SetUp() override {
         SettingsFixture::SetUp();
+        services.ShowMessage = [this](const std::string& text) { messages.push_back(text); };
         CopyShippedLanguagesAndZones();
         rules = data + "timezone.ini";
         WriteText(data + "vantor.ini", "[default]\nlocations=2\ncurrent=1\n[location 1]\nzone=CET\n"
@@ -44,11 +46,10 @@ protected:
     }
     void TearDown() override {
         frame.reset();
-        TTimeZones::OpenDialog1 = savedDialog;
         SettingsFixture::TearDown();
     }
     void Open() {
-        frame = std::make_unique<TTimeZones>();
+        frame = std::make_unique<TTimeZones>(services);
         frame->LocationsFile = data + "vantor.ini";
         frame->LoadEditor(rules);
         frame->show();
@@ -246,11 +247,10 @@ TEST_F(ZoneEditorTest, ChoosingTheModeShownWritesNothing) {
 
 // The settings window's tabs 1 and 3 hold the two editors, loaded from the holder's files.
 TEST_F(ZoneEditorTest, SettingsTabsHoldTheEditors) {
-    RegisterSettingsFrames();
     Tsetup setup;
     setup.SetZoneFile(rules);
     setup.Start(data + "vantor.ini");
-    TsetupFrame window(setup);
+    TsetupFrame window(setup, services, SettingsTabs());
     window.show();
     auto* zonesFrame = qobject_cast<TTimeZones*>(window.Frame(1));
     auto* languageFrame = qobject_cast<TLingua*>(window.Frame(3));
@@ -280,7 +280,9 @@ TEST_F(RuleImportTest, AnOlderRuleFileReplacesTheRulesKeepingABackup) {
     ASSERT_TRUE(fs::exists(ZoneCacheFileName(rules)));
     fs::last_write_time(source, fs::last_write_time(rules) - std::chrono::hours(24 * 365));
     Open();
-    TTimeZones::OpenDialog1 = [&](QWidget*, const QString&) { return QString::fromStdString(source); };
+    services.OpenFile = [&](QWidget*, const QString&, const QString&) {
+        return QString::fromStdString(source);
+    };
     frame->Button1->click();
     EXPECT_EQ(ReadText(rules), ReadText(source));
     EXPECT_EQ(ReadText(rules + ".bak"), old);

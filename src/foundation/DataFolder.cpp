@@ -6,6 +6,7 @@
 #include "foundation/FileIo.h"
 #include "foundation/Utilities.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -73,11 +74,11 @@ bool FirstStartCopied() {
     return firstStartCopied;
 }
 
-void FindDataDir() {
-    FindDataDir(ProgramName, ShippedDataDir());
+std::string FindDataDir() {
+    return FindDataDir(ProgramName, ShippedDataDir());
 }
 
-void FindDataDir(const std::string& programName, const std::string& shippedFolder) {
+std::string FindDataDir(const std::string& programName, const std::string& shippedFolder) {
     dataDirKey = std::make_unique<RegistryKey>();
     const bool open = dataDirKey->OpenKey("software\\Qor\\" + programName, true);
     const std::string recorded = open ? dataDirKey->ReadString("directory") : std::string();
@@ -86,7 +87,7 @@ void FindDataDir(const std::string& programName, const std::string& shippedFolde
         // Files this version ships that the folder has never been offered (a new language, say).
         const std::string shipped = WithTrailingSlash(shippedFolder);
         if (DataDir != shipped && FolderExists(shipped)) CopyMissingFiles(shipped, DataDir);
-        return;
+        return {};
     }
     // A recorded folder that is gone (deleted, or on a drive that is not there) is told once and replaced
     // as on a first start.
@@ -103,9 +104,9 @@ void FindDataDir(const std::string& programName, const std::string& shippedFolde
         DataDir = userFolder;
         firstStartCopied = true;
     }
-    if (missing && !toldMissing)
-        ShowAppMessage("The data folder " + recorded + " does not exist; the data folder now is " + DataDir);
-    toldMissing = toldMissing || missing;
+    if (!missing || toldMissing) return {};
+    toldMissing = true;
+    return "The data folder " + recorded + " does not exist; the data folder now is " + DataDir;
 }
 
 void ReleaseDataDirKey() {
@@ -186,16 +187,14 @@ std::string StartupShortcutText(const std::string& programFile) {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-bool SetStartupShortcut(const std::string& shortcutName, const std::string& programFile, bool on) {
+std::string SetStartupShortcut(const std::string& shortcutName, const std::string& programFile, bool on) {
     const std::string file = StartupShortcutFile(shortcutName);
-    if (file.empty()) {
-        ShowAppMessage("There is no start-up folder for " + shortcutName + ".desktop");
-        return false;
+    if (file.empty()) return "There is no start-up folder for " + shortcutName + ".desktop";
+    if (!on) {
+        if (FileExistsNotNone(file) && std::remove(file.c_str()) != 0) return "Delete file failed: " + file;
+        return {};
     }
-    if (!on) return !FileExistsNotNone(file) || DeleteFileReport(file);
-    if (!ForceFolders(FolderOf(file)) || !WriteFileAtomic(file, StartupShortcutText(programFile))) {
-        ShowAppMessage("Write file failed: " + file);
-        return false;
-    }
-    return true;
+    if (!ForceFolders(FolderOf(file)) || !WriteFileAtomic(file, StartupShortcutText(programFile)))
+        return "Write file failed: " + file;
+    return {};
 }

@@ -14,8 +14,10 @@ inline constexpr const char* ProgramName = "vantor";
 // the shipped data (ShippedDataDir) is copied into it without replacing files already there, and it is
 // recorded as "directory". When that folder cannot be made, DataDir is the shipped folder (read only) and
 // nothing is recorded. The key stays open for RemoveStaleShortcuts until ReleaseDataDirKey.
-void FindDataDir();
-void FindDataDir(const std::string& programName, const std::string& shippedFolder);
+// Gives what the user should be told: that the recorded folder was gone and which folder replaced it (once
+// a run), else an empty text; the caller shows it.
+std::string FindDataDir();
+std::string FindDataDir(const std::string& programName, const std::string& shippedFolder);
 // True once FindDataDir has made the user's folder and copied the shipped data into it (a first start).
 bool FirstStartCopied();
 // Closes the key FindDataDir opened (at program end).
@@ -37,6 +39,6 @@ std::string StartupShortcutFile(const std::string& shortcutName);
 bool StartupShortcutExists(const std::string& shortcutName);
 // The desktop entry that starts the program file with the session (its path quoted for the Exec line).
 std::string StartupShortcutText(const std::string& programFile);
-// Writes the shortcut atomically (creating the start-up folder) or deletes it; a failure is shown and
-// gives false.
-bool SetStartupShortcut(const std::string& shortcutName, const std::string& programFile, bool on);
+// Writes the shortcut atomically (creating the start-up folder) or deletes it; gives what failed, an empty
+// text when done.
+std::string SetStartupShortcut(const std::string& shortcutName, const std::string& programFile, bool on);

@@ -597,7 +597,7 @@ Tos::Tos(const std::string& name) {
     found = LookUpSpecialFolder(38, ProgramFilesDir) && found;
     std::string product = name;
     if (!found) {
-        ShowAppMessage("InitOS: Location of directories failed");
+        Problem = "InitOS: Location of directories failed";
         product.clear();
     }
     if (product.empty()) return;
@@ -605,7 +605,7 @@ Tos::Tos(const std::string& name) {
     auto key = std::make_unique<RegistryKey>();
     if (key->OpenKey("Software\\Qor\\" + product, true)) {
         if (!key->WriteString("base directory", ProgramDir)) {
-            ShowAppMessage("InitOS: Registry check failed");
+            Problem = "InitOS: Registry check failed";
             return;
         }
         Key = std::move(key);

@@ -16,9 +16,13 @@ class QFont;
 // (command line, tests) the text goes to standard error. An empty handler restores that.
 using AppMessageHandler = std::function<void(const std::string& text, const std::string& caption)>;
 void SetAppMessageHandler(AppMessageHandler handler);
-// The one way failures are shown: the caption is "Qor".
+// The one way failures are shown: the caption is "Qor". Called by the interface and the commands; a
+// model hands its problems to its caller instead (a result, or a ProblemSink).
 void ShowAppMessage(const std::string& text);
 void ShowMessageWithCaption(const std::string& text, const std::string& caption);
+// Where a model tells its caller a problem it met while it goes on (a file read in part, a write that
+// failed): the caller shows it, the window in a message box, a command on standard error. Empty: untold.
+using ProblemSink = std::function<void(const std::string& message)>;
 
 // ---------------------------------------------------------------- library layer
 
@@ -134,6 +138,9 @@ public:
     std::string ProgramDir;
     std::string TempDataDir; // application data + "Qor/" + name + "/Temporary data/", else ProgramDir
     std::string ConfigDir;   // application data + "Qor/" + name + "/Configuration/", else ProgramDir
+    // What failed while it was made ("InitOS: Location of directories failed", "InitOS: Registry check
+    // failed"), empty when nothing did; the one who made it shows it.
+    std::string Problem;
 
     // Deletes a file; true when it does not exist. A failure is shown when report is on.
     bool DeleteFileReport(const std::string& name, bool report) const;

@@ -304,10 +304,6 @@ void ExtendBounds(BoundingBox& box, double x, double y) {
 
 double UiScale = 1.0;
 
-int SmallFontHeight() {
-    return static_cast<int>(RoundHalfEven(11 * UiScale));
-}
-
 TdataObject::TdataObject(const void* data, std::size_t size) : block(size) {
     if (size > 0 && data != nullptr) std::memcpy(block.data(), data, size);
 }

@@ -125,8 +125,6 @@ void ExtendBounds(BoundingBox& box, double x, double y);
 
 // The interface (screen) scale factor, 1.0 at start.
 extern double UiScale;
-// The small interface font's height in pixels: 11 times the scale factor, rounded.
-int SmallFontHeight();
 
 // A memory block owned by a list item.
 class TdataObject {

@@ -43,12 +43,14 @@ std::string LabelText(const std::string& raw, std::size_t count) {
     return text;
 }
 
-// Tells once per place of a file that its coordinates are off the earth.
-void ReportOffTheEarth(const std::string& file, int number, const std::string& label) {
+// Tells once per place of a file (and run) that its coordinates are off the earth; nothing is counted as
+// told while there is no one to tell.
+void ReportOffTheEarth(const ProblemSink& tell, const std::string& file, int number,
+                       const std::string& label) {
     static std::set<std::string> reported;
-    if (!reported.insert(file + "\n" + std::to_string(number)).second) return;
-    ShowAppMessage(file + ": place \"" + label + "\" (" + SectionOf(number) +
-                   ") lies outside -90 to 90 degrees latitude or -180 to 180 longitude; it is skipped");
+    if (!tell || !reported.insert(file + "\n" + std::to_string(number)).second) return;
+    tell(file + ": place \"" + label + "\" (" + SectionOf(number) +
+         ") lies outside -90 to 90 degrees latitude or -180 to 180 longitude; it is skipped");
 }
 
 // A typed number with "." or "," as its decimal mark.
@@ -125,7 +127,7 @@ int TstLocationModel::ReadLocations(const std::string& fileName) {
             place.Justify = file.ReadInteger(section, "justify", 0);
             place.Selected = file.ReadString(section, "selected", "yes") == "yes";
             if (!OnTheEarth(place.Latitude, place.Longitude)) {
-                ReportOffTheEarth(fileName, n, place.Label);
+                ReportOffTheEarth(OnProblem, fileName, n, place.Label);
                 place.Usable = false;
                 place.Selected = false;
                 place.Latitude = place.Longitude = 0;
@@ -139,7 +141,8 @@ int TstLocationModel::ReadLocations(const std::string& fileName) {
                            std::to_string(std::clamp(current, 1, count)) + " is current");
         current = std::clamp(current, 1, count);
     }
-    for (const std::string& problem : Problems) ShowAppMessage(problem);
+    if (OnProblem)
+        for (const std::string& problem : Problems) OnProblem(problem);
     // A current place off the earth gives way to the first usable one.
     if (const Location* place = LocationOf(current); place != nullptr && !place->Usable) {
         for (std::size_t i = 0; i < Locations.size(); ++i)
@@ -170,9 +173,8 @@ bool TstLocationModel::Save(IniEdit& edit) {
         RememberFileStamp();
         return true;
     }
-    if (!writeFailed)
-        ShowAppMessage("The list of places cannot be written: " + LocationsFile +
-                       " (the change is not kept)");
+    if (!writeFailed && OnProblem)
+        OnProblem("The list of places cannot be written: " + LocationsFile + " (the change is not kept)");
     writeFailed = true;
     return false;
 }
@@ -211,7 +213,7 @@ void TstLocationModel::ShowLocation(int number) {
                        ? LabelText(raw, std::string::npos)
                        : std::string();
     if (!OnTheEarth(Latitude, Longitude)) {
-        ReportOffTheEarth(LocationsFile, number, CurrentLabel);
+        ReportOffTheEarth(OnProblem, LocationsFile, number, CurrentLabel);
         Latitude = Longitude = 0;
     }
     SetObserver(0, 0, Longitude, Latitude);

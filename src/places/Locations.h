@@ -2,6 +2,7 @@
 // through to the locations file at once.
 #pragma once
 
+#include "foundation/Environment.h"
 #include "language/Words.h"
 
 #include <array>
@@ -49,6 +50,7 @@ int DrawnJustify(int code);
 //
 // Every user action is one atomic write of the locations file. When it cannot be written the model keeps
 // what the file holds, the operation gives false, and the failure is told once (until a write succeeds).
+// The model tells its problems through OnProblem, which its maker sets; it shows nothing itself.
 class TstLocationModel {
 public:
     using LocationChangeEvent = std::function<void(TstLocationModel&)>;
@@ -67,6 +69,9 @@ public:
     int CurrentJustify = 0;               // the current place's placement code, as read or last chosen
     std::string LocationFinder;           // web address of a page that lists places with their coordinates
     std::vector<std::string> Problems;    // what the last reading of the file found wrong (also told)
+    // Told each problem as it is met: what a reading found wrong, a place off the earth (once per file and
+    // place in a run), a write that failed (once until one succeeds).
+    ProblemSink OnProblem;
 
     // Sets LocationsFile, reads the list from it and selects its "current" place.
     void LoadLocations(const std::string& fileName);

@@ -170,7 +170,7 @@ double DistanceKm(double latitude1, double longitude1, double latitude2, double 
 }
 
 FirstStartPlace FollowSystemZone(const std::string& locationsFile, const std::string& ruleFile,
-                                 const SystemZoneSources& sources) {
+                                 const SystemZoneSources& sources, const ProblemSink& tell) {
     FirstStartPlace result;
     const std::string system = SystemZoneName(sources);
     if (system.empty()) {
@@ -193,6 +193,7 @@ FirstStartPlace FollowSystemZone(const std::string& locationsFile, const std::st
         return result;
     }
     TstLocationModel list;
+    list.OnProblem = tell;
     list.ReadLocations(locationsFile);
     int nearest = 0;
     double nearestKm = 100;

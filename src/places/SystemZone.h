@@ -2,6 +2,8 @@
 // list that becomes current (the nearest place of that zone, or a new place at the zone's city).
 #pragma once
 
+#include "foundation/Environment.h" // ProblemSink
+
 #include <string>
 
 // Where the computer keeps its zone (replaceable for tests).
@@ -37,6 +39,7 @@ struct FirstStartPlace {
 
 // Makes the current place of the locations file follow the computer's zone: the nearest place of its zone
 // key within 100 km, else a new place named after the zone's city at its zone.tab point. The list stays as
-// it is for Etc/* zones, UTC, or a zone without a key. One write of the file at most.
+// it is for Etc/* zones, UTC, or a zone without a key. One write of the file at most. What reading the list
+// met is told to `tell`.
 FirstStartPlace FollowSystemZone(const std::string& locationsFile, const std::string& ruleFile,
-                                 const SystemZoneSources& sources);
+                                 const SystemZoneSources& sources, const ProblemSink& tell = {});

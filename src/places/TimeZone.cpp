@@ -215,8 +215,8 @@ ZoneRule RuleOfSection(const TmyIniFile& ini, const std::string& section) {
 }
 
 // The zones of a rule file: one record per section except "General", in file order. A section whose offset
-// or daylight bias lies outside a day is reported (naming it) and left out.
-std::vector<ZoneRule> RulesOfFile(const std::string& zoneFile) {
+// or daylight bias lies outside a day is told (naming it) and left out.
+std::vector<ZoneRule> RulesOfFile(const std::string& zoneFile, const ProblemSink& tell) {
     const TmyIniFile ini(zoneFile);
     std::vector<std::string> sections;
     ini.ReadSections(sections);
@@ -225,14 +225,15 @@ std::vector<ZoneRule> RulesOfFile(const std::string& zoneFile) {
     for (const std::string& section : sections) {
         if (section == "General") continue;
         if (rules.size() >= MaxZones) {
-            ShowAppMessage(zoneFile + ": more than " + std::to_string(MaxZones) +
-                           " zones; the rest are left out");
+            if (tell)
+                tell(zoneFile + ": more than " + std::to_string(MaxZones) + " zones; the rest are left out");
             break;
         }
         const ZoneRule rule = RuleOfSection(ini, section);
         if (!HoursInRange(rule)) {
-            ShowAppMessage(zoneFile + ": zone [" + LanguageTextToUtf8(section) +
-                           "] has an offset or daylight bias outside -24 to 24 hours; it is left out");
+            if (tell)
+                tell(zoneFile + ": zone [" + LanguageTextToUtf8(section) +
+                     "] has an offset or daylight bias outside -24 to 24 hours; it is left out");
             continue;
         }
         rules.push_back(rule);
@@ -314,15 +315,15 @@ template struct ShortText<40>;
 
 // ---- TtimeZone ----
 
-TtimeZone::TtimeZone(const std::string& zoneFile) : ZoneFile(zoneFile) {
-    BuildTable();
+TtimeZone::TtimeZone(const std::string& zoneFile, const ProblemSink& tell) : ZoneFile(zoneFile) {
+    BuildTable(tell);
     Universal = LocalClockNow();
     SetUniversalTime(Universal);
     Local = Universal;
     SelectZone("UNK");
 }
 
-void TtimeZone::BuildTable() {
+void TtimeZone::BuildTable(const ProblemSink& tell) {
     const std::string cacheName = ZoneCacheFileName(ZoneFile);
     RuleSource = ZoneFile;
     RuleStamp stamp;
@@ -330,9 +331,9 @@ void TtimeZone::BuildTable() {
     std::error_code error;
     if (!ruleExists && fs::exists(ZoneFile, error)) {
         // A pipe or a device in place of the rule file: not read, and no cache stands for it.
-        ShowAppMessage(ZoneFile + " is not a regular file; it is not read");
+        if (tell) tell(ZoneFile + " is not a regular file; it is not read");
     } else if (!ReadCache(cacheName, ruleExists ? &stamp : nullptr, Zones) && ruleExists) {
-        Zones = RulesOfFile(ZoneFile);
+        Zones = RulesOfFile(ZoneFile, tell);
         fs::create_directories(FolderOf(cacheName).empty() ? "." : FolderOf(cacheName), error);
         // When the cache cannot be written, the table just built serves this run.
         if (!Zones.empty()) WriteFileAtomic(cacheName, CacheImage(Zones, stamp));
@@ -340,10 +341,10 @@ void TtimeZone::BuildTable() {
     const std::string shipped = ShippedRuleFile();
     if (Zones.empty() && (ruleExists || fs::exists(ZoneFile, error)) &&
         NormalFolder(FolderOf(ZoneFile)) != NormalFolder(FolderOf(shipped))) {
-        static std::set<std::string> reported;
-        if (reported.insert(ZoneFile).second)
-            ShowAppMessage(ZoneFile + " holds no usable zone; the shipped rules " + shipped + " are used");
-        Zones = RulesOfFile(shipped);
+        static std::set<std::string> reported; // once per file and run, when there is someone to tell
+        if (tell && reported.insert(ZoneFile).second)
+            tell(ZoneFile + " holds no usable zone; the shipped rules " + shipped + " are used");
+        Zones = RulesOfFile(shipped, tell);
         RuleSource = shipped;
     }
     Keys.clear();
@@ -535,9 +536,4 @@ bool IsShippedDataFolder(const std::string& folder) {
         if (candidate.compare(0, root.size(), root) == 0) return true;
     }
     return false;
-}
-
-std::string ZoneDataDir() {
-    if (DataDir.empty()) FindDataDir();
-    return DataDir;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "astro/Calendar.h"
+#include "foundation/Environment.h" // ProblemSink
 
 #include <bit>
 #include <cstdint>
@@ -53,8 +54,9 @@ static_assert(std::endian::native == std::endian::little, "the cache file is the
 class TtimeZone {
 public:
     // Builds the table from the rule file (through its cache, see ZoneCacheFileName), takes the computer's
-    // local clock reading as a provisional Universal and selects the zone "UNK".
-    explicit TtimeZone(const std::string& zoneFile);
+    // local clock reading as a provisional Universal and selects the zone "UNK". What the rule file had
+    // wrong (zones left out, a file not read, the shipped rules put in its place) is told to `tell`.
+    explicit TtimeZone(const std::string& zoneFile, const ProblemSink& tell = {});
 
     // Sets the reference instant (universal time) and UniversalHours.
     void SetUniversalTime(const SYSTEMTIME& universal);
@@ -98,7 +100,7 @@ public:
     const std::string& RulesFrom() const { return RuleSource; }
 
 private:
-    void BuildTable();
+    void BuildTable(const ProblemSink& tell);
 
     std::string RuleSource; // the rule file the table came from: ZoneFile, or the shipped one in its place
     std::unordered_map<std::string, int> keyIndex; // lower-case key -> its first entry, for Keys as built
@@ -129,7 +131,3 @@ void SetZoneCacheFolder(const std::string& folder);
 
 // Whether the folder is (inside) the data folder the program ships, which is never written.
 bool IsShippedDataFolder(const std::string& folder);
-
-// The folder (ending in "/") that holds the rule file "timezone.ini" and "languages/" for the commands: the
-// user's DataDir, found (and on a first start made) by FindDataDir when not yet known.
-std::string ZoneDataDir();

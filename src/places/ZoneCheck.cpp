@@ -86,9 +86,9 @@ std::vector<std::string> IanaZones(const TmyIniFile& ini, const std::string& sec
 
 } // namespace
 
-ZoneCheckResult CheckZoneRules(const std::string& ruleFile, QDate from, int days) {
+ZoneCheckResult CheckZoneRules(const std::string& ruleFile, QDate from, int days, const ProblemSink& tell) {
     ZoneCheckResult result;
-    TtimeZone table(ruleFile);
+    TtimeZone table(ruleFile, tell);
     // A file without zones of its own is checked as one, not through the shipped rules put in its place.
     if (table.RulesFrom() != table.ZoneFile) return result;
     const TmyIniFile ini(ruleFile);

@@ -1,6 +1,8 @@
 // The zone rules compared with the system's time-zone database, and the note that they may be out of date.
 #pragma once
 
+#include "foundation/Environment.h" // ProblemSink
+
 #include <QDate>
 
 #include <string>
@@ -28,8 +30,10 @@ struct ZoneCheckResult {
 
 // Compares every zone section of the rule file, through its "iana" lists ("iana", "iana2", ...), with the
 // system's database at the local standard noon of each of `days` days from `from`: the rule file's
-// offset on that date against the system's offset at that instant.
-ZoneCheckResult CheckZoneRules(const std::string& ruleFile, QDate from, int days);
+// offset on that date against the system's offset at that instant. What reading the rule file met is told
+// to `tell`.
+ZoneCheckResult CheckZoneRules(const std::string& ruleFile, QDate from, int days,
+                               const ProblemSink& tell = {});
 
 // The version of the system's database ("2026f") from its tzdata.zi; empty when it cannot be read.
 std::string SystemTzdataVersion(const std::string& zoneinfoDir = SystemZoneinfoDir);

@@ -49,7 +49,7 @@ Tsetup::~Tsetup() = default;
 
 void Tsetup::SetZoneFile(const std::string& fileName) {
     TimeZoneFile = fileName;
-    Zones = std::make_unique<TtimeZone>(fileName);
+    Zones = std::make_unique<TtimeZone>(fileName, OnProblem);
 }
 
 void Tsetup::Start(const std::string& settingsFile) {
@@ -60,6 +60,7 @@ void Tsetup::Start(const std::string& settingsFile) {
     // 3. The tabs belong to the dialog widget.
     // 4. The location list, which raises its change event only after loading.
     LocationFrame = std::make_unique<TstLocationModel>();
+    LocationFrame->OnProblem = [this](const std::string& message) { Tell(message); };
     LocationFrame->ZoneTable = Zones.get();
     LocationFrame->LoadLocations(LocationsSource());
     LocationFrame->OnLocationChange = [this](TstLocationModel&) { LocationChanged(); };
@@ -78,6 +79,7 @@ void Tsetup::Open(const std::string& settingsFile) {
     LoadSettingsFiles(settingsFile);
     LoadLanguage(FolderOf(settingsFile) + "languages/" + ReadOptionText(settingsFile, Option::Language));
     LocationFrame = std::make_unique<TstLocationModel>();
+    LocationFrame->OnProblem = [this](const std::string& message) { Tell(message); };
     LocationFrame->ZoneTable = Zones.get();
     LocationFrame->ReadLocations(LocationsSource());
     LocationFrame->OnLocationChange = [this](TstLocationModel&) { LocationChanged(); };
@@ -216,6 +218,10 @@ void Tsetup::LocationChanged() {
     });
 }
 
+void Tsetup::Tell(const std::string& message) const {
+    if (OnProblem) OnProblem(message);
+}
+
 void Tsetup::ShowTab(int index) {
     TabIndex = index;
 }
@@ -226,7 +232,7 @@ void Tsetup::ShowPrintBookTab(bool flag) {
 
 void Tsetup::ReportError(const std::string& step) {
     if (ClockTimer) ClockTimer();
-    ShowAppMessage("Error: " + step);
+    Tell("Error: " + step);
 }
 
 // ---------------------------------------------------------------- information texts

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "astro/Calendar.h"
+#include "foundation/Environment.h"
 #include "foundation/Utilities.h"
 #include "settings/Settings.h"
 
@@ -48,6 +49,10 @@ public:
     bool MoonWaxing = false;
     double MoonGeoAltitude = 0, MoonGeoAzimuth = 0;
     Event ClockTimer; // stops the main window's clock timer
+    // Told the holder's problems and those of the tables it loads: a clock step that failed ("Error: " +
+    // step), a rule or location file read in part, a write of the location list that failed. The window
+    // shows them in a message box, a command on standard error. Set before SetZoneFile.
+    ProblemSink OnProblem;
 
     // The rule file: creates Zones with it. Called before Start.
     void SetZoneFile(const std::string& fileName);
@@ -68,7 +73,7 @@ public:
     // The chosen tab (0 general, 1 zone editor, 2 locations, 3 language, 4 print book).
     void ShowTab(int index);
     void ShowPrintBookTab(bool flag);
-    // Stops the clock timer and shows "Error: " + step with ShowAppMessage.
+    // Stops the clock timer and tells "Error: " + step to OnProblem.
     void ReportError(const std::string& step);
 
     // The information texts of the title strip.
@@ -88,6 +93,8 @@ private:
     // Runs one step of the clock cycle; a failure (an exception, or a result that is not a finite number)
     // is reported by the step's name. True when the step succeeded.
     bool Guarded(const char* step, const std::function<void()>& work);
+    // The problem to OnProblem, when it is set.
+    void Tell(const std::string& message) const;
 };
 
 // The usual rule file and settings file names in DataDir.

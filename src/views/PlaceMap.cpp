@@ -105,11 +105,13 @@ void PlaceMapView::Draw(Canvas& canvas, const QRect& rect, const ViewContext& co
 }
 
 bool ReadPlaceMapValues(PlaceMapValues& values, std::string& error) {
-    FindDataDir();
+    values.Notes.clear();
+    if (const std::string note = FindDataDir(); !note.empty()) values.Notes.push_back(note);
     const std::string settingsFile = DataDir + SettingsFileName;
     TsettingsRecord record;
     record.LoadSettingsFiles(settingsFile);
     TstLocationModel list;
+    list.OnProblem = [&values](const std::string& message) { values.Notes.push_back(message); };
     list.CurrentNumber = list.ReadLocations(record.LocationsSource());
     ReleaseDataDirKey();
     values.Places = list.Locations;

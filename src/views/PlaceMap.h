@@ -18,6 +18,7 @@ class TtimeZone;
 struct PlaceMapValues {
     std::vector<Location> Places;   // in list order
     int CurrentNumber = 0;          // the current place's number (1-based), 0 for none
+    std::vector<std::string> Notes; // what reading the list and finding the data folder had to tell
     bool HighlightCurrent = true;   // the current place's box outlined in red
     std::string FontName = "Arial"; // the display font
     int ScreenWidth = 1920;         // pixels: the dot and the font grow with the screen
@@ -49,6 +50,7 @@ public:
     QSize SizeFor(int width) const override { return MapPictureSize(width, options.Strip); }
     void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override;
     QString Title() const override { return QStringLiteral("Place map"); }
+    std::vector<std::string> Notes() const override { return places.Notes; }
 
 private:
     std::shared_ptr<const ZoneMapPicture> zoneMap;

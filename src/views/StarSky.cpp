@@ -143,6 +143,11 @@ StarSkyValues ComputeStarSky(const StarCatalogue& catalogue, const ViewPlace& pl
     return v;
 }
 
+std::vector<std::string> StarSkyPicture::Notes() const {
+    if (catalogue->Message.empty()) return {};
+    return {catalogue->Message};
+}
+
 void StarSkyPicture::Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const {
     if (rect.width() < 2 || rect.height() < 2) return;
     const StarCatalogue empty;

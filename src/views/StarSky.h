@@ -58,6 +58,8 @@ public:
     QSize SizeFor(int width) const override { return QSize(width, width); }
     void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override;
     QString Title() const override { return QStringLiteral("Star sky"); }
+    // The star file's message (stars left out), when it has one.
+    std::vector<std::string> Notes() const override;
 
 private:
     std::shared_ptr<const StarCatalogue> catalogue;

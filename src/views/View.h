@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TtimeZone;
 class Tsetup;
@@ -62,6 +63,9 @@ public:
     virtual QString Title() const = 0;
     // The numbers the picture is drawn from for a size, as JSON; empty for a picture without them.
     virtual std::string Json(QSize) const { return {}; }
+    // What its maker should tell the user about the files the picture was made from (a part left out, a
+    // folder replaced); the picture shows nothing itself.
+    virtual std::vector<std::string> Notes() const { return {}; }
 };
 
 // Keeps the astronomy engine's shared state (the last computed body, the observer, the instant, the

@@ -262,7 +262,6 @@ std::shared_ptr<const ViewPicture> MakeStarSky(const ViewRequest& request, std::
     const std::string file = request.Value("--stars").value_or(DefaultStarsFile(std::string()));
     auto catalogue = std::make_shared<StarCatalogue>();
     if (!ReadStarFile(file, *catalogue, error)) return nullptr;
-    if (!catalogue->Message.empty()) ShowAppMessage(catalogue->Message);
     return std::make_shared<StarSkyPicture>(std::move(catalogue));
 }
 

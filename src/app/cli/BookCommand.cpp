@@ -55,8 +55,9 @@ bool FindPlace(CommandLine& line, const std::optional<std::string>& name, Almana
         place.ZoneHoursAt = [](double) { return 0.0; };
         return true;
     }
-    FindDataDir();
+    FindCommandDataDir();
     setup = std::make_unique<Tsetup>();
+    setup->OnProblem = ShowAppMessage;
     setup->SetZoneFile(DataDir + ZoneFileName);
     setup->Open(DataDir + SettingsFileName);
     TstLocationModel& list = *setup->LocationFrame;

@@ -58,7 +58,7 @@ int RunCalendarCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (const std::optional<std::string> file = line.Value("--notes"))
         notes = std::make_shared<CalendarNotes>(*file);
 
-    TtimeZone zones(ZoneDataDir() + "timezone.ini");
+    TtimeZone zones(CommandDataDir() + "timezone.ini", ShowAppMessage);
     ViewContext context = CurrentViewContext(at, &zones);
     context.Place = place;
     const CalendarView view(false, year.value_or(dateYear), month.value_or(0), firstDay.value_or(1), notes);

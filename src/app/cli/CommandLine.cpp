@@ -1,6 +1,8 @@
 // What the command-line commands share: the option parser, reading numbers, sizes and instants.
 #include "app/cli/CommandLine.h"
 
+#include "foundation/DataFolder.h"
+#include "foundation/Environment.h"
 #include "foundation/Json.h"
 #include "language/Dictionary.h"
 
@@ -143,6 +145,15 @@ int CommandLine::FailRun(const std::string& message) {
     err << "vantor " << command << ": " << message << "\n";
     status = 1;
     return status;
+}
+
+void FindCommandDataDir() {
+    if (const std::string note = FindDataDir(); !note.empty()) ShowAppMessage(note);
+}
+
+std::string CommandDataDir() {
+    if (DataDir.empty()) FindCommandDataDir();
+    return DataDir;
 }
 
 std::string LanguageFileOf(const std::string& dataFolder, const std::string& name) {

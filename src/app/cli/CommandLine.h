@@ -87,6 +87,13 @@ private:
     int status = 0;
 };
 
+// FindDataDir for a command, its note (a recorded data folder that was gone) told on standard error as the
+// program's messages are without a window.
+void FindCommandDataDir();
+// The user's data folder (ending in "/") that holds the rule file "timezone.ini" and "languages/" for a
+// command: DataDir, found (and on a first start made) by FindCommandDataDir when not yet known.
+std::string CommandDataDir();
+
 // The language file a command line names: a path when the name holds a "/", else the file of that name in
 // the data folder's "languages/" (".ini" may be left off); the reference language of that folder when the
 // name is empty. Empty when there is no such file.

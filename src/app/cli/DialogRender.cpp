@@ -17,6 +17,7 @@
 #include "ui/common/About.h"
 #include "ui/common/Frame.h"
 #include "ui/common/Qordlg.h"
+#include "ui/common/UiServices.h"
 #include "ui/common/Wait.h"
 #include "ui/settings/GeneralOptions.h"
 #include "ui/settings/SettingsFrame.h"
@@ -139,6 +140,8 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
 
     const ScaleScope scaleScope;
     UiScale = scale.value_or(1.0);
+    // A rendered dialog is only looked at: its buttons open nothing, so its services stay empty.
+    const UiServices services{};
     std::unique_ptr<Tsetup> setup;
     std::unique_ptr<QWidget> window;
     TsetupFrame* settingsFrame = nullptr;
@@ -150,7 +153,7 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
     } progressClose;
     QWidget* shown = nullptr;
     if (kind == "shell") {
-        auto shell = std::make_unique<TQordlg>();
+        auto shell = std::make_unique<TQordlg>(services);
         auto* frame = new TframeBase(shell.get());
         frame->setObjectName("Frame");
         frame->resize(frameSize->Width, frameSize->Height);
@@ -158,20 +161,20 @@ int RunDialogRender(const std::vector<std::string>& args, std::ostream& out, std
         window = std::move(shell);
     } else if (kind == "options") {
         // The settings dialog as the Options menu opens it, on the user's settings, which loading only reads.
-        FindDataDir();
+        FindCommandDataDir();
         struct KeyRelease {
             ~KeyRelease() { ReleaseDataDirKey(); }
         } release;
         setup = std::make_unique<Tsetup>();
+        setup->OnProblem = ShowAppMessage;
         setup->SetZoneFile(DataDir + ZoneFileName);
         setup->Open(DataDir + SettingsFileName);
         RelabelShellCaptions();
-        RegisterSettingsFrames();
-        auto shell = std::make_unique<TQordlg>();
+        auto shell = std::make_unique<TQordlg>(services);
         shell->setWindowTitle(General(GeneralText::Settings));
         shell->SetResizable(true);
         shell->CancelBut->hide();
-        settingsFrame = new TsetupFrame(*setup, shell.get());
+        settingsFrame = new TsetupFrame(*setup, services, SettingsTabs(), shell.get());
         settingsFrame->ShowTab(tab.value_or(0));
         shell->HostFrame(settingsFrame);
         window = std::move(shell);

@@ -287,8 +287,9 @@ void WritePage(const InfoResult& r, const PlaceInfo* place, std::ostream& out) {
 // language is unknown or ResolvePlace refuses the place.
 bool ComputePlace(CommandLine& line, const std::string& place, const std::optional<std::string>& language,
                   const SYSTEMTIME& universal, PlaceInfo& info) {
-    FindDataDir();
+    FindCommandDataDir();
     Tsetup setup;
+    setup.OnProblem = ShowAppMessage;
     setup.SetZoneFile(DataDir + ZoneFileName);
     setup.Open(DataDir + SettingsFileName);
     if (language) {
@@ -338,8 +339,9 @@ namespace {
 
 // The instant moved on by the clock advance of the user's settings, as the window's clock tick moves it.
 SYSTEMTIME AdvancedBySettings(const SYSTEMTIME& universal) {
-    FindDataDir();
+    FindCommandDataDir();
     Tsetup setup;
+    setup.OnProblem = ShowAppMessage;
     setup.SetZoneFile(DataDir + ZoneFileName);
     LoadGeneralValues(DataDir + SettingsFileName, nullptr);
     setup.SetClock(universal);

@@ -27,7 +27,7 @@ struct Folders {
 
 Folders FoldersNow() {
     Folders f;
-    f.data = ZoneDataDir();
+    f.data = CommandDataDir();
     f.languages = f.data + "languages/";
     f.settings = f.data + SettingsFileName;
     return f;

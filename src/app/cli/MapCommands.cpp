@@ -40,7 +40,7 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     // The zone map over a 3600-wide rectangle: ten pixels to a degree. The 180th meridian is the map's left
     // edge and the south pole its last row.
-    const std::string dataDir = ZoneDataDir();
+    const std::string dataDir = CommandDataDir();
     ZoneHitTest hitTest;
     hitTest.SetFileName(DefaultZoneMapFile());
     const QRect map = RectFromEdges(0, 0, 3600, 1800);
@@ -54,7 +54,7 @@ int RunZoneCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     std::string name, local;
     if (!key.empty() && key != "SEA" && key != "ANT") {
-        TtimeZone zones(dataDir + "timezone.ini");
+        TtimeZone zones(dataDir + "timezone.ini", ShowAppMessage);
         zones.SetUniversalTime(at);
         const int index = zones.IndexOf(key);
         zones.LocalTime(key);

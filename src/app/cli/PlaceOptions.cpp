@@ -55,8 +55,9 @@ bool ReadPlaceOptions(CommandLine& line, ViewPlace& place) {
         place.ZoneHours = zoneHours.value_or(0);
         return true;
     }
-    FindDataDir();
+    FindCommandDataDir();
     Tsetup setup;
+    setup.OnProblem = ShowAppMessage;
     setup.SetZoneFile(DataDir + ZoneFileName);
     setup.Open(DataDir + SettingsFileName);
     TstLocationModel& list = *setup.LocationFrame;

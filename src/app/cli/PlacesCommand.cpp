@@ -32,13 +32,14 @@ struct PlaceList {
 };
 
 void OpenPlaceList(PlaceList& p) {
-    FindDataDir();
+    FindCommandDataDir();
     const std::string settingsFile = DataDir + SettingsFileName;
     TsettingsRecord record;
     record.LoadSettingsFiles(settingsFile);
-    p.zones = std::make_unique<TtimeZone>(DataDir + ZoneFileName);
+    p.zones = std::make_unique<TtimeZone>(DataDir + ZoneFileName, ShowAppMessage);
     LoadGeneralValues(settingsFile, p.zones.get());
     p.list.ZoneTable = p.zones.get();
+    p.list.OnProblem = ShowAppMessage;
     const int current = p.list.ReadLocations(record.LocationsSource());
     p.list.ShowLocation(current); // no write: the current place as the file names it
     p.list.SetListsReady();
@@ -329,8 +330,8 @@ int RunFindPlaceCommand(const std::vector<std::string>& args, std::ostream& out,
     }
     if (QString::fromStdString(FoldForSearch(name)).size() < 2)
         return line.Fail("say at least 2 letters of a place's name");
-    FindDataDir(); // the table of the user's data folder when it holds one
-    TtimeZone zones(DataDir + ZoneFileName);
+    FindCommandDataDir(); // the table of the user's data folder when it holds one
+    TtimeZone zones(DataDir + ZoneFileName, ShowAppMessage);
     ReleaseDataDirKey();
     std::string error;
     const CityTable* table = SharedCityTable(error);

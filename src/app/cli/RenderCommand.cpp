@@ -164,9 +164,10 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (atCoordinates && !ReadPlaceOptions(line, coordinates)) return line.Status();
 
     // The settings holder of this run: the user's data, a copy of the settings file with the --set keys.
-    if (DataDir.empty()) FindDataDir(); // a caller in the same process may have chosen the folder
+    if (DataDir.empty()) FindCommandDataDir(); // a caller in the same process may have chosen the folder
     DataDirKeyRelease release;
     Tsetup setup;
+    setup.OnProblem = ShowAppMessage;
     setup.SetZoneFile(DataDir + ZoneFileName);
     setup.Open(DataDir + SettingsFileName);
     if (const auto language = line.Value("--language")) {
@@ -207,6 +208,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     std::string error;
     const std::shared_ptr<const ViewPicture> picture = view->Make(request, error);
     if (!picture) return line.FailRun(error);
+    for (const std::string& note : picture->Notes()) ShowAppMessage(note);
     if (size.height() == 0) size = picture->SizeFor(size.width());
     if (json) {
         out << picture->Json(size);

@@ -29,7 +29,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
     const std::size_t expected = action == "list" ? 1 : action == "get" ? 2 : action == "set" ? 3 : 0;
     if (expected == 0) return line.Fail("unknown action \"" + action + "\"");
     if (words.size() != expected) return line.Fail("wrong number of words for " + action);
-    FindDataDir();
+    FindCommandDataDir();
     const std::string file = DataDir + SettingsFileName;
     int status = 0;
     if (action == "list") {
@@ -73,7 +73,7 @@ int RunAboutCommand(const std::vector<std::string>& args, std::ostream& out, std
     line.Flag("--json");
     if (!line.Parse(args)) return line.Status();
     if (!line.Positional().empty()) return line.Fail("unexpected \"" + line.Positional()[0] + "\"");
-    FindDataDir();
+    FindCommandDataDir();
     const std::string url = TAbout::SettingsUrl(DataDir + SettingsFileName);
     ReleaseDataDirKey();
     const std::string link = TAbout::UrlLink(url);

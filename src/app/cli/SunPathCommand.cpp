@@ -44,7 +44,7 @@ int RunSunPathCommand(const std::vector<std::string>& args, std::ostream& out, s
     ViewPlace place;
     if (!ReadPlaceOptions(line, place)) return line.Status();
 
-    TtimeZone zones(ZoneDataDir() + "timezone.ini");
+    TtimeZone zones(CommandDataDir() + "timezone.ini", ShowAppMessage);
     ViewContext context = CurrentViewContext(at, &zones);
     context.Place = place;
     const SunPathInput input = SunPathInputFor(context, year, month, day);

@@ -137,13 +137,13 @@ void WriteTableHeader(std::ostream& out) {
 // The zone table of the commands, at the instant asked for, in the language asked for. False with a message
 // when the language file cannot be found.
 bool Prepare(const Options& options, std::optional<TtimeZone>& zones, std::string& message) {
-    const std::string language = LanguageFileOf(ZoneDataDir(), options.Language);
+    const std::string language = LanguageFileOf(CommandDataDir(), options.Language);
     if (language.empty()) {
         message = "language file \"" + options.Language + "\" not found";
         return false;
     }
     LoadLanguage(language);
-    zones.emplace(ZoneDataDir() + "timezone.ini");
+    zones.emplace(CommandDataDir() + "timezone.ini", ShowAppMessage);
     zones->Use24Hour = options.Use24Hour;
     zones->SetUniversalTime(options.At);
     return true;

@@ -230,7 +230,7 @@ MapFrameRun RenderMapFrames(const MapFrameJob& job, int threads, const std::atom
     if (!job.Options.Strip) request.Switches.insert("--no-strip");
     if (job.Options.WhiteSea) request.Switches.insert("--white-sea");
     std::vector<FrameWorker> workers(static_cast<std::size_t>(threads));
-    const TtimeZone zones(job.RuleFile);
+    const TtimeZone zones(job.RuleFile, ShowAppMessage);
     for (FrameWorker& worker : workers) {
         worker.picture = map->Make(request, run.Error);
         if (!worker.picture) return run;
@@ -361,7 +361,7 @@ int RunTimeLapseCommand(const std::vector<std::string>& args, std::ostream& out,
     job.Options.Moon = job.Options.Shadows && !line.Has("--no-moon");
     job.Options.Strip = !line.Has("--no-strip");
     job.Options.WhiteSea = line.Has("--white-sea");
-    job.RuleFile = ZoneDataDir() + "timezone.ini";
+    job.RuleFile = CommandDataDir() + "timezone.ini";
     if (video) {
         if (!scratch.isValid()) return line.FailRun("no temporary folder for the frames");
         job.Folder = scratch.path().toStdString() + "/";

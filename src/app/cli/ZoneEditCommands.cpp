@@ -23,7 +23,7 @@ constexpr std::array<const char*, 5> OccurrenceNames = {"last", "first", "second
 
 std::string RuleFileOf(const CommandLine& line) {
     const std::string rules = line.Value("--rules").value_or("");
-    return rules.empty() ? ZoneDataDir() + ZoneFileName : rules;
+    return rules.empty() ? CommandDataDir() + ZoneFileName : rules;
 }
 
 // The places' file beside the rule file, as the program reads it.

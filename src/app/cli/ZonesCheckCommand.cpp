@@ -56,10 +56,11 @@ int RunZonesCheckCommand(const std::vector<std::string>& args, std::ostream& out
     if (const std::optional<std::string> text = line.Value("--from"); text && !ParseDate(*text, from))
         return line.Fail("--from \"" + *text + "\" is not a date YYYY-MM-DD (years 1 to 3998)");
     std::string rules = line.Value("--rules").value_or("");
-    if (rules.empty()) rules = ZoneDataDir() + "timezone.ini";
+    if (rules.empty()) rules = CommandDataDir() + "timezone.ini";
 
     const QDate to = from.addMonths(12);
-    const ZoneCheckResult result = CheckZoneRules(rules, from, static_cast<int>(from.daysTo(to)));
+    const ZoneCheckResult result =
+        CheckZoneRules(rules, from, static_cast<int>(from.daysTo(to)), ShowAppMessage);
     const TmyIniFile ini(rules);
     const std::string ruleVersion = ini.ReadString("General", "tzdata", "");
     const std::string validUntil = ini.ReadString("General", "valid until", "");

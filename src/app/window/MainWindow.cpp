@@ -58,7 +58,11 @@
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(UniversalNow) {
     setWindowTitle(QStringLiteral("Vantor"));
+    UseDesktopServices(services);
+    services.DialogCreating = [this] { DialogCreating(); };
+    services.HelpRequested = [this](const std::string& topic) { HelpRequested(topic); };
     setup = std::make_unique<Tsetup>();
+    setup->OnProblem = [this](const std::string& message) { services.Message(message); };
     setup->SetZoneFile(DataDir + ZoneFileName);
     setup->Start(DataDir + SettingsFileName);
     setup->ClockTimer = [this] {
@@ -116,8 +120,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
                                      General(GeneralText::ShowPictureInPanel) + "\n" + fileName) ==
                QMessageBox::Yes;
     };
-    ::DialogCreating = [this] { DialogCreating(); };
-    ::HelpRequested = [this](const std::string& topic) { HelpRequested(topic); };
 
     clock.setInterval(1000);
     connect(&clock, &QTimer::timeout, this, [this] { ClockTick(); });
@@ -126,10 +128,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     bottom->Start();
 }
 
-MainWindow::~MainWindow() {
-    ::DialogCreating = {};
-    ::HelpRequested = {};
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::ClockStyleChanged() {
     bottom->ClockStyleChanged();
@@ -443,8 +442,8 @@ void MainWindow::BuildMenus() {
     helpMenu = menuBar()->addMenu(QString());
     helpPage = helpMenu->addAction(QString(), this, [this] { ShowHelp(QStringLiteral("Contents")); });
     helpPage->setShortcut(QKeySequence::HelpContents);
-    about = helpMenu->addAction(QString(), this,
-                                [this] { ShowAbout(this, TAbout::SettingsUrl(setup->SettingsFile)); });
+    about = helpMenu->addAction(
+        QString(), this, [this] { services.ShowAbout(this, TAbout::SettingsUrl(setup->SettingsFile)); });
 }
 
 void MainWindow::Relabel() {
@@ -512,11 +511,11 @@ int RunMainWindow(int argc, char** argv) {
     StartLibraryLayer();
     SetInterfacePalette();
     InstallAppMessageBox();
-    InitOS(ProgramName);
-    FindDataDir();
+    if (const Tos& os = InitOS(ProgramName); !os.Problem.empty()) ShowAppMessage(os.Problem);
+    if (const std::string note = FindDataDir(); !note.empty()) ShowAppMessage(note);
     if (FirstStartCopied()) // the current place follows the computer's zone
         FollowSystemZone(DataDir + SettingsFileName, DataDir + ZoneFileName,
-                         SystemZoneSources::OfThisComputer());
+                         SystemZoneSources::OfThisComputer(), ShowAppMessage);
     RemoveStaleShortcuts(ProgramName);
     int status = 0;
     if (QApplication::arguments().contains(QStringLiteral("--saver"))) {

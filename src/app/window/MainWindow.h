@@ -4,6 +4,7 @@
 
 #include "astro/Calendar.h"
 #include "ui/common/HelpWindow.h"
+#include "ui/common/UiServices.h"
 #include "views/MapPicture.h"
 
 #include <QMainWindow>
@@ -35,6 +36,9 @@ public:
     ~MainWindow() override;
 
     Tsetup& Setup() { return *setup; }
+    // What the window's dialogs and frames do to the outside: the desktop's own, with DialogCreating and
+    // HelpRequested going to this window's handlers. A test may replace any of them.
+    UiServices& Services() { return services; }
     MapView* Map() { return map; }
     BottomPanel* Bottom() { return bottom; }
     QTimer& Clock() { return clock; }
@@ -65,9 +69,9 @@ public:
     // stopped started again.
     void SettingsClosed();
 
-    // Installed into the dialog shell while the window lives. A dialog is being created: the screen-saver
-    // mode ends (EndSaverMode, set while that mode shows). Help was asked for: the help page at the topic,
-    // or at the asking dialog's frame.
+    // The services' DialogCreating and HelpRequested. A dialog is being created: the screen-saver mode ends
+    // (EndSaverMode, set while that mode shows). Help was asked for: the help page at the topic, or at the
+    // asking dialog's frame.
     void DialogCreating();
     void HelpRequested(const std::string& topic);
     std::function<void()> EndSaverMode;
@@ -110,6 +114,7 @@ private:
     void ExportBottomPart(int part);
     void ShowStatus();
 
+    UiServices services;
     std::unique_ptr<Tsetup> setup;
     std::shared_ptr<ZoneMapPicture> zoneMap;
     MapView* map = nullptr;

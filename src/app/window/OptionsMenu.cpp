@@ -7,7 +7,6 @@
 #include "language/GeneralTexts.h"
 #include "language/Texts.h"
 #include "settings/Setup.h"
-#include "ui/common/About.h"
 #include "ui/common/Qordlg.h"
 #include "ui/settings/GeneralOptions.h"
 #include "ui/settings/SettingsFrame.h"
@@ -17,7 +16,6 @@
 #include <QPushButton>
 
 OptionsMenu::OptionsMenu(MainWindow& window, QMenuBar* bar) : QObject(&window), window(window) {
-    TGeneral::ShowAbout = [](QWidget* parent, const std::string& url) { ShowAbout(parent, url); };
     Menu = bar->addMenu(QString());
     for (int tab = 0; tab < 5; ++tab)
         entries[tab] = Menu->addAction(QString(), this, [this, tab] { Open(tab); });
@@ -34,8 +32,7 @@ void OptionsMenu::Relabel() {
 }
 
 TsetupFrame* OptionsMenu::NewFrame(QWidget* parent) {
-    RegisterSettingsFrames();
-    auto* frame = new TsetupFrame(window.Setup(), parent);
+    auto* frame = new TsetupFrame(window.Setup(), window.Services(), SettingsTabs(), parent);
     MainWindow* main = &window;
     frame->GeneralFrame->OnClockStyleChange = [main](TGeneral*) { main->ClockStyleChanged(); };
     frame->GeneralFrame->OnTitleChange = [main](TGeneral*) { main->TitleChanged(); };
@@ -45,7 +42,7 @@ TsetupFrame* OptionsMenu::NewFrame(QWidget* parent) {
 
 void OptionsMenu::Open(int tab, const std::function<void(TsetupFrame&)>& prepare) {
     RelabelShellCaptions();
-    TQordlg shell(&window);
+    TQordlg shell(window.Services(), &window);
     shell.setWindowTitle(General(GeneralText::Settings));
     shell.SetResizable(true);
     shell.CancelBut->hide();

@@ -19,8 +19,9 @@ public:
     // resizable; every option is written as it changes, so there is no Cancel.
     // prepare, when given, runs on the frame before the dialog shows (the main window opens a book so).
     void Open(int tab, const std::function<void(TsetupFrame&)>& prepare = {});
-    // The settings frame as the dialog hosts it, its general options' events going to the main window's
-    // handlers (ClockStyleChanged, TitleChanged, PanelChanged).
+    // The settings frame as the dialog hosts it, with the settings window's tabs and the main window's
+    // services, its general options' events going to the main window's handlers (ClockStyleChanged,
+    // TitleChanged, PanelChanged).
     TsetupFrame* NewFrame(QWidget* parent);
 
     QMenu* Menu = nullptr;

@@ -1,15 +1,15 @@
 // TTavBook: opening a book, showing its pages, the index tree's clicks, the buttons, the divider, the layout.
 #include "ui/book/BookViewer.h"
 
-#include "ui/common/Wait.h"
 #include "foundation/Environment.h"
 #include "foundation/FileIo.h"
 #include "printbook/BookColours.h"
+#include "printbook/TavRead.h"
 #include "ui/book/Glyphs.h"
 #include "ui/book/IndexTree.h"
 #include "ui/book/PageViewer.h"
-#include "printbook/Scaling.h"
-#include "printbook/TavRead.h"
+#include "ui/common/UiScaling.h"
+#include "ui/common/Wait.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "foundation/Utilities.h"
 #include "graphics/PainterCanvas.h"
 #include "printbook/BookColours.h"
+#include "ui/common/UiScaling.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -7,8 +7,8 @@
 #include "language/Dictionary.h"
 #include "printbook/BookColours.h"
 #include "ui/book/Glyphs.h"
-#include "printbook/Scaling.h"
 #include "ui/book/Zoom.h"
+#include "ui/common/UiScaling.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "graphics/PainterCanvas.h"
 #include "printbook/BookColours.h"
 #include "ui/book/Glyphs.h"
-#include "printbook/Scaling.h"
+#include "ui/common/UiScaling.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,22 +1,19 @@
 // The degree dialog.
 #include "ui/common/DegreeDialog.h"
 
-#include "ui/common/Qordlg.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/Texts.h"
 #include "language/Words.h"
 #include "places/DegMinSec.h"
+#include "ui/common/Qordlg.h"
+#include "ui/common/UiServices.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-std::function<bool(TQordlg& shell, TgDegMinSec& frame)> RunDegreeShell = [](TQordlg& shell, TgDegMinSec&) {
-    return shell.exec() == QDialog::Accepted;
-};
 
 TgDegMinSec::TgDegMinSec(QWidget* parent) : TframeBase(parent) {
     setObjectName("TgDegMinSec");
@@ -75,8 +72,8 @@ double ReadAngle(const TgDegMinSec& frame) {
     return frame.Problem(angle).empty() ? angle : 0;
 }
 
-bool EditDegrees(double& angleDegrees, bool longitude, QWidget* parent) {
-    TQordlg shell(parent);
+bool EditDegrees(double& angleDegrees, bool longitude, const UiServices& services, QWidget* parent) {
+    TQordlg shell(services, parent);
     shell.setWindowTitle(WordText(longitude ? Word::Longitude : Word::Latitude));
     auto* frame = new TgDegMinSec(&shell);
     frame->Longitude = longitude;
@@ -90,7 +87,7 @@ bool EditDegrees(double& angleDegrees, bool longitude, QWidget* parent) {
     shell.HostFrame(frame);
     double shown = 0;
     shell.OKBut->setEnabled(frame->Problem(shown).empty());
-    if (!RunDegreeShell(shell, *frame)) return false;
+    if (!services.RunDegreeShell || !services.RunDegreeShell(shell, *frame)) return false;
     double angle = 0;
     if (!frame->Problem(angle).empty()) return false;
     angleDegrees = angle;

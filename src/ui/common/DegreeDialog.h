@@ -9,7 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class TQordlg;
+struct UiServices;
 
 // The frame of the degree dialog.
 class TgDegMinSec : public TframeBase {
@@ -44,8 +44,7 @@ void ShowAngle(TgDegMinSec& frame, double angleDegrees);
 // The angle the frame's fields give (degrees), 0 when they give none.
 double ReadAngle(const TgDegMinSec& frame);
 
-// Shows the degree dialog for the angle, a longitude when the flag is set. OK stays disabled while the
-// fields give no angle within the range. True, with the angle replaced, when the user confirmed.
-bool EditDegrees(double& angleDegrees, bool longitude, QWidget* parent = nullptr);
-// How the shell is shown: modally, true for OK. Tests put their own in to fill the frame and answer.
-extern std::function<bool(TQordlg& shell, TgDegMinSec& frame)> RunDegreeShell;
+// Shows the degree dialog for the angle, a longitude when the flag is set, through the services'
+// RunDegreeShell. OK stays disabled while the fields give no angle within the range. True, with the angle
+// replaced, when the user confirmed.
+bool EditDegrees(double& angleDegrees, bool longitude, const UiServices& services, QWidget* parent = nullptr);

@@ -1,14 +1,14 @@
 // The place finder.
 #include "ui/common/PlaceFinderDialog.h"
 
-#include "ui/common/Qordlg.h"
-#include "foundation/Environment.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
 #include "language/Texts.h"
 #include "places/Locations.h"
 #include "places/PlaceFinder.h"
+#include "ui/common/Qordlg.h"
+#include "ui/common/UiServices.h"
 #include "views/PlaceZone.h"
 
 #include <QLabel>
@@ -16,10 +16,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-std::function<bool(TQordlg& shell, TPlaceFinder& frame)> RunFinderShell = [](TQordlg& shell, TPlaceFinder&) {
-    return shell.exec() == QDialog::Accepted;
-};
 
 TPlaceFinder::TPlaceFinder(QWidget* parent) : TframeBase(parent) {
     setObjectName("TPlaceFinder");
@@ -83,16 +79,16 @@ bool TPlaceFinder::ChosenPlace(Location& place, std::string& zoneMessage) const 
     return true;
 }
 
-bool RunPlaceFinder(QWidget* parent, Location& place) {
-    TQordlg shell(parent);
+bool RunPlaceFinder(QWidget* parent, Location& place, const UiServices& services) {
+    TQordlg shell(services, parent);
     shell.setWindowTitle(General(GeneralText::FindPlace));
     auto* frame = new TPlaceFinder(&shell);
     frame->OnChoice = [&shell](bool chosen) { shell.OKBut->setEnabled(chosen); };
     shell.HostFrame(frame);
     shell.OKBut->setEnabled(false);
-    if (!RunFinderShell(shell, *frame)) return false;
+    if (!services.RunFinderShell || !services.RunFinderShell(shell, *frame)) return false;
     std::string message;
     if (!frame->ChosenPlace(place, message)) return false;
-    if (!message.empty()) ShowAppMessage(place.Label + ": " + message);
+    if (!message.empty()) services.Message(place.Label + ": " + message);
     return true;
 }

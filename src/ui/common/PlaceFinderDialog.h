@@ -11,9 +11,9 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class TQordlg;
 struct City;
 struct Location;
+struct UiServices;
 
 class TPlaceFinder : public TframeBase {
     Q_OBJECT
@@ -39,7 +39,6 @@ private:
     std::vector<const City*> matches;
 };
 
-// Shows the finder in the dialog shell; true with the chosen place.
-bool RunPlaceFinder(QWidget* parent, Location& place);
-// How the shell is shown: modally, true for OK. Tests put their own in.
-extern std::function<bool(TQordlg& shell, TPlaceFinder& frame)> RunFinderShell;
+// Shows the finder in the dialog shell through the services' RunFinderShell; true with the chosen place. A
+// note on the place's zone goes to the services' ShowMessage.
+bool RunPlaceFinder(QWidget* parent, Location& place, const UiServices& services);

@@ -1,12 +1,13 @@
 // The dialog shell.
 #include "ui/common/Qordlg.h"
 
-#include "ui/common/Pictures.h"
 #include "foundation/Utilities.h"
 #include "graphics/Canvas.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
+#include "ui/common/Pictures.h"
 #include "ui/common/UiScaling.h"
+#include "ui/common/UiServices.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,16 +18,14 @@
 std::string OkCaption = "OK";
 std::string CancelCaption = "Cancel";
 std::string HelpTopic;
-std::function<void()> DialogCreating;
-std::function<void(const std::string&)> HelpRequested;
 
 void RelabelShellCaptions() {
     OkCaption = TranslateGeneral(GeneralText::Ok);
     CancelCaption = TranslateGeneral(GeneralText::Cancel);
 }
 
-TQordlg::TQordlg(QWidget* owner) : QDialog(owner) {
-    if (DialogCreating) DialogCreating();
+TQordlg::TQordlg(const UiServices& services, QWidget* owner) : QDialog(owner), services(services) {
+    if (services.DialogCreating) services.DialogCreating();
     setObjectName("TQordlg");
     setAttribute(Qt::WA_StyledBackground, false);
     // The design size: a strip of 31 pixels under an empty container.
@@ -64,7 +63,7 @@ TQordlg::TQordlg(QWidget* owner) : QDialog(owner) {
 }
 
 int TQordlg::StripHeight() const {
-    return static_cast<int>(RoundHalfEven(31 * UiScale));
+    return Scaled(31);
 }
 
 void TQordlg::PlaceStrip() {
@@ -134,14 +133,10 @@ void TQordlg::rightButClick() {
 
 void TQordlg::HelpButClick() {
     HelpTopic = HelpBut->toolTip().toStdString();
-    if (HelpRequested) {
+    if (services.HelpRequested) {
         const std::string topic = HelpTopic;
         QMetaObject::invokeMethod(
-            qApp,
-            [topic] {
-                if (HelpRequested) HelpRequested(topic);
-            },
-            Qt::QueuedConnection);
+            this, [this, topic] { services.HelpRequested(topic); }, Qt::QueuedConnection);
     }
 }
 

@@ -10,6 +10,7 @@
 
 class QPushButton;
 class QToolButton;
+struct UiServices;
 
 // The captions every new shell gives its OK and Cancel buttons ("OK" and "Cancel" until relabelled from
 // the language's "general" section by RelabelShellCaptions).
@@ -18,17 +19,15 @@ extern std::string CancelCaption;
 void RelabelShellCaptions();
 // The topic of the last help request.
 extern std::string HelpTopic;
-// Installed by the main window: DialogCreating runs at once when a shell is created; HelpRequested runs
-// queued (after the click's handler returns) with HelpTopic.
-extern std::function<void()> DialogCreating;
-extern std::function<void(const std::string& topic)> HelpRequested;
 
 class TQordlg : public QDialog {
     Q_OBJECT
 public:
     using Event = std::function<void(QObject* sender)>;
 
-    explicit TQordlg(QWidget* owner = nullptr);
+    // The services' DialogCreating runs at once; their HelpRequested runs queued (after the click's handler
+    // returns) with HelpTopic. The services outlive the shell.
+    explicit TQordlg(const UiServices& services, QWidget* owner = nullptr);
 
     Colour BorderColour = 0;
     QWidget* HostedFrame = nullptr;
@@ -45,6 +44,7 @@ public:
     // The shell can be resized by its border (a dotted border line); the hosted frame follows.
     void SetResizable(bool resizable);
     bool Resizable() const { return resizable; }
+    const UiServices& Services() const { return services; }
     // The class name of the hosted frame, the help file the main window's help may use.
     const QString& HelpFileName() const { return helpFile; }
 
@@ -81,6 +81,7 @@ protected:
 private:
     void PlaceStrip();
     void captionBoxPaint();
+    const UiServices& services;
     bool resizable = false;
     QString helpFile;
 };

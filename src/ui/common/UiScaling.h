@@ -1,14 +1,31 @@
-// Interface scaling of widgets: bounds, fonts and whole widget trees scaled once after creation, and the
-// screen grab that dialogs offer on Ctrl+Alt+S, Ctrl+Alt+W and Ctrl+Alt+Z.
+// Interface scaling: pixel sizes and font heights designed at a reference size, scaled by UiScale; widget
+// bounds, fonts and whole widget trees scaled once after creation; and the screen grab that dialogs offer on
+// Ctrl+Alt+S, Ctrl+Alt+W and Ctrl+Alt+Z.
 #pragma once
 
-#include "printbook/Scaling.h"
+#include "foundation/Utilities.h" // UiScale
 
 #include <QString>
+
+#include <string>
 
 class QFont;
 class QKeyEvent;
 class QWidget;
+
+// The interface font's name, "Arial" at start.
+extern std::string UiFontName;
+
+// round (x * UiScale), halves to the even neighbour: every designed pixel size goes through it.
+int Scaled(double x);
+int ButtonSize();      // Scaled (16)
+int RowSize();         // Scaled (25)
+int SmallFontHeight(); // Scaled (11): the small interface font's height in pixels
+// A font height in pixels scaled for the interface, on the primary screen or at a given
+// resolution (dots per inch); negative heights stay negative and mean the character height
+// without leading. Never smaller than 11 in magnitude.
+int ScaledFontHeight(double h);
+int ScaledFontHeight(double h, int screenDpi);
 
 // A widget "takes its parent's font" when it has set no font of its own. A frame is a widget that is not a
 // window and whose class inherits TframeBase (settings/Frame.h); a form is a window.

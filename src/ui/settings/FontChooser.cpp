@@ -3,6 +3,7 @@
 
 #include "foundation/Utilities.h"
 #include "graphics/Canvas.h"
+#include "ui/common/UiScaling.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -71,7 +72,7 @@ TDlgFont3::TDlgFont3(QWidget* parent) : TframeBase(parent) {
     FontList = new FontCombo(this);
     FontList->setObjectName("FontList");
     // Room for the 14-point samples at the interface scale.
-    FontList->setProperty("itemHeight", static_cast<int>(RoundHalfEven(24 * UiScale)));
+    FontList->setProperty(ItemHeightProperty, Scaled(24));
     FontList->setItemDelegate(new FontItemDelegate(this, FontList));
     FontList->addItems(QFontDatabase::families());
     FontList->setCurrentIndex(0);

@@ -13,18 +13,16 @@
 #include "places/TimeZone.h"
 #include "settings/OptionKeys.h"
 #include "settings/Settings.h"
+#include "ui/common/UiServices.h"
 #include "ui/settings/FontChooser.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -42,31 +40,9 @@ template <typename T> T* Make(QWidget* parent, const char* name, QRect bounds) {
     return w;
 }
 
-// The picture colour dialog's custom colour: RGB (162, 202, 240).
-constexpr Colour CustomColour = Rgb(162, 202, 240);
-
 } // namespace
 
-std::function<std::optional<Colour>(QWidget*, Colour)> TGeneral::ChooseColour = [](QWidget* parent,
-                                                                                   Colour initial) {
-    QColorDialog::setCustomColor(0, ToQColor(CustomColour));
-    const QColor chosen = QColorDialog::getColor(ToQColor(initial), parent);
-    return chosen.isValid() ? std::optional<Colour>(FromQColor(chosen)) : std::nullopt;
-};
-
-std::function<QString(QWidget*, const QString&, const QString&)> TGeneral::ChoosePicture =
-    [](QWidget* parent, const QString& folder, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
-    };
-
-std::function<void(QWidget*, const std::string&)> TGeneral::ShowAbout;
-
-std::function<bool(const QString&, const QStringList&)> TGeneral::StartProgram =
-    [](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments);
-    };
-
-TGeneral::TGeneral(QWidget* parent) : TframeBase(parent) {
+TGeneral::TGeneral(const UiServices& services, QWidget* parent) : TframeBase(parent), services(services) {
     setObjectName("TGeneral");
     // The design at the reference size; the dialog shell scales it.
     resize(560, 400);
@@ -243,13 +219,13 @@ void TGeneral::FontChanged(TDlgFont3* chooser) {
 
 bool TGeneral::WriteTo(const std::string& file, const OptionKey& key, const std::string& value) {
     if (const auto why = UnwritableValue(value)) {
-        ShowAppMessage("The value of \"" + std::string(key.Name) + "\" cannot be stored: " + *why);
+        services.Message("The value of \"" + std::string(key.Name) + "\" cannot be stored: " + *why);
         return false;
     }
     if (WriteOption(file, key, value)) return true;
     if (!writeFailureShown) {
         writeFailureShown = true;
-        ShowAppMessage("The settings file cannot be written: " + file);
+        services.Message("The settings file cannot be written: " + file);
     }
     return false;
 }
@@ -268,10 +244,10 @@ void TGeneral::Button1Click() {
     } programs[] = {{"gnome-control-center", "datetime"}, {"kcmshell6", "kcm_clock"}, {"kcmshell5", "clock"}};
     for (const auto& p : programs) {
         const QString path = QStandardPaths::findExecutable(p.program);
-        if (!path.isEmpty() && StartProgram(path, {p.argument})) return;
+        if (!path.isEmpty() && services.StartProgram && services.StartProgram(path, {p.argument})) return;
     }
-    ShowAppMessage("No date and time settings program was found. The clock can be set with timedatectl, "
-                   "for example: timedatectl set-ntp true");
+    services.Message("No date and time settings program was found. The clock can be set with timedatectl, "
+                     "for example: timedatectl set-ntp true");
 }
 
 void TGeneral::patchPaint() {
@@ -290,7 +266,8 @@ bool TGeneral::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGeneral::Button2Click() {
-    const std::optional<Colour> chosen = ChooseColour(this, BackgroundColour);
+    const std::optional<Colour> chosen =
+        services.ChooseColour ? services.ChooseColour(this, BackgroundColour) : std::nullopt;
     if (!chosen) return;
     BackgroundColour = *chosen;
     const std::string value = std::to_string(BackgroundColour);
@@ -350,7 +327,7 @@ void TGeneral::Button3Click() {
     const QString filter = QStringLiteral("Windows bitmap (*.bmp *.BMP);;JPEG image (*.jpg *.JPG);;"
                                           "Enhanced Metafile (*.emf *.EMF);;Web page (*.htm *.HTM);;"
                                           "Text file (*.txt *.TXT)");
-    const QString chosen = ChoosePicture(this, folder, filter);
+    const QString chosen = services.OpenFile ? services.OpenFile(this, folder, filter) : QString();
     if (!chosen.isEmpty()) {
         std::string name = chosen.toStdString();
         if (!dataDir.empty() && name.compare(0, dataDir.size(), dataDir) == 0)
@@ -420,7 +397,7 @@ void TGeneral::TrackBar1Change() {
 void TGeneral::Button5Click() {
     const TmyIniFile settings(SettingsFile);
     const std::string url = settings.ReadString("options", "url", "");
-    if (ShowAbout) ShowAbout(this, url);
+    if (services.ShowAbout) services.ShowAbout(this, url);
 }
 
 void TGeneral::ComboBox1Change() {
@@ -439,7 +416,9 @@ void TGeneral::CheckBox11Click() {
 // The choice lives in the start-up folder itself, not in the settings file: the box shows whether the
 // shortcut is there, also after a failed write or delete.
 void TGeneral::CheckBox12Click() {
-    SetStartupShortcut(ProgramName, ProgramDir() + ProgramName, CheckBox12->isChecked());
+    const std::string problem =
+        SetStartupShortcut(ProgramName, ProgramDir() + ProgramName, CheckBox12->isChecked());
+    if (!problem.empty()) services.Message(problem);
     CheckBox12->setChecked(StartupShortcutExists(ProgramName));
 }
 

@@ -21,24 +21,15 @@ class QSlider;
 class TDlgFont3;
 class TtimeZone;
 struct OptionKey;
+struct UiServices;
 
 class TGeneral : public TframeBase {
     Q_OBJECT
 public:
     using Event = std::function<void(TGeneral*)>;
 
-    explicit TGeneral(QWidget* parent = nullptr);
-
-    // The dialogs and programs the frame opens, replaceable (tests put their own in).
-    // The colour dialog: the chosen colour, or nothing on cancel.
-    static std::function<std::optional<Colour>(QWidget* parent, Colour initial)> ChooseColour;
-    // The picture dialog in a folder with a filter: the chosen full name, or empty on cancel.
-    static std::function<QString(QWidget* parent, const QString& folder, const QString& filter)>
-        ChoosePicture;
-    // The about box with the settings' web address; installed by the program (the about box lives above).
-    static std::function<void(QWidget* parent, const std::string& url)> ShowAbout;
-    // Starts a program with an argument list; true when it started.
-    static std::function<bool(const QString& program, const QStringList& arguments)> StartProgram;
+    // The frame's dialogs, messages and the programs it starts go through the services, which outlive it.
+    explicit TGeneral(const UiServices& services, QWidget* parent = nullptr);
 
     // Controls, named as the settings code knows them.
     QPushButton* Button1 = nullptr; // date and time settings
@@ -128,5 +119,6 @@ private:
     void EnableAdvance();
     void EnablePicture();
     bool PictureExists() const;
+    const UiServices& services;
     bool writeFailureShown = false;
 };

@@ -11,15 +11,13 @@
 #include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
+#include "ui/common/UiServices.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -71,27 +69,7 @@ void SetCell(QTableWidget* table, int row, int column, const QString& text) {
 
 } // namespace
 
-std::function<std::optional<QString>(QWidget*, const QString&, const QString&)> TLingua::AskName =
-    [](QWidget* parent, const QString& caption, const QString& prompt) -> std::optional<QString> {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, QString(), &ok);
-    if (!ok) return std::nullopt;
-    return text;
-};
-std::function<bool(QWidget*, const QString&)> TLingua::Confirm = [](QWidget* parent,
-                                                                    const QString& question) {
-    return QMessageBox::question(parent, "Qor", question) == QMessageBox::Yes;
-};
-std::function<QString(QWidget*, const QString&)> TLingua::OpenDialog1 = [](QWidget* parent,
-                                                                           const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
-};
-std::function<QString(QWidget*, const QString&, const QString&)> TLingua::SaveDialog1 =
-    [](QWidget* parent, const QString& suggested, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, QString(), suggested, filter);
-    };
-
-TLingua::TLingua(QWidget* parent) : TframeBase(parent) {
+TLingua::TLingua(const UiServices& services, QWidget* parent) : TframeBase(parent), services(services) {
     setObjectName("TLingua");
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
@@ -243,7 +221,7 @@ void TLingua::ListBox1Click() {
     if (IniReadString(SettingsFile, DefaultSection, Option::Language.Name, "") != name &&
         !writeFailureShown) {
         writeFailureShown = true;
-        ShowAppMessage(General(GeneralText::FileNotWritten).arg(Q(SettingsFile)).toStdString());
+        services.Message(General(GeneralText::FileNotWritten).arg(Q(SettingsFile)).toStdString());
     }
     LoadLanguage(LanguageFolder() + name);
     LoadTranslation(LanguageFolder() + name);
@@ -257,7 +235,7 @@ bool TLingua::WriteCell(QTableWidget* table, int row, const std::string& section
     const std::string file = EditStore->FileName();
     const std::string value = Utf8ToLanguageText(text.toStdString());
     if (value.find_first_of("\r\n") != std::string::npos || key.size() + 1 + value.size() > MaxLanguageLine) {
-        ShowAppMessage(TranslateGeneral(GeneralText::TranslationTooLong));
+        services.Message(TranslateGeneral(GeneralText::TranslationTooLong));
         // The refused text is not kept: the cell shows the file's value again.
         const QString before = Q(LanguageTextToUtf8(EditStore->ReadString(section, key, "")));
         const QSignalBlocker blocker(table);
@@ -270,7 +248,7 @@ bool TLingua::WriteCell(QTableWidget* table, int row, const std::string& section
     }
     if (!writeFailureShown) {
         writeFailureShown = true;
-        ShowAppMessage(General(GeneralText::FileNotWritten).arg(Q(file)).toStdString());
+        services.Message(General(GeneralText::FileNotWritten).arg(Q(file)).toStdString());
     }
     return false;
 }
@@ -292,18 +270,20 @@ void TLingua::Grid2SetEditText(int row, const QString& text) {
 
 void TLingua::Button1Click() {
     const std::optional<QString> typed =
-        AskName(this, WordText(Word::NewLanguage), WordText(Word::NameOfNewLanguage));
+        services.AskName
+            ? services.AskName(this, WordText(Word::NewLanguage), WordText(Word::NameOfNewLanguage))
+            : std::nullopt;
     if (!typed) return;
     std::string why;
     const std::string name = NewLanguageFileName(LanguageFolder(), typed->toStdString(), why);
     if (name.empty()) {
-        ShowAppMessage(why);
+        services.Message(why);
         return;
     }
     const std::string fileName = LanguageFolder() + name;
     if (!SeedLanguageFile(fileName, ReadReferenceTables(LanguageFolder() + ReferenceLanguageName),
                           ZoneList())) {
-        ShowAppMessage(General(GeneralText::FileNotWritten).arg(Q(fileName)).toStdString());
+        services.Message(General(GeneralText::FileNotWritten).arg(Q(fileName)).toStdString());
         return;
     }
     // Listed and shown; it becomes the current language when the user chooses it.
@@ -314,26 +294,26 @@ void TLingua::Button1Click() {
 void TLingua::Button2Click() {
     const std::string name = ChosenName();
     if (name.empty() || IsReferenceLanguage(name)) return;
-    if (!Confirm(this, General(GeneralText::DeleteLanguageQuestion).arg(Q(name)))) return;
+    if (!Ask(General(GeneralText::DeleteLanguageQuestion).arg(Q(name)))) return;
     EditStore.reset();
-    if (const auto why = DeleteLanguageFile(LanguageFolder(), name)) ShowAppMessage(*why);
+    if (const auto why = DeleteLanguageFile(LanguageFolder(), name)) services.Message(*why);
     FillList(ReferenceLanguageName);
     ListBox1Click();
 }
 
 void TLingua::Button3Click() {
-    const QString path = OpenDialog1(this, General(GeneralText::LanguageFiles) + " (*.ini)");
+    const QString filter = General(GeneralText::LanguageFiles) + " (*.ini)";
+    const QString path = services.OpenFile ? services.OpenFile(this, QString(), filter) : QString();
     if (path.isEmpty()) return;
     if (const auto why = ImportProblem(path.toStdString())) {
-        ShowAppMessage(*why);
+        services.Message(*why);
         return;
     }
     const std::string folder = LanguageFolder();
     const std::string existing = LanguageNameIn(folder, QFileInfo(path).fileName().toStdString());
-    if (!existing.empty() && !Confirm(this, General(GeneralText::ReplaceLanguageQuestion).arg(Q(existing))))
-        return;
+    if (!existing.empty() && !Ask(General(GeneralText::ReplaceLanguageQuestion).arg(Q(existing)))) return;
     if (const auto why = ImportLanguageFile(path.toStdString(), folder)) {
-        ShowAppMessage(*why);
+        services.Message(*why);
         return;
     }
     const std::string shown = ChosenName();
@@ -351,14 +331,19 @@ void TLingua::Button3Click() {
 void TLingua::Button4Click() {
     const std::string name = ChosenName();
     if (name.empty()) return;
-    const QString target = SaveDialog1(this, Q(name), General(GeneralText::LanguageFiles) + " (*.ini)");
+    const QString filter = General(GeneralText::LanguageFiles) + " (*.ini)";
+    const QString target = services.SaveFile ? services.SaveFile(this, Q(name), filter) : QString();
     if (target.isEmpty()) return;
     if (const auto why = ExportLanguageFile(LanguageFolder(), name, target.toStdString()))
-        ShowAppMessage(*why);
+        services.Message(*why);
 }
 
-TframeBase* MakeLanguageFrame(Tsetup& setup, QWidget* parent) {
-    auto* frame = new TLingua(parent);
+bool TLingua::Ask(const QString& question) {
+    return services.Confirm && services.Confirm(this, question);
+}
+
+TframeBase* MakeLanguageFrame(Tsetup& setup, const UiServices& services, QWidget* parent) {
+    auto* frame = new TLingua(services, parent);
     frame->SettingsFile = setup.SettingsFile;
     frame->Zones = setup.Zones.get();
     frame->OnLanguageChange = [&setup] {

@@ -18,24 +18,14 @@ class QPushButton;
 class QTableWidget;
 class TtimeZone;
 class Tsetup;
+struct UiServices;
 
 class TLingua : public TframeBase {
     Q_OBJECT
 public:
-    explicit TLingua(QWidget* parent = nullptr);
+    // The frame's dialogs and messages go through the services, which outlive it.
+    explicit TLingua(const UiServices& services, QWidget* parent = nullptr);
     ~TLingua() override;
-
-    // The dialogs of the frame, replaceable (tests put their own in).
-    // The input box: the typed text, or nothing on cancel.
-    static std::function<std::optional<QString>(QWidget* parent, const QString& caption,
-                                                const QString& prompt)>
-        AskName;
-    // A yes/no question: true for yes.
-    static std::function<bool(QWidget* parent, const QString& question)> Confirm;
-    // The open and save dialogs: the chosen full name, or empty.
-    static std::function<QString(QWidget* parent, const QString& filter)> OpenDialog1;
-    static std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>
-        SaveDialog1;
 
     QTableWidget* grid = nullptr;  // words: reference word, translation; header row 0
     QTableWidget* grid1 = nullptr; // main-window texts: key, translation; no header row
@@ -79,12 +69,15 @@ private:
     bool WriteCell(QTableWidget* table, int row, const std::string& section, const std::string& key,
                    const QString& text);
     void FillList(const std::string& chosen);
+    // A yes/no question through the services: true for yes.
+    bool Ask(const QString& question);
     void Choose(const std::string& name);
     std::vector<EditorZone> ZoneList() const;
     std::vector<std::string> generalKeys;
     std::vector<EditorZone> zones;
+    const UiServices& services;
     bool writeFailureShown = false;
 };
 
 // The frame of the settings window's tab 3, given the holder's settings file, zones and language event.
-TframeBase* MakeLanguageFrame(Tsetup& setup, QWidget* parent);
+TframeBase* MakeLanguageFrame(Tsetup& setup, const UiServices& services, QWidget* parent);

@@ -1,9 +1,6 @@
 // The places tab.
 #include "ui/settings/LocationFrame.h"
 
-#include "ui/common/DegreeDialog.h"
-#include "ui/common/Links.h"
-#include "ui/common/PlaceFinderDialog.h"
 #include "foundation/Environment.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
@@ -15,6 +12,8 @@
 #include "places/Locations.h"
 #include "places/TimeZone.h"
 #include "settings/Settings.h"
+#include "ui/common/DegreeDialog.h"
+#include "ui/common/UiServices.h"
 #include "views/PlaceMap.h"
 
 #include <QApplication>
@@ -57,14 +56,8 @@ std::string CutLabel(const std::string& text) {
 
 } // namespace
 
-std::function<bool(const std::string& address)> TstLocation::OpenAddress = [](const std::string& address) {
-    return OpenUrl(address);
-};
-
-std::function<bool(QWidget* parent, Location& place)> TstLocation::FindPlace =
-    [](QWidget* parent, Location& place) { return RunPlaceFinder(parent, place); };
-
-TstLocation::TstLocation(TstLocationModel& model, QWidget* parent) : TframeBase(parent), model(model) {
+TstLocation::TstLocation(TstLocationModel& model, const UiServices& services, QWidget* parent)
+    : TframeBase(parent), model(model), services(services) {
     setObjectName("TstLocation");
     auto* grid = new QGridLayout(this);
     const auto button = [&](QPushButton*& b, const char* name) {
@@ -302,7 +295,7 @@ void TstLocation::Button4Click() {
 
 void TstLocation::Button5Click() {
     double angle = model.Longitude;
-    if (!EditDegrees(angle, true, this)) return;
+    if (!EditDegrees(angle, true, services, this)) return;
     if (model.SetLongitude(angle)) {
         Edit1->setText(Q(FloatText(2, model.Longitude)));
         SetWhy({});
@@ -311,7 +304,7 @@ void TstLocation::Button5Click() {
 
 void TstLocation::Button6Click() {
     double angle = model.Latitude;
-    if (!EditDegrees(angle, false, this)) return;
+    if (!EditDegrees(angle, false, services, this)) return;
     if (model.SetLatitude(angle)) {
         Edit2->setText(Q(FloatText(2, model.Latitude)));
         SetWhy({});
@@ -320,7 +313,7 @@ void TstLocation::Button6Click() {
 
 void TstLocation::Button7Click() {
     Location place;
-    if (!FindPlace || !FindPlace(this, place)) return;
+    if (!services.FindPlace || !services.FindPlace(this, place)) return;
     if (model.AddPlace(place) == 0) return;
     FillPlaceLists();
     ShowCurrent();
@@ -383,10 +376,10 @@ void TstLocation::Timer1Timer() {
 void TstLocation::Label8Click() {
     const std::string address = model.LocationFinder;
     if (!IsWebAddress(address)) {
-        ShowAppMessage("Only web addresses (http or https) are opened: \"" + address + "\"");
+        services.Message("Only web addresses (http or https) are opened: \"" + address + "\"");
         return;
     }
-    if (OpenAddress) OpenAddress(address);
+    if (services.OpenAddress) services.OpenAddress(address);
 }
 
 void TstLocation::RestoreEdit(QLineEdit* edit) {

@@ -17,17 +17,15 @@ class QListWidget;
 class QPushButton;
 class TstLocationModel;
 struct Location;
+struct UiServices;
 
 class TstLocation : public TframeBase {
     Q_OBJECT
 public:
     // Shows the model (loaded by the settings holder); the lists are filled when the tab is first shown.
-    explicit TstLocation(TstLocationModel& model, QWidget* parent = nullptr);
-
-    // Replaceable for tests: opens a web address (true when a program started), and the place finder
-    // (true with the chosen place).
-    static std::function<bool(const std::string& address)> OpenAddress;
-    static std::function<bool(QWidget* parent, Location& place)> FindPlace;
+    // The web address, the place finder, the degree dialog and the messages go through the services, which
+    // outlive the frame.
+    TstLocation(TstLocationModel& model, const UiServices& services, QWidget* parent = nullptr);
 
     QListWidget* Names = nullptr; // every place, its number as data; selection = shown on the map
     QLabel* Label1 = nullptr;
@@ -101,5 +99,6 @@ private:
     void ReloadIfChanged();
 
     TstLocationModel& model;
+    const UiServices& services;
     QTimer watch; // looks for changes of the file by another process
 };

@@ -5,17 +5,13 @@
 #include "language/Dictionary.h"
 #include "language/Texts.h"
 #include "language/Words.h"
-#include "ui/settings/GeneralOptions.h"
 #include "settings/Setup.h"
 #include "ui/common/TabDrawing.h"
+#include "ui/common/UiScaling.h"
+#include "ui/settings/GeneralOptions.h"
 
 #include <QPainter>
 #include <QSignalBlocker>
-
-std::map<int, TsetupFrame::FrameMaker>& TsetupFrame::FrameFactories() {
-    static std::map<int, FrameMaker> makers;
-    return makers;
-}
 
 TsetupTabs::TsetupTabs(QWidget* parent) : QTabBar(parent) {
     setObjectName("Tabs");
@@ -50,7 +46,9 @@ void TsetupTabs::paintEvent(QPaintEvent*) {
     for (int i = 0; i < count(); ++i) TabsDrawTab(p, i);
 }
 
-TsetupFrame::TsetupFrame(Tsetup& setup, QWidget* parent) : TframeBase(parent), setup(setup) {
+TsetupFrame::TsetupFrame(Tsetup& setup, const UiServices& services, SettingsTabMakers tabMakers,
+                         QWidget* parent)
+    : TframeBase(parent), setup(setup), services(services), tabMakers(std::move(tabMakers)) {
     setObjectName("Tsetup");
     resize(560, 425);
     Tabs = new TsetupTabs(this);
@@ -58,7 +56,7 @@ TsetupFrame::TsetupFrame(Tsetup& setup, QWidget* parent) : TframeBase(parent), s
         const int index = Tabs->addTab(TabText(number));
         Tabs->setTabData(index, number);
     }
-    GeneralFrame = new TGeneral(this);
+    GeneralFrame = new TGeneral(services, this);
     GeneralFrame->SetPanelMode(setup.PanelMode);
     GeneralFrame->Zones = setup.Zones.get();
     GeneralFrame->LoadOptions(setup.SettingsFile);
@@ -78,12 +76,12 @@ TsetupFrame::TsetupFrame(Tsetup& setup, QWidget* parent) : TframeBase(parent), s
 }
 
 TframeBase* TsetupFrame::MakeFrame(int number) {
-    const auto it = FrameFactories().find(number);
-    return it != FrameFactories().end() && it->second ? it->second(setup, this) : nullptr;
+    const auto it = tabMakers.find(number);
+    return it != tabMakers.end() && it->second ? it->second(setup, services, this) : nullptr;
 }
 
 int TsetupFrame::FrameTop() {
-    return static_cast<int>(RoundHalfEven(25 * UiScale));
+    return RowSize();
 }
 
 QString TsetupFrame::TabText(int number) {

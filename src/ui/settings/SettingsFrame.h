@@ -10,6 +10,14 @@
 
 class Tsetup;
 class TGeneral;
+struct UiServices;
+
+// The maker of a tab's frame (time zones 1, places 2, language 3, print book 4), given the holder, the
+// services and the parent; nullptr leaves the tab an empty page.
+using SettingsTabMaker =
+    std::function<TframeBase*(Tsetup& setup, const UiServices& services, QWidget* parent)>;
+// The makers by tab number; a tab without a maker shows an empty page.
+using SettingsTabMakers = std::map<int, SettingsTabMaker>;
 
 // The owner-drawn tab bar; each tab carries its number as its data.
 class TsetupTabs : public QTabBar {
@@ -29,13 +37,11 @@ protected:
 class TsetupFrame : public TframeBase {
     Q_OBJECT
 public:
-    // Makers of the frames of tabs 1-4 (time zones, places, language, print book), registered by the
-    // modules that build them; a tab without a maker shows an empty page.
-    using FrameMaker = std::function<TframeBase*(Tsetup& setup, QWidget* parent)>;
-    static std::map<int, FrameMaker>& FrameFactories();
-
-    // Builds the tabs and the general options frame, loaded from the holder's settings file.
-    TsetupFrame(Tsetup& setup, QWidget* parent = nullptr);
+    // Builds the tabs and the general options frame, loaded from the holder's settings file; the frames of
+    // tabs 1-4 come from the makers handed in. Every frame's dialogs and messages go through the services,
+    // which outlive the frame.
+    TsetupFrame(Tsetup& setup, const UiServices& services, SettingsTabMakers tabMakers,
+                QWidget* parent = nullptr);
 
     TsetupTabs* Tabs = nullptr;
     TGeneral* GeneralFrame = nullptr;
@@ -64,5 +70,7 @@ private:
     TframeBase* MakeFrame(int number);
     static QString TabText(int number);
     Tsetup& setup;
+    const UiServices& services;
+    SettingsTabMakers tabMakers;
     std::map<int, TframeBase*> frames;
 };

@@ -1,5 +1,7 @@
-// Registers the makers of the settings window's tab frames (time zones, places, language, print book).
+// The makers of the settings window's tab frames (time zones, places, language, print book).
 #pragma once
 
-// Fills TsetupFrame::FrameFactories(); each module that builds a tab frame adds one line here.
-void RegisterSettingsFrames();
+#include "ui/settings/SettingsFrame.h"
+
+// The makers of tabs 1-4 as the settings window has them; whoever makes the settings frame hands them in.
+SettingsTabMakers SettingsTabs();

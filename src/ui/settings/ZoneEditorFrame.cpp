@@ -10,10 +10,10 @@
 #include "language/Words.h"
 #include "places/TimeZone.h"
 #include "settings/Setup.h"
+#include "ui/common/UiServices.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,12 +48,7 @@ void SetPosition(QComboBox* combo, int position) {
 
 } // namespace
 
-std::function<QString(QWidget*, const QString&)> TTimeZones::OpenDialog1 = [](QWidget* parent,
-                                                                              const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
-};
-
-TTimeZones::TTimeZones(QWidget* parent) : TframeBase(parent) {
+TTimeZones::TTimeZones(const UiServices& services, QWidget* parent) : TframeBase(parent), services(services) {
     setObjectName("TTimeZones");
     const auto make = [this](auto* widget, const char* name, int x, int y, int w, int h) {
         widget->setObjectName(name);
@@ -236,7 +231,7 @@ bool TTimeZones::Write(const ZoneValues& values) {
     if (WriteZoneValues(RuleFile, key, values)) return true;
     if (!writeFailureShown) {
         writeFailureShown = true;
-        ShowAppMessage(General(GeneralText::FileNotWritten).arg(Q(RuleFile)).toStdString());
+        services.Message(General(GeneralText::FileNotWritten).arg(Q(RuleFile)).toStdString());
     }
     return false;
 }
@@ -308,11 +303,12 @@ void TTimeZones::ComboBox10Change() {
 }
 
 void TTimeZones::Button1Click() {
-    const QString chosen = OpenDialog1(this, General(GeneralText::RuleFiles) + " (timezone.ini)");
+    const QString filter = General(GeneralText::RuleFiles) + " (timezone.ini)";
+    const QString chosen = services.OpenFile ? services.OpenFile(this, QString(), filter) : QString();
     if (chosen.isEmpty()) return;
     const RuleImport result = ImportRuleFile(chosen.toStdString(), RuleFile, PlaceZoneKeys(LocationsFile));
     if (!result.Done) {
-        ShowAppMessage(result.Message);
+        services.Message(result.Message);
         return;
     }
     std::string message = TranslateGeneral(GeneralText::RulesReplaced);
@@ -321,7 +317,7 @@ void TTimeZones::Button1Click() {
         for (const std::string& key : result.MissingKeys) keys << Q(key);
         message.append("\n").append(General(GeneralText::MissingZones).arg(keys.join(", ")).toStdString());
     }
-    ShowAppMessage(message);
+    services.Message(message);
     {
         const QSignalBlocker blocker(ListBox1);
         ListBox1->clear();
@@ -330,8 +326,8 @@ void TTimeZones::Button1Click() {
     FillZoneList();
 }
 
-TframeBase* MakeZoneEditorFrame(Tsetup& setup, QWidget* parent) {
-    auto* frame = new TTimeZones(parent);
+TframeBase* MakeZoneEditorFrame(Tsetup& setup, const UiServices& services, QWidget* parent) {
+    auto* frame = new TTimeZones(services, parent);
     frame->LocationsFile = setup.LocationsSource();
     frame->LoadEditor(setup.Zones ? setup.Zones->ZoneFile : setup.TimeZoneFile);
     return frame;

@@ -17,14 +17,13 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class Tsetup;
+struct UiServices;
 
 class TTimeZones : public TframeBase {
     Q_OBJECT
 public:
-    explicit TTimeZones(QWidget* parent = nullptr);
-
-    // The file dialog of Button1 (replaceable; tests put their own in): the chosen full name, or empty.
-    static std::function<QString(QWidget* parent, const QString& filter)> OpenDialog1;
+    // The frame's file dialog and messages go through the services, which outlive it.
+    explicit TTimeZones(const UiServices& services, QWidget* parent = nullptr);
 
     QListWidget* ListBox1 = nullptr;
     QLineEdit* Edit1 = nullptr;           // offset in hours
@@ -78,8 +77,9 @@ private:
     void WriteNumber(const char* key, int value);
     void RestoreOffset();
     std::array<QComboBox*, 10> combos{};
+    const UiServices& services;
     bool writeFailureShown = false;
 };
 
 // The frame of the settings window's tab 1, loaded with the holder's rule file and places.
-TframeBase* MakeZoneEditorFrame(Tsetup& setup, QWidget* parent);
+TframeBase* MakeZoneEditorFrame(Tsetup& setup, const UiServices& services, QWidget* parent);

@@ -22,7 +22,7 @@
 PlaceMapWindow::PlaceMapWindow(Tsetup& setup, QWidget* parent) : PictureWidget(parent), setup(setup) {
     setObjectName("PlaceMap");
     setWindowTitle(General(GeneralText::PlaceMap));
-    zones = std::make_unique<TtimeZone>(setup.TimeZoneFile);
+    zones = std::make_unique<TtimeZone>(setup.TimeZoneFile, ShowAppMessage);
     auto picture = std::make_shared<ZoneMapPicture>();
     std::string error;
     if (!picture->LoadFromFile(DefaultZoneMapFile(), error)) ShowAppMessage(error);

@@ -254,6 +254,7 @@ void ScreenSaver::Tick() {
 
 int RunScreenSaver(QApplication& application) {
     Tsetup setup;
+    setup.OnProblem = ShowAppMessage;
     setup.SetZoneFile(DataDir + ZoneFileName);
     setup.Start(DataDir + SettingsFileName);
     ScreenSaver saver(setup, SaverPictureOf(setup.SaverChoice));
