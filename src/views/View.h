@@ -3,7 +3,6 @@
 #pragma once
 
 #include "astro/Calendar.h"
-#include "astro/Sphere.h"
 #include "foundation/Colour.h"
 #include "graphics/Canvas.h"
 
@@ -53,21 +52,4 @@ public:
     virtual void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const = 0;
     // The picture's name inside exported files ("World map").
     virtual QString Title() const = 0;
-};
-
-// Keeps the astronomy engine's shared state (the last computed body, the observer, the instant, the
-// projection) as it was before a view computed with it: a view leaves no trace in what another reads.
-class EngineStateGuard {
-public:
-    EngineStateGuard() : astro(AstroState), projection(ProjectionState) {}
-    ~EngineStateGuard() {
-        AstroState = astro;
-        ProjectionState = projection;
-    }
-    EngineStateGuard(const EngineStateGuard&) = delete;
-    EngineStateGuard& operator=(const EngineStateGuard&) = delete;
-
-private:
-    TAstroState astro;
-    TProjectionState projection;
 };
