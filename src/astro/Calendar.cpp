@@ -8,28 +8,6 @@
 
 namespace {
 
-// The state at program start: epoch constants set, instant 1 January 1990 00:00, observer at 0, 0.
-constexpr TAstroState InitialAstroState() {
-    TAstroState s;
-    s.MoonEpochLongitude = 64.975464 * RadiansPerDegree;
-    s.MoonEpochPerigee = 349.383063 * RadiansPerDegree;
-    s.MoonEpochNode = 151.950429 * RadiansPerDegree;
-    s.MoonInclination = 5.145396 * RadiansPerDegree;
-    s.MoonDiameterAtMean = 0.5181 * RadiansPerDegree;
-    s.MoonParallaxAtMean = 0.9507 * RadiansPerDegree;
-    s.SunEpochLongitude = 278.83354 * RadiansPerDegree;
-    s.SunPerigee = 282.596403 * RadiansPerDegree;
-    s.SunEccentricitySquared = 0.016718 * 0.016718;
-    // SetInstant (1, 1, 1990, 0)
-    s.Day = 1;
-    s.Month = 1;
-    s.Year = 1990;
-    s.Hours = 0;
-    s.Obliquity = ObliquityOfYear(1990);
-    s.ObliquityYear = 1990;
-    return s;
-}
-
 constexpr long long MillisecondsPerDay = 86400000;
 // Day count of 30 December 1899 when 1 January of year 1 is day 1.
 constexpr int SerialDayOffset = 693594;
@@ -219,29 +197,38 @@ double JulianDateOfSystemTime(const SYSTEMTIME& time) {
            time.wSecond / 86400.0;
 }
 
-double HoursToUniversal(double hours) {
-    return hours - AstroState.ZoneHours;
+double HoursToUniversal(const TAstroState& state, double hours) {
+    return hours - state.ZoneHours;
 }
 
-double LocalSiderealTime(double hours) {
-    TAstroState& s = AstroState;
-    const double t = CenturiesOfYear(s.Year);
-    const double r = 6.6460656 + 2400.051262 * t + 0.00002581 * t * t;
-    s.GstYearConstant = 24.0 - r + 24.0 * (s.Year - 1900);
+double HoursToUniversal(double hours) {
+    return HoursToUniversal(AstroState, hours);
+}
+
+double LocalSiderealTime(TAstroState& s, double hours) {
+    s.GstYearConstant = GstYearConstantOf(s.Year);
     const double dayOfYear = JulianDate(s.Month, s.Year, s.Day) - JulianDate(1, s.Year, 0);
     return NormHours(0.0657098 * dayOfYear - s.GstYearConstant + s.Longitude * 12.0 / Pi +
                      (hours - s.ZoneHours) * 1.002738);
 }
 
-void SetObserver(double zoneHours, double heightMetres, double longitudeDegrees, double latitudeDegrees) {
-    AstroState.ZoneHours = zoneHours;
-    AstroState.Height = heightMetres;
-    AstroState.Longitude = longitudeDegrees * RadiansPerDegree;
-    AstroState.Latitude = latitudeDegrees * RadiansPerDegree;
+double LocalSiderealTime(double hours) {
+    return LocalSiderealTime(AstroState, hours);
 }
 
-void SetInstant(int day, int month, int year, double hours) {
-    TAstroState& s = AstroState;
+void SetObserver(TAstroState& state, double zoneHours, double heightMetres, double longitudeDegrees,
+                 double latitudeDegrees) {
+    state.ZoneHours = zoneHours;
+    state.Height = heightMetres;
+    state.Longitude = longitudeDegrees * RadiansPerDegree;
+    state.Latitude = latitudeDegrees * RadiansPerDegree;
+}
+
+void SetObserver(double zoneHours, double heightMetres, double longitudeDegrees, double latitudeDegrees) {
+    SetObserver(AstroState, zoneHours, heightMetres, longitudeDegrees, latitudeDegrees);
+}
+
+void SetInstant(TAstroState& s, int day, int month, int year, double hours) {
     s.Day = day;
     s.Month = month;
     s.Year = year;
@@ -252,21 +239,33 @@ void SetInstant(int day, int month, int year, double hours) {
     }
 }
 
-double EclipticToRA(double eclipticLatitude, double eclipticLongitude) {
-    const double e = AstroState.Obliquity;
+void SetInstant(int day, int month, int year, double hours) {
+    SetInstant(AstroState, day, month, year, hours);
+}
+
+double EclipticToRA(const TAstroState& state, double eclipticLatitude, double eclipticLongitude) {
+    const double e = state.Obliquity;
     return NormRadians(Atan2Safe(std::cos(eclipticLongitude), std::sin(eclipticLongitude) * std::cos(e) -
                                                                   TanSafe(eclipticLatitude) * std::sin(e)));
 }
 
-double EclipticToDec(double eclipticLatitude, double eclipticLongitude) {
-    const double e = AstroState.Obliquity;
+double EclipticToRA(double eclipticLatitude, double eclipticLongitude) {
+    return EclipticToRA(AstroState, eclipticLatitude, eclipticLongitude);
+}
+
+double EclipticToDec(const TAstroState& state, double eclipticLatitude, double eclipticLongitude) {
+    const double e = state.Obliquity;
     return ArcSinRatio(1, std::sin(eclipticLatitude) * std::cos(e) +
                               std::cos(eclipticLatitude) * std::sin(e) * std::sin(eclipticLongitude));
 }
 
-HorizonPosition HorizonCoordinates(double declination, double rightAscension, double localHours) {
-    TAstroState& s = AstroState;
-    const double hourAngleHours = NormHours(LocalSiderealTime(localHours) - rightAscension * 12.0 / Pi);
+double EclipticToDec(double eclipticLatitude, double eclipticLongitude) {
+    return EclipticToDec(AstroState, eclipticLatitude, eclipticLongitude);
+}
+
+HorizonPosition HorizonCoordinates(TAstroState& s, double declination, double rightAscension,
+                                   double localHours) {
+    const double hourAngleHours = NormHours(LocalSiderealTime(s, localHours) - rightAscension * 12.0 / Pi);
     const double h = hourAngleHours * 15.0 * Pi / 180.0;
     s.BodyDec = declination;
     s.BodyRA = rightAscension;
@@ -278,6 +277,10 @@ HorizonPosition HorizonCoordinates(double declination, double rightAscension, do
                             std::sin(declination) - std::sin(s.Latitude) * std::sin(p.Altitude));
     if (std::sin(h) > 0) p.Azimuth = TwoPi - p.Azimuth;
     return p;
+}
+
+HorizonPosition HorizonCoordinates(double declination, double rightAscension, double localHours) {
+    return HorizonCoordinates(AstroState, declination, rightAscension, localHours);
 }
 
 double NormRadians(double x) {

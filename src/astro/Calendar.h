@@ -109,8 +109,12 @@ struct TAstroState {
 };
 
 // The engine state, one per thread: the program's interface thread has the one every part shares; a
-// worker thread (a frame of a time-lapse) computes with its own, which starts as the initial state.
+// worker thread (a frame of a time-lapse) computes with its own, which starts as InitialAstroState.
 extern thread_local constinit TAstroState AstroState;
+
+// Each function of the engine that works on its state (here and in Sun.h, Moon.h, Planets.h and
+// PlanetEvents.h) comes in two forms: one on the state passed to it, and one without that argument on the
+// thread's AstroState. The pure front (Sky.h) uses the first, on a state of its own.
 
 // Calendar (the date serial is made for years -4000 to 4000).
 bool IsLeapYear(int year);
@@ -142,8 +146,11 @@ constexpr double JulianDate(int month, int year, double day) {
            static_cast<double>(b);
 }
 double JulianDateOfSystemTime(const SYSTEMTIME& time);
+double HoursToUniversal(const TAstroState& state, double hours);
 double HoursToUniversal(double hours);
-double LocalSiderealTime(double hours); // hours 0-24 at the given local civil hours of the instant's date
+// Hours 0-24 at the given local civil hours of the instant's date; stores GstYearConstant.
+double LocalSiderealTime(TAstroState& state, double hours);
+double LocalSiderealTime(double hours);
 
 // Julian centuries since 1900 January 0.5 at January 0.0 of the year.
 constexpr double CenturiesOfYear(int year) {
@@ -155,9 +162,41 @@ constexpr double ObliquityOfYear(int year) {
     return (23.452294 - (46.845 * t + 0.0059 * t * t - 0.00181 * t * t * t) / 3600.0) *
            0.017453292519943295769;
 }
+// The yearly sidereal constant B of a year, hours: local sidereal time is 0.0657098 times the day of the
+// year, less B, plus the longitude in hours and 1.002738 times the universal hours.
+constexpr double GstYearConstantOf(int year) {
+    const double t = CenturiesOfYear(year);
+    const double r = 6.6460656 + 2400.051262 * t + 0.00002581 * t * t;
+    return 24.0 - r + 24.0 * (year - 1900);
+}
+
+// The state at program start: epoch constants set, instant 1 January 1990 00:00, observer at 0, 0.
+constexpr TAstroState InitialAstroState() {
+    TAstroState s;
+    s.MoonEpochLongitude = 64.975464 * RadiansPerDegree;
+    s.MoonEpochPerigee = 349.383063 * RadiansPerDegree;
+    s.MoonEpochNode = 151.950429 * RadiansPerDegree;
+    s.MoonInclination = 5.145396 * RadiansPerDegree;
+    s.MoonDiameterAtMean = 0.5181 * RadiansPerDegree;
+    s.MoonParallaxAtMean = 0.9507 * RadiansPerDegree;
+    s.SunEpochLongitude = 278.83354 * RadiansPerDegree;
+    s.SunPerigee = 282.596403 * RadiansPerDegree;
+    s.SunEccentricitySquared = 0.016718 * 0.016718;
+    // SetInstant (1, 1, 1990, 0)
+    s.Day = 1;
+    s.Month = 1;
+    s.Year = 1990;
+    s.Hours = 0;
+    s.Obliquity = ObliquityOfYear(1990);
+    s.ObliquityYear = 1990;
+    return s;
+}
 
 // Engine state.
+void SetObserver(TAstroState& state, double zoneHours, double heightMetres, double longitudeDegrees,
+                 double latitudeDegrees);
 void SetObserver(double zoneHours, double heightMetres, double longitudeDegrees, double latitudeDegrees);
+void SetInstant(TAstroState& state, int day, int month, int year, double hours);
 void SetInstant(int day, int month, int year, double hours);
 
 // Altitude and azimuth in radians; azimuth from north through east.
@@ -166,9 +205,13 @@ struct HorizonPosition {
     double Azimuth = 0;
 };
 
-// Coordinate conversions, radians in and out.
+// Coordinate conversions, radians in and out. HorizonCoordinates stores the Body fields.
+double EclipticToRA(const TAstroState& state, double eclipticLatitude, double eclipticLongitude);
 double EclipticToRA(double eclipticLatitude, double eclipticLongitude);
+double EclipticToDec(const TAstroState& state, double eclipticLatitude, double eclipticLongitude);
 double EclipticToDec(double eclipticLatitude, double eclipticLongitude);
+HorizonPosition HorizonCoordinates(TAstroState& state, double declination, double rightAscension,
+                                   double localHours);
 HorizonPosition HorizonCoordinates(double declination, double rightAscension, double localHours);
 
 // Helpers.

@@ -1,5 +1,5 @@
-// The moon: position, distance, diameter, parallax and phase for AstroState's observer and instant; rise and
-// set.
+// The moon: position, distance, diameter, parallax and phase for an engine state's observer and instant; rise
+// and set.
 #include "astro/Moon.h"
 
 #include "astro/Calendar.h"
@@ -29,14 +29,13 @@ constexpr double ArcMinute = Pi / 10800;                            // radians
 constexpr double SunLongitudeRatePerMinute = 1.1946382783768753e-5; // radians per minute
 } // namespace
 
-void ComputeMoon() {
-    TAstroState& s = AstroState;
+void ComputeMoon(TAstroState& s) {
     // 1. Days since the epoch, universal time.
     const double days =
-        JulianDate(s.Month, s.Year, s.Day + HoursToUniversal(s.Hours) / 24.0) - JulianDate(0, 1980, 0);
+        JulianDate(s.Month, s.Year, s.Day + HoursToUniversal(s, s.Hours) / 24.0) - JulianDate(0, 1980, 0);
     // 2. The sun.
-    const double ms = SunMeanAnomaly(s.SunEpochLongitude, s.SunPerigee);
-    const double ls = SunTrueLongitude(s.SunEpochLongitude, s.SunPerigee, SunEccentricity);
+    const double ms = SunMeanAnomaly(s, s.SunEpochLongitude, s.SunPerigee);
+    const double ls = SunTrueLongitude(s, s.SunEpochLongitude, s.SunPerigee, SunEccentricity);
     s.SunLongitude = ls;
     // 3.-5. Mean longitude, mean anomaly, node.
     const double l = NormRadians(MeanDailyMotion * days + s.MoonEpochLongitude);
@@ -73,10 +72,10 @@ void ComputeMoon() {
     s.SunDiameter = SunDiameterOf(s.SunTrueAnomaly);
     s.MoonParallax = s.MoonParallaxAtMean / relative;
     // 18. Geocentric equatorial.
-    const double a = EclipticToRA(s.MoonLatitude, s.MoonLongitude);
-    const double d = EclipticToDec(s.MoonLatitude, s.MoonLongitude);
+    const double a = EclipticToRA(s, s.MoonLatitude, s.MoonLongitude);
+    const double d = EclipticToDec(s, s.MoonLatitude, s.MoonLongitude);
     // 19. Hour angle, radians.
-    const double hourAngleHours = NormHours(LocalSiderealTime(s.Hours) - a * 12.0 / Pi);
+    const double hourAngleHours = NormHours(LocalSiderealTime(s, s.Hours) - a * 12.0 / Pi);
     const double h = hourAngleHours * Pi / 12.0;
     // 20. Observer's geocentric place.
     const double u = std::atan(PolarAxisRatio * TanSafe(s.Latitude));
@@ -103,15 +102,18 @@ void ComputeMoon() {
     s.MoonLatitudeRate = 0.05 * std::cos(lt - nc) * ArcMinute;
     s.SunLongitudeRate = SunLongitudeRatePerMinute;
     // 26. Horizon.
-    const HorizonPosition pos = HorizonCoordinates(dt, at, s.Hours);
+    const HorizonPosition pos = HorizonCoordinates(s, dt, at, s.Hours);
     s.MoonRA = at;
     s.MoonDec = dt;
     s.Altitude = pos.Altitude * 180.0 / Pi;
     s.Azimuth = pos.Azimuth * 180.0 / Pi;
 }
 
-MoonRiseSetHours ComputeMoonRiseSet(bool tomorrow) {
-    TAstroState& s = AstroState;
+void ComputeMoon() {
+    ComputeMoon(AstroState);
+}
+
+MoonRiseSetHours ComputeMoonRiseSet(TAstroState& s, bool tomorrow) {
     const int day = s.Day, month = s.Month, year = s.Year;
     int workDay = day, workMonth = month, workYear = year;
     if (tomorrow) {
@@ -121,8 +123,8 @@ MoonRiseSetHours ComputeMoonRiseSet(bool tomorrow) {
         workYear = next.Year;
     }
     auto trial = [&](double hours) {
-        SetInstant(workDay, workMonth, workYear, hours);
-        ComputeMoon();
+        SetInstant(s, workDay, workMonth, workYear, hours);
+        ComputeMoon(s);
     };
     auto up = [&] { return s.Altitude >= MoonRiseSetAltitude; };
     auto restore = [&] {
@@ -178,4 +180,8 @@ MoonRiseSetHours ComputeMoonRiseSet(bool tomorrow) {
     result.Set = setHour + k / 60.0;
     restore();
     return result;
+}
+
+MoonRiseSetHours ComputeMoonRiseSet(bool tomorrow) {
+    return ComputeMoonRiseSet(AstroState, tomorrow);
 }

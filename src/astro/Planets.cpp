@@ -19,9 +19,9 @@ constexpr double EarthEccentricity = 0.016718;
 constexpr double EarthSemiLatusRectum = 0.999720508476; // astronomical units
 constexpr double AstronomicalUnitKm = 1.495985e8;
 constexpr double FixedObliquity = 0.40913805867057845; // radians, 23.441884 degrees
+} // namespace
 
-void ComputePlanetWith(const PlanetElements& el) {
-    const TAstroState& s = AstroState;
+void ComputePlanet(TAstroState& s, const PlanetElements& el) {
     const double node = el.NodeLongitude * Deg;
     const double inclination = el.Inclination * Deg;
     const double perihelion = el.PerihelionLongitude * Deg;
@@ -30,7 +30,7 @@ void ComputePlanetWith(const PlanetElements& el) {
     const double e = el.Eccentricity;
     // 1. Days since the epoch, universal time.
     const double days =
-        JulianDate(s.Month, s.Year, s.Day + HoursToUniversal(s.Hours) / 24.0) - EpochJulianDate;
+        JulianDate(s.Month, s.Year, s.Day + HoursToUniversal(s, s.Hours) / 24.0) - EpochJulianDate;
     // 2.-4. Mean anomaly term, heliocentric longitude, radius vector (astronomical units).
     double n = days * DailyMotionOfOneYear / el.PeriodYears;
     WrapRadians(n);
@@ -72,28 +72,34 @@ void ComputePlanetWith(const PlanetElements& el) {
     const double dec = ArcSinRatio(1, std::sin(b) * std::cos(FixedObliquity) +
                                           std::cos(b) * std::sin(FixedObliquity) * std::sin(lambda));
     // 12. Horizon.
-    HorizonFromEquatorial(dec * 180.0 / Pi, ra * 12.0 / Pi);
+    HorizonFromEquatorial(s, dec * 180.0 / Pi, ra * 12.0 / Pi);
     // 13. Distance from the earth.
-    AstroState.PlanetDistance = std::sqrt(earthR * earthR + r * r - 2.0 * earthR * r * std::cos(l - le)) *
-                                AstronomicalUnitKm * 1000.0;
+    s.PlanetDistance = std::sqrt(earthR * earthR + r * r - 2.0 * earthR * r * std::cos(l - le)) *
+                       AstronomicalUnitKm * 1000.0;
 }
 
-} // namespace
-
-void ComputePlanet(std::string_view name) {
+void ComputePlanet(TAstroState& state, std::string_view name) {
     std::string lower(name);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const PlanetElements& el : PlanetTable) {
         if (el.Name == lower) {
-            ComputePlanetWith(el);
+            ComputePlanet(state, el);
             return;
         }
     }
 }
 
+void ComputePlanet(std::string_view name) {
+    ComputePlanet(AstroState, name);
+}
+
+void HorizonFromEquatorial(TAstroState& state, double declinationDegrees, double rightAscensionHours) {
+    const HorizonPosition p = HorizonCoordinates(state, declinationDegrees * Pi / 180.0,
+                                                 rightAscensionHours * Pi / 12.0, state.Hours);
+    state.Altitude = p.Altitude * 180.0 / Pi;
+    state.Azimuth = p.Azimuth * 180.0 / Pi;
+}
+
 void HorizonFromEquatorial(double declinationDegrees, double rightAscensionHours) {
-    const HorizonPosition p = HorizonCoordinates(declinationDegrees * Pi / 180.0,
-                                                 rightAscensionHours * Pi / 12.0, AstroState.Hours);
-    AstroState.Altitude = p.Altitude * 180.0 / Pi;
-    AstroState.Azimuth = p.Azimuth * 180.0 / Pi;
+    HorizonFromEquatorial(AstroState, declinationDegrees, rightAscensionHours);
 }

@@ -26,9 +26,14 @@ inline constexpr std::array<PlanetElements, 7> PlanetTable = {{
     {"neptune", 131.5606494, 1.7716017, 30.10957, 0.0090021, 47.8672148, 260.3578998, 164.76558},
 }};
 
-// Computes the named planet (any letter case): Altitude, Azimuth (degrees), PlanetDistance (metres) and the
-// Body fields. An unknown name does nothing.
+struct TAstroState;
+
+// Computes the planet: Altitude, Azimuth (degrees), PlanetDistance (metres) and the Body fields.
+void ComputePlanet(TAstroState& state, const PlanetElements& planet);
+// The same for a planet of PlanetTable named in any letter case. An unknown name does nothing.
+void ComputePlanet(TAstroState& state, std::string_view name);
 void ComputePlanet(std::string_view name);
 // Altitude and Azimuth (degrees) of a fixed point of the sky at declination (degrees) and right ascension
 // (hours) for the observer and instant.
+void HorizonFromEquatorial(TAstroState& state, double declinationDegrees, double rightAscensionHours);
 void HorizonFromEquatorial(double declinationDegrees, double rightAscensionHours);

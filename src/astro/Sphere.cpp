@@ -21,15 +21,19 @@ double WrapLongitude(double degrees) {
 
 } // namespace
 
-void SetProjection(double radius, double centreLatitudeDegrees, double centreLongitudeDegrees) {
-    ProjectionState.Radius = radius;
-    ProjectionState.CentreLatitude = centreLatitudeDegrees;
-    ProjectionState.CentreLongitude = centreLongitudeDegrees;
-    ProjectionState.FarSide = false;
+void SetProjection(TProjectionState& projection, double radius, double centreLatitudeDegrees,
+                   double centreLongitudeDegrees) {
+    projection.Radius = radius;
+    projection.CentreLatitude = centreLatitudeDegrees;
+    projection.CentreLongitude = centreLongitudeDegrees;
+    projection.FarSide = false;
 }
 
-bool RotateToCentre(double& longitude, double& latitude) {
-    const TProjectionState& ps = ProjectionState;
+void SetProjection(double radius, double centreLatitudeDegrees, double centreLongitudeDegrees) {
+    SetProjection(ProjectionState, radius, centreLatitudeDegrees, centreLongitudeDegrees);
+}
+
+bool RotateToCentre(const TProjectionState& ps, double& longitude, double& latitude) {
     const double r = ps.Radius;
     longitude = longitude - ps.CentreLongitude;
     if (std::fabs(latitude) > 90) return false;
@@ -44,10 +48,14 @@ bool RotateToCentre(double& longitude, double& latitude) {
     return true;
 }
 
-bool ProjectOrtho(double latitudeDegrees, double longitudeDegrees, double& east, double& north) {
-    TProjectionState& ps = ProjectionState;
+bool RotateToCentre(double& longitude, double& latitude) {
+    return RotateToCentre(ProjectionState, longitude, latitude);
+}
+
+bool ProjectOrtho(TProjectionState& ps, double latitudeDegrees, double longitudeDegrees, double& east,
+                  double& north) {
     double lon = longitudeDegrees, lat = latitudeDegrees;
-    if (!RotateToCentre(lon, lat)) return false;
+    if (!RotateToCentre(ps, lon, lat)) return false;
     ps.FarSide = lon < -Pi / 2 || lon > Pi / 2;
     north = std::sin(lat) * ps.Radius;
     east = std::sin(lon) * std::cos(lat) * ps.Radius;
@@ -59,8 +67,12 @@ bool ProjectOrtho(double latitudeDegrees, double longitudeDegrees, double& east,
     return true;
 }
 
-void UnprojectOrtho(double north, double east, double& longitudeDegrees, double& latitudeDegrees) {
-    const TProjectionState& ps = ProjectionState;
+bool ProjectOrtho(double latitudeDegrees, double longitudeDegrees, double& east, double& north) {
+    return ProjectOrtho(ProjectionState, latitudeDegrees, longitudeDegrees, east, north);
+}
+
+void UnprojectOrtho(const TProjectionState& ps, double north, double east, double& longitudeDegrees,
+                    double& latitudeDegrees) {
     const double r = ps.Radius;
     const double c = std::sin(ArcCosRatio(r, east)) * r;
     double t = ArcSinRatio(c, north) + ps.CentreLatitude * RadiansPerDegree;
@@ -75,18 +87,32 @@ void UnprojectOrtho(double north, double east, double& longitudeDegrees, double&
     longitudeDegrees = WrapLongitude(lon + ps.CentreLongitude);
 }
 
-void RimPoint(double directionDegrees, double& longitudeDegrees, double& latitudeDegrees) {
-    const double r = ProjectionState.Radius;
-    const double a = directionDegrees * RadiansPerDegree;
-    UnprojectOrtho(r * std::cos(a), r * std::sin(a), longitudeDegrees, latitudeDegrees);
+void UnprojectOrtho(double north, double east, double& longitudeDegrees, double& latitudeDegrees) {
+    UnprojectOrtho(ProjectionState, north, east, longitudeDegrees, latitudeDegrees);
 }
 
-double GreatCircleBearing(double latitude1, double longitude1, double latitude2, double longitude2) {
+void RimPoint(const TProjectionState& projection, double directionDegrees, double& longitudeDegrees,
+              double& latitudeDegrees) {
+    const double r = projection.Radius;
+    const double a = directionDegrees * RadiansPerDegree;
+    UnprojectOrtho(projection, r * std::cos(a), r * std::sin(a), longitudeDegrees, latitudeDegrees);
+}
+
+void RimPoint(double directionDegrees, double& longitudeDegrees, double& latitudeDegrees) {
+    RimPoint(ProjectionState, directionDegrees, longitudeDegrees, latitudeDegrees);
+}
+
+double GreatCircleBearing(TProjectionState& projection, double latitude1, double longitude1, double latitude2,
+                          double longitude2) {
     longitude1 = WrapLongitude(longitude1);
     longitude2 = WrapLongitude(longitude2);
     if (latitude1 < -90 || latitude1 > 90 || latitude2 < -90 || latitude2 > 90) return 0;
-    SetProjection(100, latitude2, longitude2);
+    SetProjection(projection, 100, latitude2, longitude2);
     double east = 0, north = 0;
-    ProjectOrtho(latitude1, longitude1, east, north);
+    ProjectOrtho(projection, latitude1, longitude1, east, north);
     return Atan2Safe(north, east) * 180.0 / Pi;
+}
+
+double GreatCircleBearing(double latitude1, double longitude1, double latitude2, double longitude2) {
+    return GreatCircleBearing(ProjectionState, latitude1, longitude1, latitude2, longitude2);
 }

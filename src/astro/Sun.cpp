@@ -1,4 +1,4 @@
-// The sun: position for the observer and instant of AstroState, distance, diameter, rise and set.
+// The sun: position for the observer and instant of an engine state, distance, diameter, rise and set.
 #include "astro/Sun.h"
 
 #include "astro/Calendar.h"
@@ -12,18 +12,22 @@ constexpr double SunDiameterAtSemiMajorAxisDegrees = 0.533128;
 constexpr double KeplerToleranceRadians = 1e-7;
 } // namespace
 
-double SunMeanAnomaly(double epochLongitude, double perigeeLongitude) {
-    const TAstroState& s = AstroState;
+double SunMeanAnomaly(const TAstroState& s, double epochLongitude, double perigeeLongitude) {
     const double days =
-        JulianDate(s.Month, s.Year, s.Day + HoursToUniversal(s.Hours) / 24.0) - EpochJulianDate;
+        JulianDate(s.Month, s.Year, s.Day + HoursToUniversal(s, s.Hours) / 24.0) - EpochJulianDate;
     double m = days * TwoPi / TropicalYearDays + epochLongitude - perigeeLongitude;
     const double turns = std::trunc(m / TwoPi);
     m = m >= 0 ? m - TwoPi * turns : m - TwoPi * (turns - 1);
     return m;
 }
 
-double SunTrueLongitude(double epochLongitude, double perigeeLongitude, double eccentricity) {
-    const double m = SunMeanAnomaly(epochLongitude, perigeeLongitude);
+double SunMeanAnomaly(double epochLongitude, double perigeeLongitude) {
+    return SunMeanAnomaly(AstroState, epochLongitude, perigeeLongitude);
+}
+
+double SunTrueLongitude(TAstroState& state, double epochLongitude, double perigeeLongitude,
+                        double eccentricity) {
+    const double m = SunMeanAnomaly(state, epochLongitude, perigeeLongitude);
     // Kepler's equation E - e sin E = M by Newton's method.
     double e = m;
     for (;;) {
@@ -33,8 +37,12 @@ double SunTrueLongitude(double epochLongitude, double perigeeLongitude, double e
     }
     const double v =
         2.0 * std::atan(std::sqrt((1.0 + eccentricity) / (1.0 - eccentricity)) * std::tan(e / 2.0));
-    AstroState.SunTrueAnomaly = v;
+    state.SunTrueAnomaly = v;
     return NormRadians(v + perigeeLongitude);
+}
+
+double SunTrueLongitude(double epochLongitude, double perigeeLongitude, double eccentricity) {
+    return SunTrueLongitude(AstroState, epochLongitude, perigeeLongitude, eccentricity);
 }
 
 double SunDiameterOf(double trueAnomaly) {
@@ -42,12 +50,11 @@ double SunDiameterOf(double trueAnomaly) {
            (1.0 - SunEccentricity * SunEccentricity) * RadiansPerDegree;
 }
 
-void ComputeSun() {
-    TAstroState& s = AstroState;
-    const double longitude = SunTrueLongitude(s.SunEpochLongitude, s.SunPerigee, SunEccentricity);
-    const double ra = EclipticToRA(0, longitude);
-    const double dec = EclipticToDec(0, longitude);
-    const HorizonPosition p = HorizonCoordinates(dec, ra, s.Hours);
+void ComputeSun(TAstroState& s) {
+    const double longitude = SunTrueLongitude(s, s.SunEpochLongitude, s.SunPerigee, SunEccentricity);
+    const double ra = EclipticToRA(s, 0, longitude);
+    const double dec = EclipticToDec(s, 0, longitude);
+    const HorizonPosition p = HorizonCoordinates(s, dec, ra, s.Hours);
     s.Altitude = p.Altitude * 180.0 / Pi;
     s.Azimuth = p.Azimuth * 180.0 / Pi;
     s.SunAltitude = s.Altitude;
@@ -58,15 +65,18 @@ void ComputeSun() {
                     (1.0 + SunEccentricity * std::cos(s.SunTrueAnomaly)) * 1000.0;
 }
 
-void ComputeSunRiseSet() {
-    TAstroState& s = AstroState;
+void ComputeSun() {
+    ComputeSun(AstroState);
+}
+
+void ComputeSunRiseSet(TAstroState& s) {
     constexpr double h0 = SunRiseSetAltitude;
     // The azimuth remembered before each trial: after a search it belongs to the trial before the last.
     double rememberedAzimuth = s.Azimuth;
     auto trial = [&](int minutes) {
         rememberedAzimuth = s.Azimuth;
-        SetInstant(s.Day, s.Month, s.Year, minutes / 60.0);
-        ComputeSun();
+        SetInstant(s, s.Day, s.Month, s.Year, minutes / 60.0);
+        ComputeSun(s);
     };
 
     // Hourly rise search over 00:00 to 12:00 (12:00 included, so a rise between 11:00 and 12:00 is found).
@@ -113,4 +123,8 @@ void ComputeSunRiseSet() {
     }
     s.SunSet = setHours + 11 + (j - 1) / 60.0;
     s.SunSetAzimuth = rememberedAzimuth;
+}
+
+void ComputeSunRiseSet() {
+    ComputeSunRiseSet(AstroState);
 }

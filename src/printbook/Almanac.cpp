@@ -1,7 +1,6 @@
 // The almanac book: a year of sun and moon tables and sun-altitude charts for one place, with an index.
 #include "astro/Calendar.h"
-#include "astro/Moon.h"
-#include "astro/Sun.h"
+#include "astro/Sky.h"
 #include "foundation/Colour.h"
 #include "graphics/MetafileRecorder.h"
 #include "printbook/TavWrite.h"
@@ -79,36 +78,40 @@ struct PhaseEvent {
     std::string text; // "Full moon 13 January 22:27"
 };
 
-// Sets the engine's observer for the place at a local date's noon and gives its zone hours.
-double ObserveOn(const AlmanacPlace& place, int year, int month, int day) {
+// The place's zone hours at a local date's noon.
+double ZoneOn(const AlmanacPlace& place, int year, int month, int day) {
     double zone = 0;
     if (place.ZoneHoursAt) zone = place.ZoneHoursAt(EncodeDateSerial(year, month, day) + 0.5);
     if (!std::isfinite(zone) || std::fabs(zone) > 15) zone = 0;
-    SetObserver(zone, 0, place.LongitudeDegrees, place.LatitudeDegrees);
     return zone;
 }
 
-// The moon's quarter (0 new .. 3 last quarter) at a local instant of the observer's zone.
-int QuarterAt(int year, int month, int day, double hours) {
-    SetInstant(day, month, year, hours);
-    ComputeMoon();
-    return static_cast<int>(std::floor(AstroState.MoonAge / (SynodicDays / 4))) % 4;
+SkyObserver ObserverOf(const AlmanacPlace& place) {
+    return {place.LatitudeDegrees, place.LongitudeDegrees};
+}
+
+// The moon's quarter (0 new .. 3 last quarter) at an hour of a local date of a zone zoneHours ahead of
+// universal time.
+int QuarterAt(const SkyObserver& observer, double zoneHours, int year, int month, int day, double hours) {
+    const MoonPlace moon = MoonAt(observer, {year, month, day, hours - zoneHours});
+    return static_cast<int>(std::floor(moon.AgeDays / (SynodicDays / 4))) % 4;
 }
 
 // The principal phases of the year, found hour by hour and refined to the minute, in the place's time.
 std::vector<PhaseEvent> PhasesOf(const AlmanacPlace& place, int year) {
+    const SkyObserver observer = ObserverOf(place);
     std::vector<PhaseEvent> events;
     for (int month = 1; month <= 12; ++month) {
         for (int day = 1; day <= DaysInMonth(year, month); ++day) {
-            ObserveOn(place, year, month, day);
-            int before = QuarterAt(year, month, day, 0);
+            const double zone = ZoneOn(place, year, month, day);
+            int before = QuarterAt(observer, zone, year, month, day, 0);
             for (int hour = 1; hour <= 24; ++hour) {
-                const int now = QuarterAt(year, month, day, hour);
+                const int now = QuarterAt(observer, zone, year, month, day, hour);
                 if (now != before) {
                     double lo = hour - 1, hi = hour;
                     for (int k = 0; k < 12; ++k) {
                         const double mid = (lo + hi) / 2;
-                        (QuarterAt(year, month, day, mid) == before ? lo : hi) = mid;
+                        (QuarterAt(observer, zone, year, month, day, mid) == before ? lo : hi) = mid;
                     }
                     const std::string at = HoursText(std::min(hi, 23.99));
                     events.push_back({month, now,
@@ -155,26 +158,23 @@ TavPage TablePageOf(int year, int month, const AlmanacPlace& place) {
     canvas.SetPen(Pen::Solid(0, 2));
     canvas.MoveTo(150, 370);
     canvas.LineTo(2000, 370);
+    const SkyObserver observer = ObserverOf(place);
     for (int day = 1; day <= DaysInMonth(year, month); ++day) {
-        ObserveOn(place, year, month, day);
-        SetInstant(day, month, year, 12);
-        ComputeSunRiseSet();
-        const double rise = AstroState.SunRise, set = AstroState.SunSet;
-        SetInstant(day, month, year, 12);
-        const MoonRiseSetHours moon = ComputeMoonRiseSet(false);
-        SetInstant(day, month, year, 12);
-        ComputeMoon();
-        const double lit = AstroState.MoonIllumination;
-        const double age = AstroState.MoonAge;
+        const double zone = ZoneOn(place, year, month, day);
+        const SkyDay civilDay{year, month, day, zone};
+        const auto [rise, set] = RiseSet(RiseSetBody::Sun, observer, civilDay);
+        const auto [moonRise, moonSet] = RiseSet(RiseSetBody::Moon, observer, civilDay);
+        const MoonPlace noonMoon = MoonAt(observer, {year, month, day, 12 - zone});
+        const double lit = noonMoon.IlluminatedPercent;
+        const double age = noonMoon.AgeDays;
         const int y = 400 + (day - 1) * 72;
         const int weekday = DayOfWeekOf(EncodeDateSerial(year, month, day));
         const std::string length = rise > 0 && set > rise ? HoursText(set - rise) : "--:--";
         char litText[16];
         std::snprintf(litText, sizeof litText, "%.0f", lit);
-        const std::string cells[] = {
-            std::to_string(day),  DayNames[weekday],   HoursText(rise), HoursText(set),
-            HoursText(moon.Rise), HoursText(moon.Set), length,          litText,
-            PhaseOfAge(age)};
+        const std::string cells[] = {std::to_string(day), DayNames[weekday],  HoursText(rise), HoursText(set),
+                                     HoursText(moonRise), HoursText(moonSet), length,          litText,
+                                     PhaseOfAge(age)};
         for (int k = 0; k < 9; ++k) page.Text(columns[k], y, cells[k], 30);
     }
     // Links to the months before and after.
@@ -222,13 +222,13 @@ TavPage ChartPage(int year, int month, const AlmanacPlace& place) {
     const int last = DaysInMonth(year, month);
     const int days[3] = {1, 15, last};
     const Colour colours[3] = {Rgb(200, 0, 0), Rgb(0, 140, 0), Rgb(0, 0, 200)};
+    const SkyObserver observer = ObserverOf(place);
     for (int k = 0; k < 3; ++k) {
-        ObserveOn(place, year, month, days[k]);
+        const double zone = ZoneOn(place, year, month, days[k]);
         std::vector<QPoint> points;
         for (int step = 0; step <= 24 * 6; ++step) {
-            SetInstant(days[k], month, year, step / 6.0);
-            ComputeSun();
-            points.emplace_back(X(step / 6.0), Y(AstroState.SunAltitude));
+            const SunPlace sun = SunAt(observer, {year, month, days[k], step / 6.0 - zone});
+            points.emplace_back(X(step / 6.0), Y(sun.AltitudeDegrees));
         }
         canvas.SetPen(Pen::Solid(colours[k], 4));
         canvas.Polyline(points);
@@ -251,7 +251,6 @@ bool MakeAlmanac(TtavWrite& book, int year, const AlmanacPlace& place, std::stri
         error = "The year must be from 1 to 3999";
         return false;
     }
-    const TAstroState saved = AstroState;
     book.Title = "Almanac " + std::to_string(year) + " " + place.Name;
     book.WidthMm = PageWidthMm;
     book.HeightMm = PageHeightMm;
@@ -283,6 +282,5 @@ bool MakeAlmanac(TtavWrite& book, int year, const AlmanacPlace& place, std::stri
             {0, static_cast<std::uint16_t>(TablePage(e.month)), 0, 0, static_cast<std::uint16_t>(e.phase)},
             error);
     }
-    AstroState = saved;
     return ok;
 }

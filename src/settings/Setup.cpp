@@ -2,9 +2,8 @@
 // the rise and set times of the current place, and the information texts the views show.
 #include "settings/Setup.h"
 
-#include "astro/Moon.h"
+#include "astro/Sky.h"
 #include "astro/Sphere.h"
-#include "astro/Sun.h"
 #include "foundation/Environment.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
@@ -134,38 +133,31 @@ void Tsetup::ComputePositions() {
         const double latitude = LocationFrame ? LocationFrame->Latitude : 0;
         const double longitude = LocationFrame ? LocationFrame->Longitude : 0;
         RequireFinite({latitude, longitude});
-        SetObserver(0, 0, longitude, latitude);
+        observer = {latitude, longitude};
     });
     Guarded("set date", [&] {
         if (!Zones || !IsValidInstant(Zones->Universal)) throw StepFailure("no valid instant");
-        const SYSTEMTIME& u = Zones->Universal;
-        SetInstant(u.wDay, u.wMonth, u.wYear, u.wHour + u.wMinute / 60.0 + u.wSecond / 3600.0);
+        instant = InstantOf(Zones->Universal);
     });
+    SunPlace sun;
     Guarded("sun location", [&] {
-        ComputeSun();
-        RequireFinite({AstroState.Altitude, AstroState.Azimuth});
-        SunAltitude = AstroState.Altitude;
-        SunAzimuth = AstroState.Azimuth;
+        sun = SunAt(observer, instant);
+        RequireFinite({sun.AltitudeDegrees, sun.AzimuthDegrees});
+        SunAltitude = sun.AltitudeDegrees;
+        SunAzimuth = sun.AzimuthDegrees;
     });
     Guarded("moon location", [&] {
-        ComputeMoon();
-        RequireFinite({AstroState.Altitude, AstroState.Azimuth, AstroState.MoonIllumination});
-        MoonAltitude = AstroState.Altitude;
-        MoonAzimuth = AstroState.Azimuth;
-        const TAstroState& s = AstroState;
-        SunDiameter = s.SunDiameter;
-        MoonDiameter = s.MoonDiameter;
-        MoonParallax = s.MoonParallax;
-        MoonIllumination = s.MoonIllumination;
-        MoonWaxing = s.MoonWaxing;
-        // The conversion leaves the body fields as the moon's own computation set them.
-        const TAstroState kept = s;
-        const double ra = EclipticToRA(s.MoonGeoLatitude, s.MoonGeoLongitude);
-        const double dec = EclipticToDec(s.MoonGeoLatitude, s.MoonGeoLongitude);
-        const HorizonPosition geocentric = HorizonCoordinates(dec, ra, s.Hours);
-        AstroState = kept;
-        MoonGeoAltitude = geocentric.Altitude * 180.0 / Pi;
-        MoonGeoAzimuth = geocentric.Azimuth * 180.0 / Pi;
+        const MoonPlace moon = MoonAt(observer, instant);
+        RequireFinite({moon.AltitudeDegrees, moon.AzimuthDegrees, moon.IlluminatedPercent});
+        MoonAltitude = moon.AltitudeDegrees;
+        MoonAzimuth = moon.AzimuthDegrees;
+        SunDiameter = sun.DiameterRadians;
+        MoonDiameter = moon.DiameterRadians;
+        MoonParallax = moon.ParallaxRadians;
+        MoonIllumination = moon.IlluminatedPercent;
+        MoonWaxing = moon.Waxing;
+        MoonGeoAltitude = moon.GeocentricAltitudeDegrees;
+        MoonGeoAzimuth = moon.GeocentricAzimuthDegrees;
     });
 }
 
@@ -187,33 +179,35 @@ void Tsetup::LocationChanged() {
         } catch (...) {
             offset = 0;
         }
+        const SkyObserver place{latitude, longitude};
+        const SkyDay day{local.wYear, local.wMonth, local.wDay, offset};
         Guarded("sun rise set times", [&] {
-            SetObserver(offset, 0, longitude, latitude);
-            SetInstant(local.wDay, local.wMonth, local.wYear, LocalHours);
-            ComputeSunRiseSet();
-            RequireFinite({AstroState.SunRise, AstroState.SunSet});
-            SunRise = AstroState.SunRise;
-            SunSet = AstroState.SunSet;
+            const RiseSetHours sun = RiseSet(RiseSetBody::Sun, place, day);
+            RequireFinite({sun.RiseHours, sun.SetHours});
+            SunRise = sun.RiseHours;
+            SunSet = sun.SetHours;
         });
         bool haveTomorrow = false;
-        MoonRiseSetHours tomorrow;
+        RiseSetHours tomorrow;
         Guarded("moon rise and set", [&] {
-            const MoonRiseSetHours today = ComputeMoonRiseSet(false);
-            RequireFinite({today.Rise, today.Set});
-            MoonRiseSetHours next;
-            if (today.Rise != today.Set) {
-                next = ComputeMoonRiseSet(true);
-                RequireFinite({next.Rise, next.Set});
+            const RiseSetHours today = RiseSet(RiseSetBody::Moon, place, day);
+            RequireFinite({today.RiseHours, today.SetHours});
+            RiseSetHours next;
+            if (today.RiseHours != today.SetHours) {
+                SkyDay nextDay = day;
+                AddDays(1, nextDay.Day, nextDay.Month, nextDay.Year);
+                next = RiseSet(RiseSetBody::Moon, place, nextDay);
+                RequireFinite({next.RiseHours, next.SetHours});
             }
-            MoonRise = today.Rise;
-            MoonSet = today.Set;
-            haveTomorrow = today.Rise != today.Set;
+            MoonRise = today.RiseHours;
+            MoonSet = today.SetHours;
+            haveTomorrow = today.RiseHours != today.SetHours;
             tomorrow = next;
         });
         Guarded("moon rise and set times", [&] {
             if (!haveTomorrow) return;
-            if (LocalHours > MoonRise) MoonRise = tomorrow.Rise;
-            if (LocalHours > MoonSet) MoonSet = tomorrow.Set;
+            if (LocalHours > MoonRise) MoonRise = tomorrow.RiseHours;
+            if (LocalHours > MoonSet) MoonSet = tomorrow.SetHours;
         });
     });
 }
@@ -262,7 +256,8 @@ std::string Tsetup::KiblahText() {
     if (KiblahCache == -1) {
         const double latitude = LocationFrame ? LocationFrame->Latitude : 0;
         const double longitude = LocationFrame ? LocationFrame->Longitude : 0;
-        KiblahCache = GreatCircleBearing(21.5, 40, latitude, longitude);
+        TProjectionState projection;
+        KiblahCache = GreatCircleBearing(projection, 21.5, 40, latitude, longitude);
         if (KiblahCache < 0) KiblahCache += 360;
     }
     return "Kiblah: " + FloatText(0, KiblahCache) + DegreeSign;

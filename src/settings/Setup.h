@@ -3,6 +3,7 @@
 #pragma once
 
 #include "astro/Calendar.h"
+#include "astro/Sky.h"
 #include "foundation/Environment.h"
 #include "foundation/Utilities.h"
 #include "settings/Settings.h"
@@ -66,7 +67,8 @@ public:
     // ComputePositions.
     void SetClock(SYSTEMTIME universal);
     // The sun's and the moon's altitude and azimuth for the current place and Zones' universal time; each
-    // step reports its own failure and the next still runs.
+    // step reports its own failure and the next still runs. Computed with the engine's pure front: the
+    // thread's AstroState is not touched.
     void ComputePositions();
     // The current place changed: positions, the Kiblah cleared, the sun's and the moon's rise and set.
     void LocationChanged();
@@ -90,6 +92,10 @@ public:
     static int LowerPanelHeight(int screenWidth, int screenHeight);
 
 private:
+    // The place and the instant of the last clock cycle whose "set location" and "set date" steps succeeded:
+    // a failing step keeps the one before.
+    SkyObserver observer;
+    SkyInstant instant{1990, 1, 1, 0};
     // Runs one step of the clock cycle; a failure (an exception, or a result that is not a finite number)
     // is reported by the step's name. True when the step succeeded.
     bool Guarded(const char* step, const std::function<void()>& work);

@@ -1,7 +1,7 @@
 // The calendar tables: month layout, notes, moon marks, the month and year pages, the coming notes.
 #include "views/CalendarPages.h"
 
-#include "astro/Moon.h"
+#include "astro/Sky.h"
 #include "foundation/DataFolder.h"
 #include "foundation/FileIo.h"
 #include "foundation/IniStore.h"
@@ -210,7 +210,7 @@ std::string DefaultNotesFile() {
 // ---- the moon -----------------------------------------------------------------------------------------
 
 std::vector<MoonDay> MoonDays(int year, int month, const CalendarPlace& place) {
-    const EngineStateGuard engineKept;
+    const SkyObserver observer{place.LatitudeDegrees, place.LongitudeDegrees};
     const int days = DaysInMonth(year, month);
     // The day before the 1st to the day after the last, each at the place's local noon.
     std::vector<double> illumination(static_cast<std::size_t>(days) + 2);
@@ -218,11 +218,9 @@ std::vector<MoonDay> MoonDays(int year, int month, const CalendarPlace& place) {
     for (int i = 0; i <= days + 1; ++i) {
         const CalendarDate date = DecodeDateSerial(EncodeDateSerial(year, month, 1) + i - 1);
         const int d = date.Day, m = date.Month, y = date.Year;
-        SetObserver(OffsetOn(place, d, m, y), 0, place.LongitudeDegrees, place.LatitudeDegrees);
-        SetInstant(d, m, y, 12);
-        ComputeMoon();
-        illumination[std::size_t(i)] = AstroState.MoonIllumination;
-        waxing[std::size_t(i)] = AstroState.MoonWaxing;
+        const MoonPlace moon = MoonAt(observer, {y, m, d, 12 - OffsetOn(place, d, m, y)});
+        illumination[std::size_t(i)] = moon.IlluminatedPercent;
+        waxing[std::size_t(i)] = moon.Waxing;
     }
     std::vector<MoonDay> result(static_cast<std::size_t>(days));
     for (int d = 1; d <= days; ++d) {

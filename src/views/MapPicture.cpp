@@ -138,7 +138,6 @@ void DrawMapPicture(Canvas& canvas, int width, const ViewContext& context,
     if (r.isEmpty() || !context.Zones) return;
     TtimeZone& zones = *context.Zones;
     const SYSTEMTIME& universal = context.Universal;
-    const EngineStateGuard engineKept;
     ZoneColours colours;
     colours.Hours = context.HourColours;
     colours.DeepColours = context.DeepColours;

@@ -51,8 +51,8 @@ double NightOpacity(int sunShadow);
 
 // Draws the whole picture with its top-left corner at the canvas's logical (0, 0). The zone map is drawn into
 // MapRectangle and fills the context's hit test when it has one (in picture coordinates). The picture's
-// background is not painted; the zone map covers the map rectangle. The engine's shared state is left as
-// it was.
+// background is not painted; the zone map covers the map rectangle. The engine's shared state is not
+// touched.
 void DrawMapPicture(Canvas& canvas, int width, const ViewContext& context,
                     const std::shared_ptr<const ZoneMapPicture>& picture, const MapPictureOptions& options);
 // The same in the program's current settings, the zone map remembered by the window's hit test (so that

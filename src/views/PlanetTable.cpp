@@ -1,8 +1,7 @@
 // The planets' table: the engine's planets for a place and instant, rise and set over the next day.
 #include "views/PlanetTable.h"
 
-#include "astro/PlanetEvents.h"
-#include "astro/Planets.h"
+#include "astro/Sky.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
 #include "language/Texts.h"
@@ -41,18 +40,18 @@ QString ClockText(DateSerial universal, double offsetHours) {
 } // namespace
 
 std::vector<PlanetRow> ComputePlanetRows(const ViewPlace& place, const SYSTEMTIME& universal) {
-    const EngineStateGuard kept;
-    SetObserver(0, 0, place.LongitudeDegrees, place.LatitudeDegrees);
+    const SkyObserver observer{place.LatitudeDegrees, place.LongitudeDegrees};
     const DateSerial now = SystemTimeToSerial(universal);
     std::vector<PlanetRow> rows;
     for (const PlanetElements& planet : PlanetTable) {
         PlanetRow row;
         row.Name = std::string(planet.Name);
-        row.AltitudeDegrees = PlanetAltitudeAt(planet.Name, now);
-        row.AzimuthDegrees = AstroState.Azimuth;
-        row.DistanceAu = AstroState.PlanetDistance / MetresPerAu;
+        const PlanetPlace at = PlanetAt(planet, observer, InstantOfSerial(now));
+        row.AltitudeDegrees = at.AltitudeDegrees;
+        row.AzimuthDegrees = at.AzimuthDegrees;
+        row.DistanceAu = at.DistanceMetres / MetresPerAu;
         row.AboveHorizon = row.AltitudeDegrees > PlanetHorizonDegrees;
-        const PlanetCrossings crossings = FindPlanetCrossings(planet.Name, now, 24);
+        const PlanetCrossings crossings = PlanetRiseSet(planet, observer, now, 24);
         row.Rise = crossings.Rise;
         row.Set = crossings.Set;
         rows.push_back(std::move(row));

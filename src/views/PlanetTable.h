@@ -18,8 +18,7 @@ struct PlanetRow {
     std::optional<DateSerial> Set;
 };
 
-// The rows for a place and a universal instant, in the engine's order (the engine's state is left as it
-// was).
+// The rows for a place and a universal instant, in the engine's order (computed with its pure front).
 std::vector<PlanetRow> ComputePlanetRows(const ViewPlace& place, const SYSTEMTIME& universal);
 
 // The hours the place's clock is ahead of universal time at the instant: its zone's when the place has a

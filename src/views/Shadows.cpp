@@ -2,9 +2,7 @@
 // where each is below the horizon, the shadow polygons and the bodies' marks.
 #include "views/Shadows.h"
 
-#include "astro/Moon.h"
-#include "astro/Sphere.h"
-#include "astro/Sun.h"
+#include "astro/Sky.h"
 #include "graphics/DrawHelpers.h"
 #include "views/MapGeometry.h"
 
@@ -20,11 +18,15 @@ OverheadPoint OverheadPointOf(double altitudeDegrees, double azimuthDegrees) {
 }
 
 OverheadPoint BodyOverheadPoint(const SYSTEMTIME& universal, bool moon) {
-    SetObserver(0, 0, 0, 0);
-    SetInstant(universal.wDay, universal.wMonth, universal.wYear, universal.wHour + universal.wMinute / 60.0);
-    ComputeSun();
-    if (moon) ComputeMoon();
-    return OverheadPointOf(AstroState.Altitude, AstroState.Azimuth);
+    const SkyObserver origin; // 0 N 0 E
+    const SkyInstant at{universal.wYear, universal.wMonth, universal.wDay,
+                        universal.wHour + universal.wMinute / 60.0};
+    if (moon) {
+        const MoonPlace place = MoonAt(origin, at);
+        return OverheadPointOf(place.AltitudeDegrees, place.AzimuthDegrees);
+    }
+    const SunPlace place = SunAt(origin, at);
+    return OverheadPointOf(place.AltitudeDegrees, place.AzimuthDegrees);
 }
 
 namespace {
@@ -108,7 +110,6 @@ std::vector<QPointF> CloseOutline(const std::vector<QPointF>& rim, double poleEd
 } // namespace
 
 std::vector<QPointF> ShadowOutline(const OverheadPoint& overhead) {
-    SetProjection(1, overhead.Latitude, overhead.Longitude);
     std::vector<QPointF> rim;
     rim.reserve(1024);
     QPointF previous = RimAt(overhead, 0);

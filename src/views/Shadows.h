@@ -21,8 +21,7 @@ struct OverheadPoint {
 // The overhead point from the body's altitude and azimuth (degrees) seen from latitude 0, longitude 0.
 OverheadPoint OverheadPointOf(double altitudeDegrees, double azimuthDegrees);
 
-// The sun's (moon = false) or the moon's overhead point at the instant (seconds not used). Sets the engine's
-// observer to 0, 0 and its instant to the one given.
+// The sun's (moon = false) or the moon's overhead point at the instant (seconds not used).
 OverheadPoint BodyOverheadPoint(const SYSTEMTIME& universal, bool moon);
 
 // The outline of the region where the body is below the horizon, as map points (longitude, latitude in

@@ -2,10 +2,7 @@
 // planets, the sun and the moon with its phase, the horizon and the compass points.
 #include "views/StarSky.h"
 
-#include "astro/Moon.h"
-#include "astro/PlanetEvents.h"
-#include "astro/Planets.h"
-#include "astro/Sun.h"
+#include "astro/Sky.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
 #include "views/SunMoon.h"
@@ -120,23 +117,22 @@ SkyDisc SkyDiscIn(const QRect& rect) {
 
 StarSkyValues ComputeStarSky(const StarCatalogue& catalogue, const ViewPlace& place,
                              const SYSTEMTIME& universal) {
-    const EngineStateGuard kept;
     StarSkyValues v;
-    SetObserver(0, 0, place.LongitudeDegrees, place.LatitudeDegrees);
-    SetUniversalInstant(SystemTimeToSerial(universal));
-    ComputeSun();
-    v.Sun = {"sun", AstroState.Altitude, AstroState.Azimuth};
-    ComputeMoon();
-    v.Moon = {"moon", AstroState.Altitude, AstroState.Azimuth};
-    v.MoonIllumination = AstroState.MoonIllumination;
+    const SkyObserver observer{place.LatitudeDegrees, place.LongitudeDegrees};
+    const SkyInstant at = InstantOfSerial(SystemTimeToSerial(universal));
+    const SunPlace sun = SunAt(observer, at);
+    v.Sun = {"sun", sun.AltitudeDegrees, sun.AzimuthDegrees};
+    const MoonPlace moon = MoonAt(observer, at);
+    v.Moon = {"moon", moon.AltitudeDegrees, moon.AzimuthDegrees};
+    v.MoonIllumination = moon.IlluminatedPercent;
     for (const PlanetElements& planet : PlanetTable) {
-        ComputePlanet(planet.Name);
-        v.Planets.push_back({std::string(planet.Name), AstroState.Altitude, AstroState.Azimuth});
+        const PlanetPlace p = PlanetAt(planet, observer, at);
+        v.Planets.push_back({std::string(planet.Name), p.AltitudeDegrees, p.AzimuthDegrees});
     }
     v.Stars.reserve(catalogue.Stars.size());
     for (const Star& star : catalogue.Stars) {
-        HorizonFromEquatorial(star.DeclinationDegrees, star.RightAscensionDegrees / 15);
-        v.Stars.push_back({std::string(), AstroState.Altitude, AstroState.Azimuth});
+        const HorizonPlace p = StarAt(star.DeclinationDegrees, star.RightAscensionDegrees / 15, observer, at);
+        v.Stars.push_back({std::string(), p.AltitudeDegrees, p.AzimuthDegrees});
     }
     v.MoonLimbAngle = LimbAngleOf(v.Sun.AltitudeDegrees, v.Sun.AzimuthDegrees, v.Moon.AltitudeDegrees,
                                   v.Moon.AzimuthDegrees);

@@ -38,7 +38,7 @@ struct SkyBody {
     double AzimuthDegrees = 0;
 };
 
-// What the star sky shows at a place and instant, computed with the engine (its state is left as it was).
+// What the star sky shows at a place and instant, computed with the engine through its pure front.
 struct StarSkyValues {
     SkyBody Sun, Moon;
     double MoonIllumination = 0; // per cent

@@ -28,9 +28,9 @@ constexpr double ShadowHalfWidth = 0.004712388980384689777;
 
 // The projected point of a position (degrees) as an offset from the box centre (y down), or nothing on the
 // far side.
-std::optional<QPoint> Projected(double altitude, double azimuth) {
+std::optional<QPoint> Projected(TProjectionState& projection, double altitude, double azimuth) {
     double e = 0, n = 0;
-    if (!ProjectOrtho(altitude, azimuth, e, n) || ProjectionState.FarSide) return std::nullopt;
+    if (!ProjectOrtho(projection, altitude, azimuth, e, n) || projection.FarSide) return std::nullopt;
     return QPoint(Round(e), -Round(n));
 }
 
@@ -39,11 +39,11 @@ void Circle(Canvas& canvas, int cx, int cy, int r) {
 }
 
 // The grid of altitude and azimuth every 5 degrees; a far-side point breaks the line.
-void DrawGrid(Canvas& canvas, int cx, int cy) {
+void DrawGrid(Canvas& canvas, TProjectionState& projection, int cx, int cy) {
     std::vector<QPoint> piece;
     const auto point = [&](double altitude, double azimuth) {
         double e = 0, n = 0;
-        if (ProjectOrtho(altitude, azimuth, e, n) && !ProjectionState.FarSide) {
+        if (ProjectOrtho(projection, altitude, azimuth, e, n) && !projection.FarSide) {
             piece.emplace_back(cx + Round(e), cy - Round(n));
             return;
         }
@@ -96,13 +96,14 @@ SkyBox DrawSkyBox(TmyCanvas& canvas, const SunMoonValues& v, const SunMoonLayout
     // The grid in the brush's inverse, so that it stands out from the sky.
     const Pen gridPen = Pen::Solid(brush ^ 0xFFFFFF);
     canvas.SetPen(gridPen);
-    SetProjection(scale, a, z);
-    DrawGrid(canvas, cx, cy);
+    TProjectionState projection;
+    SetProjection(projection, scale, a, z);
+    DrawGrid(canvas, projection, cx, cy);
 
     if (sun) {
         canvas.SetBrush(Brush::White());
         Circle(canvas, cx, cy, layout.SunRadius);
-        box.Other = Projected(v.MoonAltitude, v.MoonAzimuth);
+        box.Other = Projected(projection, v.MoonAltitude, v.MoonAzimuth);
         if (box.Other) {
             canvas.SetBrush(Brush::Solid(Colours::Silver));
             canvas.SetPen(Pen::Solid(Colours::Silver));
@@ -115,7 +116,7 @@ SkyBox DrawSkyBox(TmyCanvas& canvas, const SunMoonValues& v, const SunMoonLayout
         const int r = layout.MoonRadius;
         DrawMoonPhase(canvas, cx - r, cy - r, cx + r, cy + r, false, 100, v.LimbAngle, v.MoonIllumination);
         canvas.SetPen(gridPen);
-        box.Other = Projected(v.SunAltitude, v.SunAzimuth);
+        box.Other = Projected(projection, v.SunAltitude, v.SunAzimuth);
         if (box.Other) {
             canvas.SetBrush(Brush::White());
             canvas.SetPen(Pen::White());
@@ -123,9 +124,9 @@ SkyBox DrawSkyBox(TmyCanvas& canvas, const SunMoonValues& v, const SunMoonLayout
         }
         // The earth's shadow: where the antisolar point lies from the geocentric moon, laid off from the
         // moon as seen here (the shadow falls on the moon at its distance from the earth's centre).
-        const std::optional<QPoint> antisolar = Projected(-v.SunAltitude, v.SunAzimuth - 180);
+        const std::optional<QPoint> antisolar = Projected(projection, -v.SunAltitude, v.SunAzimuth - 180);
         double ge = 0, gn = 0;
-        if (antisolar && ProjectOrtho(v.MoonGeoAltitude, v.MoonGeoAzimuth, ge, gn)) {
+        if (antisolar && ProjectOrtho(projection, v.MoonGeoAltitude, v.MoonGeoAzimuth, ge, gn)) {
             box.Shadow = QPoint(antisolar->x() - Round(ge), antisolar->y() + Round(gn));
             canvas.SetPen(Pen::Styled(PenStyle::Dot, Colours::Red));
             canvas.SetBrush(Brush::Null());
@@ -135,11 +136,11 @@ SkyBox DrawSkyBox(TmyCanvas& canvas, const SunMoonValues& v, const SunMoonLayout
         }
     }
     // The ground: the horizon's visible half down to below the box.
-    SetProjection(scale, a, 0);
+    SetProjection(projection, scale, a, 0);
     std::vector<QPoint> ground{{box.X1 - 1, box.Y2 + 1}};
     for (int longitude = -90; longitude <= 90; longitude += 5) {
         double e = 0, n = 0;
-        ProjectOrtho(0, longitude, e, n);
+        ProjectOrtho(projection, 0, longitude, e, n);
         ground.emplace_back(cx + Round(e), cy - Round(n));
     }
     ground.emplace_back(box.X2 + 1, box.Y2 + 1);
@@ -179,8 +180,9 @@ SkyBox DrawSkyBox(TmyCanvas& canvas, const SunMoonValues& v, const SunMoonLayout
 } // namespace
 
 double LimbAngleOf(double sunAltitude, double sunAzimuth, double moonAltitude, double moonAzimuth) {
-    const EngineStateGuard kept;
-    return GreatCircleBearing(sunAltitude, sunAzimuth, moonAltitude, moonAzimuth) * std::numbers::pi / 180;
+    TProjectionState projection;
+    return GreatCircleBearing(projection, sunAltitude, sunAzimuth, moonAltitude, moonAzimuth) *
+           std::numbers::pi / 180;
 }
 
 std::vector<QPoint> MoonShadowPolygon(int cx, int cy, int r, double limbAngle, double q) {
@@ -290,7 +292,6 @@ SunMoonLayout RecordSunMoon(Temf& recorder, const SunMoonValues& v, QSize view) 
     const double p = std::min((w - 110) / 2, h - 40);
     layout.SideMm = p;
 
-    const EngineStateGuard kept;
     TmyCanvas& canvas = recorder.Canvas();
     Font font;
     font.face = QString::fromStdString(v.FontName);

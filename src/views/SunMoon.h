@@ -86,8 +86,9 @@ struct SunMoonLayout {
     std::vector<SkyBox> Boxes;                                  // sun box, then moon box
 };
 
-// Records the panel for a view of this size (a new page) and gives its layout; the engine's shared state
-// is left as it was. A view under one pixel wide or high is not laid out.
+// Records the panel for a view of this size (a new page) and gives its layout, projecting with a projection
+// of its own (the thread's ProjectionState is not touched). A view under one pixel wide or high is not laid
+// out.
 SunMoonLayout RecordSunMoon(Temf& recorder, const SunMoonValues& values, QSize view);
 std::string SunMoonJson(const SunMoonValues& values, const SunMoonLayout& layout);
 

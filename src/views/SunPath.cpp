@@ -1,7 +1,7 @@
 // The sun path diagram: computed with the engine as chart positions, recorded as a page in 0.1 mm.
 #include "views/SunPath.h"
 
-#include "astro/Sun.h"
+#include "astro/Sky.h"
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
@@ -16,14 +16,20 @@ using namespace SunPathPage;
 
 namespace {
 
-// The sun at a civil hour of a day of the observer set.
-SunPathPoint SunAt(int day, int month, int year, double hours, bool northern) {
-    SetInstant(day, month, year, hours);
-    ComputeSun();
+// Where the chart is drawn for: the observer, its clock's hours ahead of universal time, its hemisphere.
+struct ChartSite {
+    SkyObserver Observer;
+    double OffsetHours = 0;
+    bool Northern = true;
+};
+
+// The sun at an hour of a day of the site's clock.
+SunPathPoint PathPointAt(const ChartSite& site, int day, int month, int year, double hours) {
+    const SunPlace sun = SunAt(site.Observer, {year, month, day, hours - site.OffsetHours});
     SunPathPoint p;
-    p.Altitude = AstroState.Altitude;
-    p.Azimuth = AstroState.Azimuth;
-    p.At = ChartPoint(p.Altitude, p.Azimuth, northern);
+    p.Altitude = sun.AltitudeDegrees;
+    p.Azimuth = sun.AzimuthDegrees;
+    p.At = ChartPoint(p.Altitude, p.Azimuth, site.Northern);
     return p;
 }
 
@@ -36,10 +42,10 @@ QString WordOf(const SunPathInput& input, int number) {
     return input.Words ? QString::fromStdString(LanguageTextToUtf8(input.Words(number))) : QString();
 }
 
-std::vector<SunPathPoint> DayPathOf(int day, int month, int year, bool northern) {
+std::vector<SunPathPoint> DayPathOf(const ChartSite& site, int day, int month, int year) {
     std::vector<SunPathPoint> path;
     path.reserve(98);
-    for (int i = 0; i <= 97; ++i) path.push_back(SunAt(day, month, year, i / 4.0, northern));
+    for (int i = 0; i <= 97; ++i) path.push_back(PathPointAt(site, day, month, year, i / 4.0));
     return path;
 }
 
@@ -134,23 +140,21 @@ std::string OffsetText(double hours) {
 }
 
 SunPathChart ComputeSunPath(const SunPathInput& input) {
-    const EngineStateGuard engineKept;
     SunPathChart chart;
     const bool northern = input.LatitudeDegrees >= 0;
     chart.Northern = northern;
     chart.OffsetHours = input.OffsetHours;
-    SetObserver(input.OffsetHours, 0, input.LongitudeDegrees, input.LatitudeDegrees);
-    for (int m = 1; m <= 12; ++m)
-        chart.MonthPaths[std::size_t(m - 1)] = DayPathOf(1, m, input.Year, northern);
+    const ChartSite site{{input.LatitudeDegrees, input.LongitudeDegrees}, input.OffsetHours, northern};
+    for (int m = 1; m <= 12; ++m) chart.MonthPaths[std::size_t(m - 1)] = DayPathOf(site, 1, m, input.Year);
     for (int h = 0; h <= 23; ++h) {
         std::vector<SunPathPoint>& curve = chart.Analemmas[std::size_t(h)];
         curve.reserve(60);
         for (int m = 1; m <= 12; ++m)
-            for (int d = 1; d <= 25; d += 6) curve.push_back(SunAt(d, m, input.Year, h, northern));
-        const SunPathPoint label = SunAt(21, northern ? 6 : 12, input.Year, h, northern);
+            for (int d = 1; d <= 25; d += 6) curve.push_back(PathPointAt(site, d, m, input.Year, h));
+        const SunPathPoint label = PathPointAt(site, 21, northern ? 6 : 12, input.Year, h);
         chart.HourLabels[std::size_t(h)] = QPoint(label.At.x(), label.At.y() - 70);
     }
-    chart.DayPath = DayPathOf(input.Day, input.Month, input.Year, northern);
+    chart.DayPath = DayPathOf(site, input.Day, input.Month, input.Year);
 
     QString caption = WordOf(input, Word::SunPathAt) + " " + QString::fromStdString(input.Label) + "   " +
                       QString::number(input.Day) + " " + WordOf(input, Word::January + input.Month - 1) +

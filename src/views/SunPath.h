@@ -70,7 +70,7 @@ struct SunPathChart {
     std::array<QPoint, 24> HourLabels;                    // where each hour's label stands
 };
 
-// Computes the diagram with the engine, leaving the engine's shared state as it was.
+// Computes the diagram with the engine's pure front; the engine's shared state is not touched.
 SunPathChart ComputeSunPath(const SunPathInput& input);
 // Records the page on the recorder (its size set to the page's).
 void RecordSunPath(Temf& recorder, const SunPathInput& input, const SunPathChart& chart);

@@ -1,8 +1,7 @@
 // The tide graph: the model (map levels, the place's level, the curve), the outline and the tide view.
 #include "views/Tide.h"
 
-#include "astro/Moon.h"
-#include "astro/Sun.h"
+#include "astro/Sky.h"
 #include "foundation/DataFolder.h"
 #include "foundation/Environment.h"
 #include "foundation/Utilities.h"
@@ -93,26 +92,25 @@ Colour TideModel::LevelColour(double level) const {
 }
 
 TideModel::Bodies TideModel::ComputeBodies(int day, int month, int year, double hours) {
-    SetInstant(day, month, year, hours);
+    const SkyObserver reference; // 0 N 0 E
+    const SkyInstant at{year, month, day, hours};
     YearDay = YearDayOf(day, month, year);
     Bodies b;
-    ComputeSun();
-    b.SunRA = AstroState.BodyRA;
-    b.SunCosDec = std::cos(AstroState.BodyDec);
-    b.SunSinDec = std::sin(AstroState.BodyDec);
-    b.SunWeight = 332946 / SqrCut(AstroState.SunDistance);
-    ComputeMoon();
-    b.MoonRA = AstroState.BodyRA;
-    b.MoonCosDec = std::cos(AstroState.BodyDec);
-    b.MoonSinDec = std::sin(AstroState.BodyDec);
-    b.MoonWeight = 0.012 / SqrCut(AstroState.MoonDistance);
-    b.GstYearConstant = AstroState.GstYearConstant;
+    const SunPlace sun = SunAt(reference, at);
+    b.SunRA = sun.RightAscensionRadians;
+    b.SunCosDec = std::cos(sun.DeclinationRadians);
+    b.SunSinDec = std::sin(sun.DeclinationRadians);
+    b.SunWeight = 332946 / SqrCut(sun.DistanceMetres);
+    const MoonPlace moon = MoonAt(reference, at);
+    b.MoonRA = moon.RightAscensionRadians;
+    b.MoonCosDec = std::cos(moon.DeclinationRadians);
+    b.MoonSinDec = std::sin(moon.DeclinationRadians);
+    b.MoonWeight = 0.012 / SqrCut(moon.DistanceMetres);
+    b.GstYearConstant = GstYearConstantOf(year);
     return b;
 }
 
 void TideModel::ComputeTides(int day, int month, int year, double hours) {
-    const EngineStateGuard engineKept;
-    SetObserver(0, 0, 0, 0);
     TideDay = day, TideMonth = month, TideYear = year, TideHours = hours;
     bodies = ComputeBodies(day, month, year, hours);
     // BodyAltitude per point, taken apart: the hour angles depend on the longitude alone, the latitude's

@@ -23,7 +23,7 @@ struct TideInstant {
     double Hours = 0;
 };
 
-// The model. Computes with the engine and leaves its shared state as it was.
+// The model. Computes with the engine through its pure front (Sky.h).
 class TideModel {
 public:
     TideModel();
@@ -52,7 +52,7 @@ public:
     std::vector<QPoint> CurvePolygon;
 
     // The local sidereal time in hours at the longitude (radians) at the universal hour t, from YearDay and
-    // the engine's yearly sidereal constant of the last body computed (not reduced to 0-24).
+    // the engine's yearly sidereal constant of the bodies' year (not reduced to 0-24).
     double SiderealHours(double longitudeRadians, double hours) const;
     // The altitude (radians) of a body of right ascension alpha and declination (given as cos and sin) at a
     // latitude (cos and sin) and longitude (radians) at the universal hour t.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "astro/Calendar.h"
-#include "astro/Sphere.h"
 #include "foundation/Colour.h"
 #include "graphics/Canvas.h"
 #include "views/PanelShared.h"
@@ -66,21 +65,4 @@ public:
     // What its maker should tell the user about the files the picture was made from (a part left out, a
     // folder replaced); the picture shows nothing itself.
     virtual std::vector<std::string> Notes() const { return {}; }
-};
-
-// Keeps the astronomy engine's shared state (the last computed body, the observer, the instant, the
-// projection) as it was before a view computed with it: a view leaves no trace in what another reads.
-class EngineStateGuard {
-public:
-    EngineStateGuard() : astro(AstroState), projection(ProjectionState) {}
-    ~EngineStateGuard() {
-        AstroState = astro;
-        ProjectionState = projection;
-    }
-    EngineStateGuard(const EngineStateGuard&) = delete;
-    EngineStateGuard& operator=(const EngineStateGuard&) = delete;
-
-private:
-    TAstroState astro;
-    TProjectionState projection;
 };
