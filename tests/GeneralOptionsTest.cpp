@@ -5,6 +5,7 @@
 #include "BookFixture.h"
 #include "SettingsFixture.h"
 #include "foundation/DataFolder.h"
+#include "foundation/Folders.h"
 #include "app/window/MainWindow.h"
 #include "ui/settings/SettingsFrames.h"
 #include "foundation/IniStore.h"

@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 
 #include "foundation/IniStore.h"
+#include "foundation/Registry.h"
 #include "places/TimeZone.h"
 #include "settings/Settings.h"
 

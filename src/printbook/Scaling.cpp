@@ -1,7 +1,7 @@
 // Interface scaling: pixel sizes and font heights designed at a reference size, scaled by UiScale.
 #include "printbook/Scaling.h"
 
-#include "foundation/Environment.h"
+#include "foundation/UiLocale.h"
 
 #include <cmath>
 

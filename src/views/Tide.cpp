@@ -4,7 +4,7 @@
 #include "astro/Moon.h"
 #include "astro/Sun.h"
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Folders.h"
 #include "foundation/Utilities.h"
 #include "graphics/EmfPlayer.h"
 #include "graphics/EmfRecords.h"

@@ -3,7 +3,7 @@
 #include "app/cli/CommandLine.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
 #include "foundation/Utilities.h"
 #include "graphics/MetafileRecorder.h"

@@ -16,7 +16,9 @@
 
 #include "ui/common/AppMessageBox.h"
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Folders.h"
+#include "foundation/Messages.h"
+#include "foundation/Tos.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "foundation/Version.h"

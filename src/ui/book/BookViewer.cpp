@@ -2,7 +2,7 @@
 #include "ui/book/BookViewer.h"
 
 #include "ui/common/Wait.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "foundation/FileIo.h"
 #include "printbook/BookColours.h"
 #include "ui/book/Glyphs.h"

@@ -2,7 +2,7 @@
 #include "ui/common/PlaceFinderDialog.h"
 
 #include "ui/common/Qordlg.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"

@@ -4,7 +4,7 @@
 #include "ui/common/DegreeDialog.h"
 #include "ui/common/Links.h"
 #include "ui/common/PlaceFinderDialog.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "graphics/MetafileRecorder.h"

@@ -1,0 +1,13 @@
+// Messages to the user: one handler the interface installs, standard error until then.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Shows a text to the user with a caption. The interface installs a message box; until then
+// (command line, tests) the text goes to standard error. An empty handler restores that.
+using AppMessageHandler = std::function<void(const std::string& text, const std::string& caption)>;
+void SetAppMessageHandler(AppMessageHandler handler);
+// The one way failures are shown: the caption is "Qor".
+void ShowAppMessage(const std::string& text);
+void ShowMessageWithCaption(const std::string& text, const std::string& caption);
