@@ -6,7 +6,7 @@
 #include "app/window/MainWindow.h"
 #include "ui/views/ViewWindows.h"
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "language/Dictionary.h"
 #include "ui/views/CalendarFrame.h"
 #include "ui/views/PageWindow.h"

@@ -86,11 +86,11 @@ void BM_MapPicture(benchmark::State& state) {
     const int width = int(state.range(0));
     const auto picture = ZoneMap();
     QImage image(MapPictureSize(width, true), QImage::Format_RGB32);
+    const MapPictureOptions options;
     for (int pass = 0; pass < 2; ++pass) { // the second drawing at this size makes the zone raster
         PainterCanvas canvas(&image);
-        DrawZoneMap(canvas, MapRectangle(width, true), InstantNumber(0), Zones(), picture, false);
+        DrawMapPicture(canvas, width, InstantNumber(0), Zones(), picture, options);
     }
-    const MapPictureOptions options;
     int n = 0;
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -108,15 +108,15 @@ void BM_DrawZoneMap(benchmark::State& state) {
     const bool replay = state.range(1) != 0;
     const auto picture = ZoneMap();
     QImage image(width, width / 2, QImage::Format_RGB32);
-    SetZoneMapRasterCache(!replay);
     if (!replay) picture->RasterFor(image.size());
+    ZoneColours colours;
+    colours.Hours = HourColours();
     int n = 0;
     for (auto _ : state) {
         PainterCanvas canvas(&image);
-        DrawZoneMap(canvas, RectFromEdges(0, 0, width, width / 2), InstantNumber(++n), Zones(), picture,
-                    false);
+        DrawZoneMapInto(canvas, RectFromEdges(0, 0, width, width / 2), InstantNumber(++n), Zones(), picture,
+                        colours, &WindowZoneHitTest(), !replay);
     }
-    SetZoneMapRasterCache(true);
 }
 BENCHMARK(BM_DrawZoneMap)->Args({1920, 0})->Args({3840, 0})->Args({1920, 1})->Unit(benchmark::kMillisecond);
 
@@ -137,18 +137,17 @@ void BM_ZoneRasterBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoneRasterBuild)->Arg(1920)->Unit(benchmark::kMillisecond);
 
-// Night and moon shadows with their marks, and the strip, on a drawn map.
+// The picture without its zone map: the night laid over the map, the moon's shade, the marks and the strip.
 void BM_ShadowsAndStrip(benchmark::State& state) {
     EnsureApplication();
     const int width = int(state.range(0));
     QImage image(MapPictureSize(width, true), QImage::Format_RGB32);
     image.fill(Qt::white);
-    const QRect r = MapRectangle(width, true);
+    const MapPictureOptions options;
     int n = 0;
     for (auto _ : state) {
         PainterCanvas canvas(&image);
-        DrawShadows(canvas, r, InstantNumber(++n), 0x804000, 0x808080, true);
-        DrawTimeStrip(canvas, r, InstantNumber(n), "Arial", Zones());
+        DrawMapPicture(canvas, width, InstantNumber(++n), Zones(), nullptr, options);
     }
 }
 BENCHMARK(BM_ShadowsAndStrip)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
@@ -160,7 +159,8 @@ void BM_ZoneAtPoint(benchmark::State& state) {
     QImage small(360, 180, QImage::Format_RGB32);
     {
         PainterCanvas canvas(&small);
-        DrawZoneMap(canvas, RectFromEdges(0, 0, 360, 180), InstantNumber(0), Zones(), picture, false);
+        DrawZoneMapInto(canvas, RectFromEdges(0, 0, 360, 180), InstantNumber(0), Zones(), picture,
+                        ZoneColours(), &WindowZoneHitTest());
     }
     SetZoneMapRectangle(RectFromEdges(0, 0, 3600, 1800));
     picture->Shapes(); // read once, as the window's first hit test does

@@ -4,7 +4,7 @@
 // back as it was, and the values must read back as written.
 #include "FuzzFiles.h"
 
-#include "foundation/Environment.h"
+#include "foundation/Registry.h"
 
 #include <cstdint>
 #include <string>

@@ -4,8 +4,8 @@
 #include "SettingsFixture.h"
 
 #include "app/cli/MapCommands.h"
-#include "foundation/Environment.h"
 #include "foundation/IniStore.h"
+#include "foundation/Registry.h"
 #include "foundation/Utilities.h"
 #include "settings/Settings.h"
 

@@ -1,6 +1,9 @@
 // Tests of the dialog shell and the widget scaling: sizes round a hosted frame, the buttons' results and
 // events, the main window's calls, the scaled fonts and the grab file.
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
+#include "foundation/UiLocale.h"
+#include "ui/common/Qordlg.h"
+#include "ui/common/UiScaling.h"
 #include "ui/common/Frame.h"
 #include "ui/common/Qordlg.h"
 #include "ui/common/UiScaling.h"

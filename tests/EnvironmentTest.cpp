@@ -1,8 +1,13 @@
 // Tests of the environment: program and library folders, "tempdir.txt", special folders,
 // folder macros, file operations and their reports, the registry stand-in and InitOS.
-#include "foundation/Environment.h"
 #include "TestSupport.h"
+#include "foundation/FileHandles.h"
+#include "foundation/Folders.h"
 #include "foundation/IniStore.h"
+#include "foundation/Messages.h"
+#include "foundation/Registry.h"
+#include "foundation/Tos.h"
+#include "foundation/UiLocale.h"
 #include "foundation/Utilities.h"
 
 #include <QDir>

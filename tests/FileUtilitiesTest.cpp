@@ -1,7 +1,8 @@
 // Tests of the file and folder utilities: listing, emptying, dates, sizes and copying when newer.
 #include "printbook/FileUtilities.h"
 
-#include "foundation/Environment.h"
+#include "foundation/Folders.h"
+#include "foundation/Messages.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

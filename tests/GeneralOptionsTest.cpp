@@ -4,6 +4,8 @@
 #include "ui/settings/GeneralOptions.h"
 #include "BookFixture.h"
 #include "SettingsFixture.h"
+#include "foundation/DataFolder.h"
+#include "foundation/Folders.h"
 #include "app/window/MainWindow.h"
 #include "foundation/DataFolder.h"
 #include "foundation/IniStore.h"

@@ -1,8 +1,8 @@
 // Tests of the INI store TmyIniFile and of the direct INI functions.
 #include "foundation/IniStore.h"
 
-#include "foundation/Environment.h"
 #include "foundation/FileIo.h"
+#include "foundation/Messages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "ui/common/Links.h"
 #include "TestSupport.h"
 #include "ui/common/About.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 
 #include <QDir>
 #include <QElapsedTimer>

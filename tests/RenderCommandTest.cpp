@@ -224,6 +224,8 @@ TEST_F(MapWindowTest, PictureKeepsItsProportionsAndNamesTheZoneUnderThePointer) 
     const QRect mapRect = RectFromEdges(0, strip, map->PictureWidth(), strip + map->PictureWidth() / 2);
     const QPoint london = MapPoint(mapRect, 0, 51.5) + r.topLeft();
     EXPECT_EQ(map->ZoneAt(london), "UK");
+    // The map draws into the window's hit test: ZoneAtPoint answers in picture points alike.
+    EXPECT_EQ(ZoneAtPoint(london.x() - r.left(), london.y() - r.top()), "UK");
     EXPECT_TRUE(window->ZoneStatusText("UK").startsWith("Zone: UK, Ireland"))
         << window->ZoneStatusText("UK").toStdString();
     EXPECT_TRUE(window->ZoneStatusText("UK").endsWith("2:46:00 pm"))

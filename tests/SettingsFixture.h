@@ -3,7 +3,7 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "language/Dictionary.h"
 #include "settings/Settings.h"
 

@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 
 #include "foundation/IniStore.h"
+#include "foundation/Registry.h"
 #include "foundation/Utilities.h"
 #include "places/TimeZone.h"
 #include "settings/OptionKeys.h"

@@ -3,7 +3,6 @@
 #include "BookFixture.h"
 #include "printbook/TavRead.h"
 
-#include "foundation/Environment.h"
 #include "foundation/FileIo.h"
 #include "graphics/EmfDocument.h"
 

@@ -2,7 +2,7 @@
 #include "printbook/TavRead.h"
 #include "BookFixture.h"
 
-#include "foundation/Environment.h"
+#include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
 #include "printbook/FileUtilities.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/cli/TimeCommand.h"
 
-#include "foundation/Environment.h"
 #include "foundation/IniStore.h"
+#include "foundation/Messages.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
 

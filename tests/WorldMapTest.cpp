@@ -13,6 +13,7 @@
 #include "graphics/EmfRecords.h"
 #include "graphics/PainterCanvas.h"
 #include "places/TimeZone.h"
+#include "views/MapPicture.h"
 
 #include <QFile>
 #include <QImage>
@@ -49,15 +50,24 @@ struct DistinctHourColours {
     }
 };
 
-// The zone map drawn W x W / 2; with the raster cache it is drawn twice, the second time from the raster.
+// The map picture without strip and shadows: the zone map alone, W x W / 2, in the program's hour colours and
+// deep-colours switch, filling the window's hit test as the window's map does. With the raster cache it is
+// drawn twice, the second time from the raster.
 QImage DrawMap(const std::shared_ptr<ZoneMapPicture>& picture, const SYSTEMTIME& t, int width, bool whiteSea,
                bool rasterCache) {
     QImage image(width, width / 2, QImage::Format_RGB32);
+    MapPictureOptions zonesOnly;
+    zonesOnly.Strip = false;
+    zonesOnly.Shadows = false;
+    zonesOnly.Moon = false;
+    zonesOnly.WhiteSea = whiteSea;
+    ViewContext context = CurrentViewContext(t, &Zones());
+    context.HitTest = &WindowZoneHitTest();
     SetZoneMapRasterCache(rasterCache);
     for (int pass = 0; pass < (rasterCache ? 2 : 1); ++pass) {
         image.fill(Qt::black);
         PainterCanvas canvas(&image);
-        DrawZoneMap(canvas, RectFromEdges(0, 0, width, width / 2), t, Zones(), picture, whiteSea);
+        DrawMapPicture(canvas, width, context, picture, zonesOnly);
     }
     SetZoneMapRasterCache(true);
     if (rasterCache) {
@@ -406,13 +416,20 @@ TEST(WorldMapShadows, MarkCutByTheRightEdgeShowsAtTheLeft) {
     EXPECT_EQ(image.pixel(700, 160), qRgb(255, 255, 255));
 }
 
-TEST(WorldMapShadows, DrawShadowsLeavesTheStatedCanvasState) {
+// The night at full strength, the moon's shade and the marks on a map without zones and strip: what the
+// hour strip is then drawn over.
+TEST(WorldMapShadows, ShadowsAndMarksLeaveTheStatedCanvasState) {
     const int width = 720;
     QImage image(width, width / 2, QImage::Format_RGB32);
     image.fill(Qt::white);
     PainterCanvas canvas(&image);
-    DrawShadows(canvas, RectFromEdges(0, 0, width, width / 2), UtcTime(2026, 6, 21, 12, 0), Rgb(0, 0, 128),
-                Rgb(128, 128, 128), true);
+    MapPictureOptions options;
+    options.Strip = false;
+    options.SunShadow = 100;
+    options.NightColour = Rgb(0, 0, 128);
+    options.MoonColour = Rgb(128, 128, 128);
+    DrawMapPicture(canvas, width, CurrentViewContext(UtcTime(2026, 6, 21, 12, 0), &Zones()), nullptr,
+                   options);
     EXPECT_EQ(canvas.CurrentPen(), Pen::Black());
     EXPECT_EQ(canvas.CurrentBrush(), Brush::White());
     EXPECT_EQ(canvas.CurrentMixMode(), MixMode::CopyPen);
@@ -429,6 +446,13 @@ TEST(WorldMapShadows, DrawShadowsLeavesTheStatedCanvasState) {
 
 namespace {
 
+// The strip as the map picture draws it, in the program's hour colours.
+TimeStripStyle StripStyle() {
+    TimeStripStyle style;
+    style.HourColours = HourColours();
+    return style;
+}
+
 struct StripText {
     std::uint32_t align;
     int x;
@@ -441,7 +465,7 @@ std::vector<StripText> StripTexts(const SYSTEMTIME& t, const QRect& r) {
     device.pixels = QSize(1000, 600);
     device.millimetres = QSizeF(264.58, 158.75);
     EmfCanvas canvas(device, RectFromEdges(0, 0, 26458, 15875));
-    DrawTimeStrip(canvas, r, t, "Arial", Zones());
+    DrawTimeStripIn(canvas, r, t, StripStyle());
     const QByteArray bytes = canvas.Finish();
     EmfDocument document;
     std::string error;
@@ -498,7 +522,7 @@ TEST(WorldMapStrip, BandAtTheMidnightLineIsHourZero) {
     const SYSTEMTIME t = UtcTime(2026, 3, 10, 7, 20);
     {
         PainterCanvas canvas(&image);
-        DrawTimeStrip(canvas, RectFromEdges(0, h, width, h + width / 2), t, "Arial", Zones());
+        DrawTimeStripIn(canvas, RectFromEdges(0, h, width, h + width / 2), t, StripStyle());
     }
     const double tt = 7 + 20.5 / 60;
     const int m = RoundEven((24 - tt - 24 + 11.5) * 40 + 0.0);
@@ -603,12 +627,7 @@ TEST(WorldMapShippedMap, CitiesLieInTheAreaOfTheirZone) {
     // small, or closer than a cell to a border with another key.
     const std::set<std::string> knownMisses = {"Melilla", "Ashgabat", "Gaza", "Al Khalil", "Singapore"};
     // The hit test works on the picture of the last drawing: draw it small, then ask over 3600 pixels.
-    QImage small(360, 180, QImage::Format_RGB32);
-    {
-        PainterCanvas canvas(&small);
-        DrawZoneMap(canvas, RectFromEdges(0, 0, 360, 180), UtcTime(2026, 1, 1, 0, 0), Zones(), picture,
-                    false);
-    }
+    DrawMap(picture, UtcTime(2026, 1, 1, 0, 0), 360, false, false);
     const QRect map = RectFromEdges(0, 0, 3600, 1800);
     SetZoneMapRectangle(map);
     std::ifstream in(cities);

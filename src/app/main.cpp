@@ -12,7 +12,8 @@
 #include "app/cli/TimeCommand.h"
 #include "app/window/MainWindow.h"
 #include "app/window/StartTiming.h"
-#include "foundation/Environment.h"
+#include "foundation/Folders.h"
+#include "foundation/Messages.h"
 #include "foundation/IniStore.h"
 
 #include <QApplication>

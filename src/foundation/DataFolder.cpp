@@ -2,8 +2,11 @@
 // uses the same key of the registry stand-in.
 #include "foundation/DataFolder.h"
 
-#include "foundation/Environment.h"
+#include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
+#include "foundation/Folders.h"
+#include "foundation/Messages.h"
+#include "foundation/Registry.h"
 #include "foundation/Utilities.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // INI files: the in-memory store TmyIniFile and the direct one-value functions (IniReadString and family).
 #include "foundation/IniStore.h"
 
-#include "foundation/Environment.h"
 #include "foundation/FileIo.h"
+#include "foundation/Messages.h"
 #include "foundation/Utilities.h"
 
 #include <atomic>

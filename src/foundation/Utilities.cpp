@@ -102,6 +102,10 @@ std::string WithTrailingSlash(const std::string& path) {
     return !path.empty() && path.back() == '/' ? path : path + '/';
 }
 
+std::string WithoutTrailingSlash(const std::string& path) {
+    return !path.empty() && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+}
+
 std::string LowerCase(const std::string& text) {
     std::string lower = text;
     for (char& c : lower)

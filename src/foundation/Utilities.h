@@ -31,6 +31,8 @@ std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
 // Appends "/" unless the path already ends in one.
 std::string WithTrailingSlash(const std::string& path);
+// Drops one trailing "/" when there is one.
+std::string WithoutTrailingSlash(const std::string& path);
 // Letters A-Z to a-z; other bytes stay.
 std::string LowerCase(const std::string& text);
 // Equality without regard to the case of the letters A-Z.

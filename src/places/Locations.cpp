@@ -3,8 +3,8 @@
 #include "places/Locations.h"
 
 #include "astro/Calendar.h"
-#include "foundation/Environment.h"
 #include "foundation/IniStore.h"
+#include "foundation/Messages.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"

@@ -2,7 +2,7 @@
 // through to the locations file at once.
 #pragma once
 
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "language/Words.h"
 
 #include <array>

@@ -2,8 +2,9 @@
 #include "places/PlaceFinder.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
+#include "foundation/Folders.h"
 #include "foundation/Utilities.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // The computer's own time zone on a first start.
 #include "places/SystemZone.h"
 
-#include "foundation/Environment.h"
+#include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"

@@ -2,7 +2,7 @@
 // list that becomes current (the nearest place of that zone, or a new place at the zone's city).
 #pragma once
 
-#include "foundation/Environment.h" // ProblemSink
+#include "foundation/Messages.h" // ProblemSink
 
 #include <string>
 

@@ -3,9 +3,10 @@
 #include "places/TimeZone.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
 #include "foundation/FileIo.h"
+#include "foundation/Folders.h"
 #include "foundation/IniStore.h"
+#include "foundation/Messages.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "astro/Calendar.h"
-#include "foundation/Environment.h" // ProblemSink
+#include "foundation/Messages.h" // ProblemSink
 
 #include <bit>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The zone rules compared with the system's time-zone database, and the note that they may be out of date.
 #pragma once
 
-#include "foundation/Environment.h" // ProblemSink
+#include "foundation/Messages.h" // ProblemSink
 
 #include <QDate>
 

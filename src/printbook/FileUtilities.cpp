@@ -2,8 +2,9 @@
 // files and folders, emptying a folder tree, copying when newer, file dates and sizes.
 #include "printbook/FileUtilities.h"
 
-#include "foundation/Environment.h"
+#include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
+#include "foundation/Folders.h"
 #include "foundation/Utilities.h"
 
 #include <algorithm>

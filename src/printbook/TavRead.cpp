@@ -1,8 +1,9 @@
 // The print-book reader: opening and checking a book, extracting pages (plain or zipped), side files.
 #include "printbook/TavRead.h"
 
-#include "foundation/Environment.h"
+#include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
+#include "foundation/Folders.h"
 #include "foundation/Utilities.h"
 #include "printbook/FileUtilities.h"
 

@@ -2,7 +2,7 @@
 // in is foundation/DataFolder.h).
 #include "settings/Settings.h"
 
-#include "foundation/Environment.h"
+#include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
 #include "foundation/Utilities.h"
 #include "places/TimeZone.h"

@@ -4,7 +4,9 @@
 
 #include "astro/Sky.h"
 #include "astro/Sphere.h"
-#include "foundation/Environment.h"
+#include "astro/Sun.h"
+#include "foundation/IniStore.h"
+#include "foundation/Messages.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
 #include "places/DegMinSec.h"

@@ -4,7 +4,7 @@
 
 #include "astro/Calendar.h"
 #include "astro/Sky.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "foundation/Utilities.h"
 #include "settings/Settings.h"
 

@@ -3,7 +3,7 @@
 #include "views/MapPicture.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Folders.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
 #include "language/Words.h"

@@ -191,38 +191,3 @@ void DrawClippedBodyMark(Canvas& canvas, const QRect& r, const OverheadPoint& ov
     canvas.RemoveClip();
     canvas.SetMixMode(MixMode::CopyPen);
 }
-
-namespace {
-
-// One body: the shadow in the mask mode, clipped to the map, and the mark drawn while the mask mode is
-// still in force.
-void DrawBody(Canvas& canvas, const QRect& r, const OverheadPoint& overhead, const QString& name) {
-    ClipToMap(canvas, r);
-    canvas.SetMixMode(MixMode::MaskPen);
-    FillShadow(canvas, r, overhead);
-    DrawBodyMark(canvas, r, overhead, name);
-    canvas.RemoveClip();
-}
-
-} // namespace
-
-void DrawShadowsIn(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, Colour nightColour,
-                   Colour moonColour, bool showMoon, const std::string& fontName) {
-    canvas.SetPen(Pen::Null());
-    const OverheadPoint sun = BodyOverheadPoint(universal, false);
-    canvas.SetBrush(Brush::Solid(nightColour));
-    canvas.SetFont(MapFont(fontName, RoundEven(r.width() * 0.4 / 30)));
-    DrawBody(canvas, r, sun, QStringLiteral("Sun"));
-    canvas.SetBrush(Brush::White());
-    if (showMoon) {
-        canvas.SetTextColour(moonColour);
-        canvas.SetBkColour(Colours::White);
-        const OverheadPoint moon = BodyOverheadPoint(universal, true);
-        canvas.SetBrush(Brush::TwoColourPattern(ShadeBitmap()));
-        DrawBody(canvas, r, moon, QStringLiteral("Moon"));
-        canvas.SetBrush(Brush::White());
-    }
-    canvas.SetPen(Pen::Black());
-    canvas.SetMixMode(MixMode::CopyPen);
-    canvas.SetFont(Font::Stock(DEFAULT_GUI_FONT));
-}

@@ -40,10 +40,5 @@ void DrawBodyMark(Canvas& canvas, const QRect& r, const OverheadPoint& overhead,
 // removed and the mix mode plain copy.
 void DrawClippedBodyMark(Canvas& canvas, const QRect& r, const OverheadPoint& overhead, const QString& name);
 
-// The night shadow and the sun's mark, then with showMoon the moon's patterned shade and mark, the marks
-// in the face fontName.
-void DrawShadowsIn(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, Colour nightColour,
-                   Colour moonColour, bool showMoon, const std::string& fontName);
-
 // The "shade" pattern the moon's shade is drawn with.
 const QImage& ShadeBitmap();

@@ -2,8 +2,8 @@
 #include "views/StarFile.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
 #include "foundation/FileIo.h"
+#include "foundation/Folders.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include "astro/Sky.h"
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Folders.h"
 #include "foundation/Utilities.h"
 #include "graphics/EmfPlayer.h"
 #include "graphics/EmfRecords.h"

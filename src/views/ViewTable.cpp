@@ -13,8 +13,8 @@
 #include "views/TitleStrip.h"
 #include "views/ZoneMap.h"
 
-#include "foundation/Environment.h"
 #include "foundation/Json.h"
+#include "foundation/Messages.h"
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
 #include "places/Locations.h"

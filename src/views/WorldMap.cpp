@@ -1,10 +1,9 @@
-// World map: the program-wide front of the map's layers: the hour colour table, the deep-colours switch, the
-// window's zone hit test, and the drawing operations as the rest of the program calls them.
+// World map: the program-wide state of the map's layers: the hour colour table, the deep-colours switch, the
+// window's zone hit test and the zone under a point of the window's map, the translucent copy, and the
+// views' context in the program's settings.
 #include "views/WorldMap.h"
 
 #include "language/Dictionary.h"
-#include "language/Words.h"
-#include "places/TimeZone.h"
 #include "settings/Settings.h"
 #include "views/View.h"
 
@@ -72,34 +71,8 @@ bool ZoneMapRasterCache() {
 
 // ---- the operations --------------------------------------------------------------------------------------
 
-void DrawZoneMap(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, TtimeZone& zones,
-                 std::shared_ptr<const ZoneMapPicture> picture, bool whiteSea) {
-    ZoneColours colours;
-    colours.Hours = hourColours;
-    colours.DeepColours = DeepColours;
-    colours.WhiteSea = whiteSea;
-    DrawZoneMapInto(canvas, r, universal, zones, picture, colours, &WindowZoneHitTest(), rasterCacheOn);
-}
-
 std::string ZoneAtPoint(int x, int y) {
     return WindowZoneHitTest().ZoneAt(x, y);
-}
-
-void DrawShadows(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, Colour nightColour,
-                 Colour moonColour, bool showMoon) {
-    DrawShadowsIn(canvas, r, universal, nightColour, moonColour, showMoon, FontName);
-}
-
-void DrawTimeStrip(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, const std::string& fontName,
-                   TtimeZone& zones) {
-    (void)zones; // the texts come from the zone table's text functions
-    TimeStripStyle style;
-    style.FontName = fontName;
-    style.DeepColours = DeepColours;
-    style.HourColours = hourColours;
-    style.Morning = Translate(Word::Morning);
-    style.Afternoon = Translate(Word::Afternoon);
-    DrawTimeStripIn(canvas, r, universal, style);
 }
 
 int BlendPercent(Canvas& destination, int x, int y, int width, int height, const QImage& source, int sourceX,

@@ -1,5 +1,5 @@
-// World map: the program-wide front of the map's layers: the hour colour table, the deep-colours switch, the
-// window's zone hit test, and the drawing operations as the rest of the program calls them.
+// World map: the program-wide state of the map's layers: the hour colour table, the deep-colours switch, the
+// window's zone hit test and the zone under a point of the window's map, the translucent copy.
 #pragma once
 
 #include "astro/Calendar.h"
@@ -41,8 +41,8 @@ extern bool DeepColours;
 
 // ---- the window's map state ------------------------------------------------------------------------------
 
-// The hit test of the window's map: what ZoneAtPoint answers from. The window's map widget fills it after
-// each drawing; DrawZoneMap fills it too. Exports and renders draw with hit tests of their own.
+// The hit test of the window's map: what ZoneAtPoint answers from. The window's map widget draws into it and
+// names the area under the pointer from it. Exports and renders draw with hit tests of their own.
 ZoneHitTest& WindowZoneHitTest();
 // The file the hit test reads the zone map from when no picture has been drawn.
 void SetZoneMapFileName(const std::string& fileName);
@@ -57,25 +57,8 @@ void ResetMapState();
 
 // ---- the operations --------------------------------------------------------------------------------------
 
-// Draws the zone map stretched into R, every named area filled with its zone colour ("SEA": white with
-// whiteSea, else the sea colour; "ANT": white; a zone key: HourColour of its local time). Remembers the
-// picture, instant, R and whiteSea in the window's hit test. On a pixel canvas with a plain mapping the map
-// is recoloured from its cached raster; elsewhere every record is replayed.
-void DrawZoneMap(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, TtimeZone& zones,
-                 std::shared_ptr<const ZoneMapPicture> picture, bool whiteSea);
-
 // The name of the area under the device point (x, y) of the window's map, or an empty text.
 std::string ZoneAtPoint(int x, int y);
-
-// The night shadow and the sun's mark, then with showMoon the moon's patterned shade and mark, in the
-// display font.
-void DrawShadows(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, Colour nightColour,
-                 Colour moonColour, bool showMoon);
-
-// The hour strip in the Round(W / 30) pixels above R, the five clocks near R's bottom and the universal time,
-// in the hour colours, deep colours and words of the program.
-void DrawTimeStrip(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, const std::string& fontName,
-                   TtimeZone& zones);
 
 // Blends the source rectangle of the image onto the destination rectangle (logical units of the canvas) at
 // a constant opacity of |percent| per cent. 1 when drawn, 0 when the canvas cannot draw translucently (a

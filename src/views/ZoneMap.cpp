@@ -308,15 +308,6 @@ void ZoneHitTest::Drawn(std::shared_ptr<const ZoneMapPicture> picture, const QRe
     whiteSea_ = whiteSea;
 }
 
-void ZoneHitTest::TakeDrawing(const ZoneHitTest& other) {
-    picture_ = other.picture_;
-    rect_ = other.rect_;
-    instant_ = other.instant_;
-    whiteSea_ = other.whiteSea_;
-    pendingName_ = other.pendingName_;
-    hit_ = other.hit_;
-}
-
 void ZoneHitTest::Reset() {
     picture_.reset();
     rect_ = QRect();

@@ -112,8 +112,6 @@ public:
                bool whiteSea);
     // Forgets the drawing (picture, rectangle, pending name).
     void Reset();
-    // Answers from now on for the drawing the other hit test holds (its file name aside).
-    void TakeDrawing(const ZoneHitTest& other);
     // The file read when no picture has been drawn (at most 255 characters kept).
     void SetFileName(const std::string& fileName) { fileName_ = fileName.substr(0, 255); }
     const std::string& FileName() const { return fileName_; }

@@ -4,7 +4,7 @@
 #include "app/cli/PlaceOptions.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
 #include "foundation/Json.h"
 #include "foundation/Utilities.h"

@@ -2,7 +2,8 @@
 #include "app/cli/CommandLine.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Folders.h"
+#include "foundation/Messages.h"
 #include "foundation/Json.h"
 #include "language/Dictionary.h"
 

@@ -8,7 +8,6 @@
 #include "astro/Planets.h"
 #include "astro/Sphere.h"
 #include "astro/Sun.h"
-#include "foundation/Environment.h"
 #include "foundation/Json.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"

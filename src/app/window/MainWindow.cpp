@@ -15,7 +15,9 @@
 #include "ui/views/ViewWindows.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Folders.h"
+#include "foundation/Messages.h"
+#include "foundation/Tos.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "foundation/Version.h"

@@ -1,7 +1,8 @@
 // TTavBook: opening a book, showing its pages, the index tree's clicks, the buttons, the divider, the layout.
 #include "ui/book/BookViewer.h"
 
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
+#include "ui/common/Wait.h"
 #include "foundation/FileIo.h"
 #include "printbook/BookColours.h"
 #include "printbook/TavRead.h"

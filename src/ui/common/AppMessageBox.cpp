@@ -1,7 +1,7 @@
 // The interface's side of the foundation: message boxes for ShowAppMessage and widget visibility by a set.
 #include "ui/common/AppMessageBox.h"
 
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

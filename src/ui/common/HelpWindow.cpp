@@ -2,7 +2,7 @@
 #include "ui/common/HelpWindow.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Folders.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
 #include "language/Texts.h"

@@ -1,7 +1,7 @@
 // Web and mail links.
 #include "ui/common/Links.h"
 
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "language/Texts.h"
 
 #include <QProcess>

@@ -1,6 +1,8 @@
 // The place finder.
 #include "ui/common/PlaceFinderDialog.h"
 
+#include "foundation/Messages.h"
+#include "ui/common/Qordlg.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"

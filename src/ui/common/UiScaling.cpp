@@ -1,7 +1,8 @@
 // Interface scaling: the scaling rules, the scaling of widgets and the screen grab.
 #include "ui/common/UiScaling.h"
 
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
+#include "foundation/UiLocale.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

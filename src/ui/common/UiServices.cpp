@@ -1,7 +1,7 @@
 // The desktop's implementations of the user interface's effects.
 #include "ui/common/UiServices.h"
 
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "graphics/Canvas.h"
 #include "ui/common/About.h"
 #include "ui/common/Links.h"

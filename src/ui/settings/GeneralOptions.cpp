@@ -2,7 +2,8 @@
 #include "ui/settings/GeneralOptions.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Folders.h"
+#include "foundation/Messages.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "graphics/Canvas.h"

@@ -1,7 +1,7 @@
 // The language editor frame: its controls, filling them from the language files and the handlers.
 #include "ui/settings/LanguageFrame.h"
 
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"

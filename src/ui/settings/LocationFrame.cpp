@@ -1,7 +1,10 @@
 // The places tab.
 #include "ui/settings/LocationFrame.h"
 
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
+#include "ui/common/DegreeDialog.h"
+#include "ui/common/Links.h"
+#include "ui/common/PlaceFinderDialog.h"
 #include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "graphics/MetafileRecorder.h"

@@ -1,8 +1,8 @@
 // The time-zone editor frame: its controls, filling them from the rule file and the handlers of its edits.
 #include "ui/settings/ZoneEditorFrame.h"
 
-#include "foundation/Environment.h"
 #include "foundation/IniStore.h"
+#include "foundation/Messages.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
 #include "language/LanguageEditor.h"

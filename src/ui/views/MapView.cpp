@@ -1,5 +1,5 @@
 // The world-map widget: shows the map picture (hour strip above the zone map) in its proportions, drawn
-// again only when what it shows has changed, and names the area under the pointer from its own hit test.
+// again only when what it shows has changed, and names the area under the pointer from the window's hit test.
 #include "ui/views/MapView.h"
 
 #include "views/WorldMap.h"
@@ -44,7 +44,7 @@ void MapView::UpdateView() {
     }
     SetView(std::make_shared<MapPictureView>(zoneMap, options));
     ViewContext context = CurrentViewContext(shown, zones);
-    context.HitTest = &hitTest;
+    context.HitTest = &WindowZoneHitTest(); // what ZoneAtPoint answers from
     SetContext(context);
 }
 
@@ -58,15 +58,14 @@ void MapView::Show(const SYSTEMTIME& universal, const MapPictureOptions& newOpti
 }
 
 void MapView::Rendered() {
-    // The window's map is what ZoneAtPoint answers for.
-    WindowZoneHitTest().TakeDrawing(hitTest);
     if (zoneMap && ZoneMapRasterCache() && zoneMap->RasterWanted()) rasterSoon.start();
 }
 
 std::string MapView::ZoneAt(QPoint widgetPoint) {
-    if (Picture().isNull()) return {};
+    // Without a zone map no area is drawn and none is named (the hit test would read the file instead).
+    if (Picture().isNull() || !zoneMap) return {};
     const QPoint p = PicturePoint(widgetPoint);
-    return hitTest.ZoneAt(p.x(), p.y());
+    return ZoneAtPoint(p.x(), p.y());
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* event) {

@@ -1,5 +1,5 @@
 // The world-map widget: shows the map picture (hour strip above the zone map) in its proportions, drawn
-// again only when what it shows has changed, and names the area under the pointer from its own hit test.
+// again only when what it shows has changed, and names the area under the pointer from the window's hit test.
 #pragma once
 
 #include "astro/Calendar.h"
@@ -48,7 +48,6 @@ private:
     SYSTEMTIME shown{};
     MapPictureOptions options;
     bool haveInstant = false;
-    ZoneHitTest hitTest;
     QString hovered;
     QTimer rasterSoon; // builds the zone map's raster a moment after a drawing at a new size
 };

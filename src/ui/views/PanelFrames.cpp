@@ -2,7 +2,7 @@
 #include "ui/views/PanelFrames.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
 #include "places/TimeZone.h"

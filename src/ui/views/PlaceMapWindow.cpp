@@ -1,7 +1,7 @@
 // View > Place map.
 #include "ui/views/PlaceMapWindow.h"
 
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "graphics/MetafileRecorder.h"
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"

@@ -3,7 +3,7 @@
 #include "ui/views/ViewWindows.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "graphics/MetafileRecorder.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"

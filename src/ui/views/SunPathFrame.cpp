@@ -2,7 +2,7 @@
 #include "ui/views/SunPathFrame.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "language/Dictionary.h"
 #include "language/Texts.h"
 #include "language/Words.h"

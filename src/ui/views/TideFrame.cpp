@@ -2,7 +2,7 @@
 #include "ui/views/TideFrame.h"
 
 #include "foundation/DataFolder.h"
-#include "foundation/Environment.h"
+#include "foundation/Messages.h"
 #include "graphics/PainterCanvas.h"
 #include "language/Dictionary.h"
 #include "language/Texts.h"
