@@ -91,9 +91,10 @@ check_tree() {
     rm -rf "$home"
 
     # The window starts from the installed tree on a first start and keeps running until it is stopped
-    # (timeout's status 124); the offscreen platform stands in for a display.
-    mkdir -p "$home"
-    env -i HOME="$home" PATH=/usr/bin:/bin DISPLAY=:none QT_QPA_PLATFORM=offscreen \
+    # (timeout's status 124); the offscreen platform stands in for a display. Its own runtime folder keeps
+    # it from handing over to another window of the same user (another test's, or the user's own).
+    mkdir -p "$home/run" && chmod 700 "$home/run"
+    env -i HOME="$home" XDG_RUNTIME_DIR="$home/run" PATH=/usr/bin:/bin DISPLAY=:none QT_QPA_PLATFORM=offscreen \
         timeout 6 "$prefix/bin/vantor" >"$work/window.log" 2>&1
     local status=$?
     [ "$status" -eq 124 ] || { cat "$work/window.log"; fail "the window ended with status $status"; }

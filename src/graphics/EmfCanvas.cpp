@@ -584,9 +584,7 @@ void EmfCanvas::PolyBezierTo(const std::vector<QPoint>& points) {
     Poly(EMR_POLYBEZIERTO16, EMR_POLYBEZIERTO, points);
 }
 
-void EmfCanvas::Polygon(const std::vector<QPoint>& points) {
-    if (points.size() < 2) return;
-    const QPolygonF shape = DevicePoints(points);
+void EmfCanvas::AddClosedShape(const QPolygonF& shape) {
     if (pathOpen) {
         QPainterPath figure;
         figure.addPolygon(shape);
@@ -595,22 +593,17 @@ void EmfCanvas::Polygon(const std::vector<QPoint>& points) {
     } else {
         Touch(shape, true);
     }
+}
+
+void EmfCanvas::Polygon(const std::vector<QPoint>& points) {
+    if (points.size() < 2) return;
+    AddClosedShape(DevicePoints(points));
     Poly(EMR_POLYGON16, EMR_POLYGON, points);
 }
 
 void EmfCanvas::PolyPolygon(const std::vector<std::vector<QPoint>>& polygons) {
     if (polygons.empty()) return;
-    for (const auto& points : polygons) {
-        const QPolygonF shape = DevicePoints(points);
-        if (pathOpen) {
-            QPainterPath figure;
-            figure.addPolygon(shape);
-            figure.closeSubpath();
-            PathAdd(figure);
-        } else {
-            Touch(shape, true);
-        }
-    }
+    for (const auto& points : polygons) AddClosedShape(DevicePoints(points));
     PolyPoly(EMR_POLYPOLYGON16, EMR_POLYPOLYGON, polygons);
 }
 

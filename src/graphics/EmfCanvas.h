@@ -127,6 +127,8 @@ private:
     // Extends the drawn bounds by device points, widened by the pen.
     void Touch(const QPolygonF& devicePoints, bool withPen);
     void TouchRect(int left, int top, int right, int bottom, bool withPen);
+    // A closed figure: added to the open path, or else extends the drawn bounds.
+    void AddClosedShape(const QPolygonF& devicePoints);
     void WriteBoundsOf(const QPolygonF& devicePoints);
 
     EmfReferenceDevice device;

@@ -474,18 +474,23 @@ std::optional<QRectF> PainterCanvas::InsideBox(int left, int top, int right, int
     return QRectF(l, tp, r - l - 1, b - tp - 1);
 }
 
-void PainterCanvas::Rectangle(int left, int top, int right, int bottom) {
+std::optional<QRectF> PainterCanvas::BoxToPaint(int left, int top, int right, int bottom,
+                                                DeviceFigure figure) {
     if (pathOpen) {
-        PathAdd(DeviceRect(left, top, right, bottom));
-        return;
+        PathAdd((this->*figure)(left, top, right, bottom));
+        return std::nullopt;
     }
     if (!AxisAligned(LogicalToDevice())) {
-        DrawShape(DeviceRect(left, top, right, bottom), Part::Both);
-        return;
+        DrawShape((this->*figure)(left, top, right, bottom), Part::Both);
+        return std::nullopt;
     }
+    return InsideBox(left, top, right, bottom);
+}
+
+void PainterCanvas::Rectangle(int left, int top, int right, int bottom) {
     // The outline runs along the outermost pixels inside the edges; without an outline the fill ends
     // one pixel before the right and bottom edges.
-    const std::optional<QRectF> inside = InsideBox(left, top, right, bottom);
+    const std::optional<QRectF> inside = BoxToPaint(left, top, right, bottom, &PainterCanvas::DeviceRect);
     if (!inside) return;
     const QRectF box = *inside;
     if (state.pen.IsNull()) {
@@ -498,15 +503,7 @@ void PainterCanvas::Rectangle(int left, int top, int right, int bottom) {
 }
 
 void PainterCanvas::Ellipse(int left, int top, int right, int bottom) {
-    if (pathOpen) {
-        PathAdd(DeviceEllipse(left, top, right, bottom));
-        return;
-    }
-    if (!AxisAligned(LogicalToDevice())) {
-        DrawShape(DeviceEllipse(left, top, right, bottom), Part::Both);
-        return;
-    }
-    const std::optional<QRectF> inside = InsideBox(left, top, right, bottom);
+    const std::optional<QRectF> inside = BoxToPaint(left, top, right, bottom, &PainterCanvas::DeviceEllipse);
     if (!inside) return;
     const QRectF box = *inside;
     DrawWith(box, Part::Both, [&](QPainter& p) { p.drawEllipse(box); });

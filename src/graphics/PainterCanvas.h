@@ -72,6 +72,10 @@ private:
     template <class Bounds, class Draw> void Mixed(Bounds&& bounds, bool opaque, Draw&& draw);
     void ReadEngineFeatures();
     std::optional<QRectF> InsideBox(int left, int top, int right, int bottom) const;
+    // A box figure (a rectangle or an ellipse): added to the open path, or drawn as a shape when the
+    // transform turns it; otherwise the box inside the edges for the painter to draw.
+    using DeviceFigure = QPainterPath (Canvas::*)(int, int, int, int) const;
+    std::optional<QRectF> BoxToPaint(int left, int top, int right, int bottom, DeviceFigure figure);
     void ApplyClip();
     QPen DevicePen(Colour colour, bool forBackground) const;
     QBrush DeviceBrush() const;

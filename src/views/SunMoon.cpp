@@ -356,11 +356,6 @@ int SunMoonNaturalWidth(int height, const PanelScreen& screen) {
     return std::max(1, int(std::lround(w / h * height / screen.PixelAspect)));
 }
 
-QSize SunMoonPicture::SizeFor(int width) const {
-    if (proportions.width() <= 0) return QSize(width, 0);
-    return QSize(width, int(std::lround(double(width) * proportions.height() / proportions.width())));
-}
-
 void SunMoonPicture::Draw(Canvas& canvas, const QRect& rect, const ViewContext&) const {
     Temf recorder;
     RecordSunMoon(recorder, values, rect.size());

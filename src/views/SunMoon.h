@@ -103,16 +103,9 @@ struct BottomPanelLayout {
 };
 BottomPanelLayout BottomPanelLayoutOf(const QRect& rect, const PanelScreen& screen);
 
-class SunMoonPicture : public ViewPicture {
+class SunMoonPicture : public ProportionedPicture<SunMoonValues> {
 public:
-    SunMoonPicture(SunMoonValues values, QSize proportions)
-        : values(std::move(values)), proportions(proportions) {}
-    QSize SizeFor(int width) const override;
+    using ProportionedPicture::ProportionedPicture;
     void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override;
     QString Title() const override { return QStringLiteral("Sun and moon"); }
-    const SunMoonValues& Values() const { return values; }
-
-private:
-    SunMoonValues values;
-    QSize proportions;
 };

@@ -140,11 +140,6 @@ void DrawRecordedPage(Canvas& canvas, const QRect& rect, Temf& recorder, Colour 
     recorder.Draw(canvas, rect);
 }
 
-QSize TitlePicture::SizeFor(int width) const {
-    if (proportions.width() <= 0) return QSize(width, 0);
-    return QSize(width, int(std::lround(double(width) * proportions.height() / proportions.width())));
-}
-
 void TitlePicture::Draw(Canvas& canvas, const QRect& rect, const ViewContext&) const {
     Temf recorder;
     RecordTitle(recorder, values, rect.size());

@@ -68,18 +68,11 @@ TitleLayout RecordTitle(Temf& recorder, const TitleValues& values, QSize view);
 std::string TitleJson(const TitleLayout& layout);
 
 // The strip as a view: the background colour, then the recorded page stretched over the rectangle.
-class TitlePicture : public ViewPicture {
+class TitlePicture : public ProportionedPicture<TitleValues> {
 public:
-    TitlePicture(TitleValues values, QSize proportions)
-        : values(std::move(values)), proportions(proportions) {}
-    QSize SizeFor(int width) const override;
+    using ProportionedPicture::ProportionedPicture;
     void Draw(Canvas& canvas, const QRect& rect, const ViewContext& context) const override;
     QString Title() const override { return QStringLiteral("Title"); }
-    const TitleValues& Values() const { return values; }
-
-private:
-    TitleValues values;
-    QSize proportions;
 };
 
 // Draws a finished recording stretched over the rectangle on the background colour (the strip's and the

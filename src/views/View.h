@@ -10,8 +10,10 @@
 #include <QRect>
 #include <QSize>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TtimeZone;
@@ -65,4 +67,20 @@ public:
     // What its maker should tell the user about the files the picture was made from (a part left out, a
     // folder replaced); the picture shows nothing itself.
     virtual std::vector<std::string> Notes() const { return {}; }
+};
+
+// A picture of a panel part: its values, drawn in the proportions of the part on the screen.
+template <class PartValues> class ProportionedPicture : public ViewPicture {
+public:
+    ProportionedPicture(PartValues values, QSize proportions)
+        : values(std::move(values)), proportions(proportions) {}
+    QSize SizeFor(int width) const override {
+        if (proportions.width() <= 0) return QSize(width, 0);
+        return QSize(width, int(std::lround(double(width) * proportions.height() / proportions.width())));
+    }
+    const PartValues& Values() const { return values; }
+
+protected:
+    PartValues values;
+    QSize proportions;
 };

@@ -32,13 +32,7 @@ const char* CalendarCommandUsage() {
 
 int RunCalendarCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line("calendar", CalendarCommandUsage(), out, err);
-    line.Flag("--json")
-        .Option("--at")
-        .Option("--year")
-        .Option("--month")
-        .Option("--first-day")
-        .Option("--notes");
-    line.Option("--date");
+    line.Flag("--json").Options({"--at", "--year", "--month", "--first-day", "--notes", "--date"});
     DeclarePlaceOptions(line);
     if (!line.Parse(args)) return line.Status();
     if (!line.Positional().empty()) return line.Fail("unexpected argument \"" + line.Positional()[0] + "\"");

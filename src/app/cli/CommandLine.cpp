@@ -3,8 +3,8 @@
 
 #include "foundation/DataFolder.h"
 #include "foundation/Folders.h"
-#include "foundation/Messages.h"
 #include "foundation/Json.h"
+#include "foundation/Messages.h"
 #include "language/Dictionary.h"
 
 #include <charconv>
@@ -25,6 +25,16 @@ CommandLine& CommandLine::Flag(const std::string& name) {
 
 CommandLine& CommandLine::Option(const std::string& name) {
     declared[name] = true;
+    return *this;
+}
+
+CommandLine& CommandLine::Flags(std::initializer_list<const char*> names) {
+    for (const char* name : names) Flag(name);
+    return *this;
+}
+
+CommandLine& CommandLine::Options(std::initializer_list<const char*> names) {
+    for (const char* name : names) Option(name);
     return *this;
 }
 

@@ -4,6 +4,7 @@
 
 #include "astro/Calendar.h"
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -44,6 +45,9 @@ public:
     CommandLine& Flag(const std::string& name);
     // An option followed by its value ("--at 2026-03-20T14:46Z"); given twice, the last value counts.
     CommandLine& Option(const std::string& name);
+    // Several of each at once.
+    CommandLine& Flags(std::initializer_list<const char*> names);
+    CommandLine& Options(std::initializer_list<const char*> names);
 
     // Reads the words. False when the command stops here: after "--help" (the usage on out, status 0), or
     // for an unknown option or an option without its value (a message, status 2).

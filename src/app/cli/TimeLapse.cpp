@@ -309,13 +309,8 @@ std::string TimeLapseUsage() {
 
 int RunTimeLapseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line("render", TimeLapseUsage(), out, err);
-    line.Option("--from")
-        .Option("--to")
-        .Option("--step")
-        .Option("--size")
-        .Option("--threads")
-        .Option("--fps");
-    line.Option("-o").Flag("--no-shadows").Flag("--no-moon").Flag("--no-strip").Flag("--white-sea");
+    line.Options({"--from", "--to", "--step", "--size", "--threads", "--fps", "-o"});
+    line.Flags({"--no-shadows", "--no-moon", "--no-strip", "--white-sea"});
     if (!line.Parse(args)) return line.Status();
     if (!line.Positional().empty()) return line.Fail("unexpected argument \"" + line.Positional()[0] + "\"");
     SYSTEMTIME from, to;

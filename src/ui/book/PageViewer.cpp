@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 int Round(double x) {
@@ -304,40 +303,33 @@ void TemfFrame::FitFrameTo(int size) {
 
 // ---- scale and position ----
 
+namespace {
+
+// One axis at a scale: a scroll bar over the sheet when it is longer than the view, else the sheet
+// centred (the origin in sheet units) and the bar off.
+void PlaceAxis(QScrollBar* bar, int scrollMax, int viewPixels, int sheetUnits, double scale, int& origin) {
+    const QSignalBlocker quiet(bar);
+    const int sheetPixels = Round(scale * sheetUnits);
+    if (viewPixels < sheetPixels) {
+        const int page = Round(viewPixels / scale);
+        bar->setEnabled(true);
+        bar->setRange(0, std::max(0, scrollMax - page));
+        bar->setPageStep(std::max(1, page));
+        bar->setValue(-origin);
+    } else {
+        bar->setEnabled(false);
+        bar->setRange(0, 0);
+        origin = Round((viewPixels - sheetPixels) / (2 * scale));
+    }
+}
+
+} // namespace
+
 void TemfFrame::SetScale(double s) {
     s = HeldScale(s);
     Scale = s;
-    const int vh = view->height(), vw = view->width();
-    {
-        const QSignalBlocker quiet(Vscroll);
-        const int hPx = Round(s * SheetHeight);
-        if (vh < hPx) {
-            const int page = Round(vh / s);
-            Vscroll->setEnabled(true);
-            Vscroll->setRange(0, std::max(0, vscrollMax - page));
-            Vscroll->setPageStep(std::max(1, page));
-            Vscroll->setValue(-OriginY);
-        } else {
-            Vscroll->setEnabled(false);
-            Vscroll->setRange(0, 0);
-            OriginY = Round((vh - hPx) / (2 * s));
-        }
-    }
-    {
-        const QSignalBlocker quiet(Hscroll);
-        const int wPx = Round(s * SheetWidth);
-        if (vw < wPx) {
-            const int page = Round(vw / s);
-            Hscroll->setEnabled(true);
-            Hscroll->setRange(0, std::max(0, hscrollMax - page));
-            Hscroll->setPageStep(std::max(1, page));
-            Hscroll->setValue(-OriginX);
-        } else {
-            Hscroll->setEnabled(false);
-            Hscroll->setRange(0, 0);
-            OriginX = Round((vw - wPx) / (2 * s));
-        }
-    }
+    PlaceAxis(Vscroll, vscrollMax, view->height(), SheetHeight, s, OriginY);
+    PlaceAxis(Hscroll, hscrollMax, view->width(), SheetWidth, s, OriginX);
     Render();
 }
 

@@ -6,38 +6,38 @@
 
 #include <cmath>
 
-QImage CaptionPicture() {
-    QImage image(60, 18, QImage::Format_ARGB32_Premultiplied);
+namespace {
+
+// A coloured disc with a bold word beside it or on it, on a transparent picture.
+QImage DiscWithWord(QSize size, const QRectF& disc, const QColor& discColour, int pixelSize,
+                    const QColor& wordColour, const QRectF& wordBox, Qt::Alignment align,
+                    const QString& word) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 200, 40));
-    p.drawEllipse(QRectF(1, 2, 14, 14));
+    p.setBrush(discColour);
+    p.drawEllipse(disc);
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(13);
+    font.setPixelSize(pixelSize);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(QColor(0, 64, 128));
-    p.drawText(QRectF(18, 0, 42, 18), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Qor"));
+    p.setPen(wordColour);
+    p.drawText(wordBox, align, word);
     return image;
 }
 
+} // namespace
+
+QImage CaptionPicture() {
+    return DiscWithWord({60, 18}, QRectF(1, 2, 14, 14), QColor(255, 200, 40), 13, QColor(0, 64, 128),
+                        QRectF(18, 0, 42, 18), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Qor"));
+}
+
 QImage HelpGlyph() {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 90, 200));
-    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
-    return image;
+    return DiscWithWord({16, 16}, QRectF(0.5, 0.5, 15, 15), QColor(0, 90, 200), 12, Qt::white,
+                        QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
 }
 
 QImage LogoBackground() {
