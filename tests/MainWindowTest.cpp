@@ -2,11 +2,11 @@
 // socket, and files dropped on it.
 #include "SettingsFixture.h"
 
-#include "ui/views/BottomPanel.h"
 #include "app/window/MainWindow.h"
 #include "app/window/SingleInstance.h"
 #include "app/window/WindowPlacement.h"
 #include "foundation/IniStore.h"
+#include "ui/views/BottomPanel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -152,7 +152,49 @@ TEST_F(SingleInstanceTest, TheSocketLivesInAFolderOnlyTheUserMayEnter) {
     const QString own = folder.filePath("own");
     ::mkdir(QFile::encodeName(own).constData(), 0700);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own));
-    EXPECT_EQ(SingleInstance::SocketPath(), own + "/vantor-window");
+    const QByteArray oldDisplay = qgetenv("DISPLAY"), oldWayland = qgetenv("WAYLAND_DISPLAY");
+    // One socket per display of the session: the Wayland display first, then the X display, in the
+    // characters a file name keeps.
+    const struct {
+        const char* wayland;
+        const char* x11;
+        const char* name;
+    } cases[] = {
+        {"", ":0", "vantor-window-_0"},
+        {"", "localhost:10.0", "vantor-window-localhost_10.0"},
+        {"wayland-1", ":0", "vantor-window-wayland-1"},
+        {"", "../../x y", "vantor-window-.._.._x_y"},
+        {"", "", "vantor-window"},
+    };
+    for (const auto& c : cases) {
+        qputenv("WAYLAND_DISPLAY", c.wayland);
+        qputenv("DISPLAY", c.x11);
+        EXPECT_EQ(SingleInstance::SocketPath(), own + "/" + c.name) << c.wayland << " " << c.x11;
+    }
+    qputenv("DISPLAY", oldDisplay);
+    qputenv("WAYLAND_DISPLAY", oldWayland);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+TEST_F(SingleInstanceTest, WindowsOnTwoDisplaysEachListenAndHandOverOnlyToTheirOwn) {
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QString runtime = folder.filePath("run");
+    ::mkdir(QFile::encodeName(runtime).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QByteArray oldDisplay = qgetenv("DISPLAY"), oldWayland = qgetenv("WAYLAND_DISPLAY");
+    qputenv("WAYLAND_DISPLAY", "");
+    qputenv("DISPLAY", ":7");
+    const QString first = SingleInstance::SocketPath();
+    SingleInstance onFirst;
+    ASSERT_TRUE(onFirst.Listen(first));
+    qputenv("DISPLAY", ":8");
+    const QString second = SingleInstance::SocketPath();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(SingleInstance::HandOver(second, QString(), 200)) << "no window on :8 yet";
+    SingleInstance onSecond;
+    EXPECT_TRUE(onSecond.Listen(second));
+    qputenv("DISPLAY", oldDisplay);
+    qputenv("WAYLAND_DISPLAY", oldWayland);
     qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 

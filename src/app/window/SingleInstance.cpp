@@ -1,4 +1,4 @@
-// One window per user: the local socket between a running window and a later start.
+// One window per user and display: the local socket between a running window and a later start.
 #include "app/window/SingleInstance.h"
 
 #include <QDir>
@@ -31,15 +31,28 @@ bool PrivateFolder(const QString& path) {
     return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
+// The display the window shows on, as part of a file name: the Wayland display when the session has one,
+// else the X display; letters, digits, '.' and '-' kept, every other character '_', at most 40 of them.
+// Empty without a display.
+QString DisplaySuffix() {
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
+    display.truncate(40);
+    for (QChar& c : display)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-') c = u'_';
+    return display.isEmpty() ? QString() : QStringLiteral("-") + display;
+}
+
 } // namespace
 
 QString SingleInstance::SocketPath() {
+    const QString suffix = DisplaySuffix();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && PrivateFolder(runtime))
-        return QDir(runtime).filePath(QStringLiteral("vantor-window"));
+        return QDir(runtime).filePath(QStringLiteral("vantor-window") + suffix);
     const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("vantor-%1").arg(getuid()));
     if (!PrivateFolder(folder)) return QString();
-    return QDir(folder).filePath(QStringLiteral("window"));
+    return QDir(folder).filePath(QStringLiteral("window") + suffix);
 }
 
 bool SingleInstance::HandOver(const QString& socketPath, const QString& fileToOpen, int timeoutMs) {

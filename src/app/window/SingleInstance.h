@@ -1,4 +1,5 @@
-// One window per user: a second start hands its request to the running window over a local socket.
+// One window per user and display: a second start hands its request to the running window over a local
+// socket.
 #pragma once
 
 #include <QObject>
@@ -13,8 +14,10 @@ class QLocalServer;
 // the folder is the user's own and every peer's user id is checked against ours.
 class SingleInstance : public QObject {
 public:
-    // The socket's full name: $XDG_RUNTIME_DIR/vantor-window, else a private folder of ours under the
-    // temporary folder (created with mode 0700, refused when another user owns it). Empty when none is safe.
+    // The socket's full name: $XDG_RUNTIME_DIR/vantor-window-DISPLAY, else a private folder of ours under
+    // the temporary folder (created with mode 0700, refused when another user owns it). DISPLAY is the
+    // session's Wayland display, else its X display, so that windows on two displays of one user each stand
+    // alone. Empty when no folder is safe.
     static QString SocketPath();
 
     // Hands the request to a running window; true when one took it (the caller then ends).
