@@ -96,6 +96,7 @@ TCalender* ViewWindows::OpenCalendar() {
 PlanetsWindow* ViewWindows::OpenPlanets() {
     if (!planets) {
         planets = new PlanetsWindow(owner, [this] { return Context(); });
+        planets->Services = &services;
         planets->show();
     }
     planets->raise();
