@@ -6,6 +6,7 @@
 #include "views/MapPicture.h"
 #include "views/View.h"
 
+#include <QLine>
 #include <QRect>
 #include <memory>
 #include <string>

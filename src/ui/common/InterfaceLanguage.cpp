@@ -10,6 +10,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 // Qt's translation in use, owned by the application; null while English needs none.
