@@ -98,6 +98,9 @@ TLingua::TLingua(const UiServices& services, QWidget* parent) : TframeBase(paren
     columns->setContentsMargins(8, 4, 8, 4);
     auto* left = new QVBoxLayout;
     left->addWidget(Label1);
+    // The list as narrow as its buttons: the tables take the room.
+    ListBox1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    ListBox1->setMinimumWidth(120);
     left->addWidget(ListBox1, 1);
     for (QPushButton* b : {Button1, Button2, Button3, Button4}) left->addWidget(b);
     columns->addLayout(left);
