@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -75,6 +76,10 @@ protected:
 
 TEST_F(InterfaceLanguageTest, ChoosingALanguageRelabelsEveryOpenWindowAtOnce) {
     EXPECT_EQ(shell->windowTitle(), "Settings");
+    QElapsedTimer waited; // the map's first size settles before it draws
+    waited.start();
+    while (window->Map()->Settling() && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    window->Map()->Refresh();
     const int mapDrawings = window->Map()->RenderCount();
     Choose("German.ini");
     // The open settings window: its title, its tabs and the general tab, which is not the one shown.
@@ -83,7 +88,6 @@ TEST_F(InterfaceLanguageTest, ChoosingALanguageRelabelsEveryOpenWindowAtOnce) {
     EXPECT_EQ(frame->GeneralFrame->CheckBox1->text(), "Maximiert starten");
     // The main window's Options menu before it is opened, and the map's hour strip drawn again.
     EXPECT_EQ(window->Options()->Menu->title(), "Optionen");
-    window->Map()->Refresh();
     EXPECT_GT(window->Map()->RenderCount(), mapDrawings);
     // Qt's own texts (its dialogs' buttons) and the locale (month names of date editors).
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");

@@ -10,6 +10,7 @@
 
 QRect FitRectInto(const QRect& wanted, const QRect& area, QSize frame) {
     if (!wanted.isValid() || !area.isValid()) return wanted;
+    frame = frame.expandedTo(QSize(0, 0)); // a window not framed yet: none
     const QSize room(std::max(1, area.width() - frame.width()), std::max(1, area.height() - frame.height()));
     QRect fitted(wanted.topLeft(), wanted.size().boundedTo(room));
     // The frame's top-left part (title bar, left border) is taken as its larger share.
