@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config git
-          qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl-dev
+          qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl-dev qt6-translations-l10n
           libgtest-dev libgmock-dev libbenchmark-dev libzip-dev zlib1g-dev
           fonts-liberation2 fontconfig tzdata xdg-utils
           xvfb x11-utils x11-apps

@@ -3,18 +3,19 @@
 // and the texts of its menus and messages in another language.
 #include "SettingsFixture.h"
 
-#include "ui/views/BottomPanel.h"
-#include "ui/common/HelpWindow.h"
 #include "app/window/MainWindow.h"
 #include "app/window/OptionsMenu.h"
-#include "ui/common/Qordlg.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
 #include "language/Words.h"
 #include "places/Locations.h"
+#include "settings/Setup.h"
+#include "ui/common/HelpWindow.h"
+#include "ui/common/InterfaceLanguage.h"
+#include "ui/common/Qordlg.h"
 #include "ui/settings/GeneralOptions.h"
 #include "ui/settings/SettingsFrame.h"
-#include "settings/Setup.h"
+#include "ui/views/BottomPanel.h"
 #include "ui/views/PanelFrames.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ protected:
     void TearDown() override {
         window.reset();
         SettingsFixture::TearDown();
+        ApplyInterfaceLanguage(); // English again for the tests after this one
     }
     // The texts of the File menu's submenu with that many entries, its title first.
     QStringList SubmenuTexts(int index) {
@@ -190,11 +192,25 @@ TEST_F(MainWindowPanelTest, PrintsEachPartOfTheBottomPanel) {
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << file;
         EXPECT_TRUE(pdf.read(5) == "%PDF-") << file;
     }
-    // The menu's way: without a printer the part goes to a PDF file in the data folder, named in the status.
+    // The menu's way: without a printer the user chooses the PDF file (".pdf" added), which the status bar
+    // names once written; a cancelled choice prints nothing, and nothing goes into the data folder.
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    QString suggested;
+    QString answer = QString::fromStdString(Path("chosen-clock"));
+    window->Services().SaveFile = [&](QWidget*, const QString& name, const QString&) {
+        suggested = name;
+        return answer;
+    };
     window->PrintBottomPart(1);
-    EXPECT_TRUE(std::filesystem::file_size(data + "clock.pdf") > 0);
-    EXPECT_NE(window->statusBar()->currentMessage().indexOf("clock.pdf"), -1);
+    EXPECT_TRUE(suggested.endsWith("/clock.pdf")) << suggested.toStdString();
+    EXPECT_TRUE(std::filesystem::file_size(Path("chosen-clock.pdf")) > 0);
+    EXPECT_NE(window->statusBar()->currentMessage().indexOf(QString::fromStdString(Path("chosen-clock.pdf"))),
+              -1);
+    answer.clear();
+    window->statusBar()->clearMessage();
+    window->PrintBottomPart(2);
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+    for (const char* file : {"clock.pdf", "sunmoon.pdf"}) EXPECT_FALSE(std::filesystem::exists(data + file));
 }
 
 TEST_F(MainWindowPanelTest, TheBottomPanelsMenusAndMessagesFollowTheLanguage) {
@@ -202,7 +218,8 @@ TEST_F(MainWindowPanelTest, TheBottomPanelsMenusAndMessagesFollowTheLanguage) {
                                             "Sun and moon panel...", "Whole bottom panel..."}));
     EXPECT_EQ(SubmenuTexts(1).value(0), "Print part of the bottom panel");
     LoadLanguage(data + "languages/German.ini");
-    window->Setup().OnLanguageChange();
+    ApplyInterfaceLanguage();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(SubmenuTexts(0), QStringList({"Teil der unteren Leiste exportieren", "Titelleiste...", "Uhr...",
                                             "Sonne und Mond...", "Ganze untere Leiste..."}));
     EXPECT_EQ(SubmenuTexts(1).value(0), "Teil der unteren Leiste drucken");

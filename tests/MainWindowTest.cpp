@@ -6,6 +6,7 @@
 #include "app/window/SingleInstance.h"
 #include "app/window/WindowPlacement.h"
 #include "foundation/IniStore.h"
+#include "ui/common/WindowFit.h"
 #include "ui/views/BottomPanel.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,10 @@
 
 #include <sys/stat.h>
 
+#include <QScreen>
+#include <QWidget>
 #include <atomic>
+
 #include <filesystem>
 #include <thread>
 
@@ -44,6 +48,36 @@ TEST(WindowPlacementTest, FitsTheWindowOntoAScreen) {
         {"a sliver on screen is not enough", QRect(1900, 1000, 800, 600), {left}, QRect(560, 220, 800, 600)},
     };
     for (const auto& c : cases) EXPECT_EQ(FitOnScreens(c.wanted, c.screens), c.fitted) << c.what;
+}
+
+TEST(WindowFitTest, FitsAWindowAndItsFrameIntoTheArea) {
+    const QRect area(0, 0, 1366, 740);
+    const QSize frame(8, 36); // borders of 4 pixels, a title bar of 28
+    const struct {
+        const char* what;
+        QRect wanted;
+        QRect fitted;
+    } cases[] = {
+        {"fits: kept", QRect(100, 100, 800, 500), QRect(100, 100, 800, 500)},
+        {"the calendar's design height: shrunk below the title bar", QRect(0, 0, 1000, 760),
+         QRect(4, 32, 1000, 704)},
+        {"twice the screen: the whole area less the frame", QRect(0, 0, 2400, 1400), QRect(4, 32, 1358, 704)},
+        {"hanging off the bottom right: moved back", QRect(1000, 600, 600, 400), QRect(762, 336, 600, 400)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FitRectInto(c.wanted, area, frame), c.fitted) << c.what;
+}
+
+TEST(WindowFitTest, EveryWindowShownFitsItsScreen) {
+    WindowFitter fitter;
+    QCoreApplication::instance()->installEventFilter(&fitter);
+    QWidget window;
+    window.resize(5000, 3000);
+    window.move(-200, -100);
+    window.show();
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.geometry()))
+        << window.geometry().width() << "x" << window.geometry().height();
+    QCoreApplication::instance()->removeEventFilter(&fitter);
 }
 
 class PlacementFileTest : public settings_test::SettingsFixture {};

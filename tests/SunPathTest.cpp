@@ -317,10 +317,19 @@ TEST_F(SunPathCommandTest, TheWindowIsOneAndFollowsThePlaceAndThePicker) {
               QColor(128, 192, 255).rgb() & 0xFFFFFF);
     EXPECT_EQ(shown.pixel(int(100 * scale), int(1150 * scale)) & 0xFFFFFF, 0xFFFFFFu);
 
-    // Print without a printer: one landscape page with the diagram's texts in a PDF file in the data folder.
+    // Print without a printer: one landscape page with the diagram's texts in the PDF file the user chose
+    // through the window's services, named in a message afterwards.
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    std::vector<std::string> told;
+    window.Services().SaveFile = [&](QWidget*, const QString&, const QString&) {
+        return QString::fromStdString(Path("printed.pdf"));
+    };
+    window.Services().ShowMessage = [&](const std::string& text) { told.push_back(text); };
     frame->Button1Click();
-    QFile file(QString::fromStdString(data + "sunpath.pdf"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(Path("printed.pdf")), std::string::npos) << told[0];
+    EXPECT_FALSE(std::filesystem::exists(data + "sunpath.pdf"));
+    QFile file(QString::fromStdString(Path("printed.pdf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF-"));

@@ -115,6 +115,24 @@ inline constexpr const char* FinderHint =
     "Type at least 2 letters of a place's name (\"Paris, US\" for one country):";
 inline constexpr const char* CitiesCredit = "Cities: GeoNames (www.geonames.org), CC BY 4.0";
 
+// The language's locale for Qt's own dialogs and for dates ("de", "pt_PT"): the reference's is its own key.
+inline constexpr const char* Locale = "en_GB";
+inline constexpr const char* Font = "Font"; // caption of the font chooser
+// The clock's zone state when the rule file names none for the zone.
+inline constexpr const char* StandardTime = "Standard time";
+inline constexpr const char* DaylightTime = "Daylight saving time";
+// The about box's credits of the open data we ship, one line each.
+inline constexpr const char* BoundariesCredit =
+    "Time-zone boundaries: timezone-boundary-builder, from OpenStreetMap, ODbL 1.0";
+inline constexpr const char* OsmContributors = "OpenStreetMap contributors"; // after the copyright sign
+inline constexpr const char* LandCredit = "Land and coastlines: Natural Earth, public domain.";
+inline constexpr const char* PlacesCredit =
+    "Places and the place finder's cities: GeoNames (www.geonames.org), CC BY 4.0.";
+inline constexpr const char* CountriesCredit = "Country names: Debian iso-codes, LGPL 2.1 or later.";
+inline constexpr const char* ZoneRulesCredit = "Zone rules: the IANA time zone database, public domain.";
+// After a print without a printer, %1 the PDF file the user chose.
+inline constexpr const char* PrintedToPdf = "No printer is installed; the page was saved as %1";
+
 // Every text above, for checks of the language files (one a line, so additions merge cleanly).
 // clang-format off
 inline constexpr std::array All = {
@@ -218,6 +236,17 @@ inline constexpr std::array All = {
     FinderHint,
     CitiesCredit,
     MonthsAfterDay,
+    Locale,
+    Font,
+    StandardTime,
+    DaylightTime,
+    BoundariesCredit,
+    OsmContributors,
+    LandCredit,
+    PlacesCredit,
+    CountriesCredit,
+    ZoneRulesCredit,
+    PrintedToPdf,
 };
 // clang-format on
 

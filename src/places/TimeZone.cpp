@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Utilities.h"
 #include "language/Dictionary.h"
+#include "language/GeneralTexts.h"
 #include "language/Words.h"
 
 #include <QDir>
@@ -365,9 +366,20 @@ void TtimeZone::SetUniversalTime(const SYSTEMTIME& universal) {
 
 void TtimeZone::SelectZone(const std::string& key) {
     CurrentKey = key;
-    StandardName = CutText(IniReadString(RuleSource, key, "Standard name", "Standard time"), MaxNameLength);
-    DaylightName =
-        CutText(IniReadString(RuleSource, key, "Daylight name", "Daylight saving time"), MaxNameLength);
+    // A zone without names of its own shows the language's words for the states, looked up again whenever
+    // the state is named, so that a change of language shows at once.
+    ownStandardName = !IniReadString(RuleSource, key, "Standard name", "").empty();
+    ownDaylightName = !IniReadString(RuleSource, key, "Daylight name", "").empty();
+    StandardName = ownStandardName
+                       ? CutText(IniReadString(RuleSource, key, "Standard name", ""), MaxNameLength)
+                       : StateWord(GeneralText::StandardTime);
+    DaylightName = ownDaylightName
+                       ? CutText(IniReadString(RuleSource, key, "Daylight name", ""), MaxNameLength)
+                       : StateWord(GeneralText::DaylightTime);
+}
+
+std::string TtimeZone::StateWord(const char* englishText) {
+    return CutText(Utf8ToLanguageText(TranslateGeneral(englishText)), MaxNameLength);
 }
 
 int TtimeZone::IndexOf(const std::string& key) const {
@@ -415,8 +427,8 @@ double TtimeZone::OffsetOnDate(const std::string& key, int day, int year, int mo
 }
 
 std::string TtimeZone::StateName() const {
-    if (DaylightState == 0) return StandardName;
-    if (DaylightState == 1) return DaylightName;
+    if (DaylightState == 0) return ownStandardName ? StandardName : StateWord(GeneralText::StandardTime);
+    if (DaylightState == 1) return ownDaylightName ? DaylightName : StateWord(GeneralText::DaylightTime);
     return "";
 }
 

@@ -60,7 +60,8 @@ public:
 
     // Sets the reference instant (universal time) and UniversalHours.
     void SetUniversalTime(const SYSTEMTIME& universal);
-    // Makes the key current and reads its names of standard and daylight saving time from the rule file.
+    // Makes the key current and reads its names of standard and daylight saving time from the rule file; a
+    // name the file lacks is the current language's "Standard time" or "Daylight saving time".
     void SelectZone(const std::string& key);
     // The local clock time in hours (0 to below 24) of the zone at Universal; fills Local, LastIndex,
     // DaylightState and the zone's InDaylight. An unknown key gives 0 with Local = Universal.
@@ -68,7 +69,8 @@ public:
     // The zone's offset from universal time in hours on that civil date, daylight bias included; 0 for an
     // unknown key. Note the order of the date arguments.
     double OffsetOnDate(const std::string& key, int day, int year, int month);
-    // StandardName or DaylightName after DaylightState; empty for any other state.
+    // StandardName or DaylightName after DaylightState (the language's word looked up now when the rule file
+    // names none); empty for any other state.
     std::string StateName() const;
     // A clock time in hours as "H:MM:SS" / "H:MM", in twelve-hour form followed by the am or pm word.
     static std::string TimeText(bool twelveHour, double hours);
@@ -101,6 +103,9 @@ public:
 
 private:
     void BuildTable(const ProblemSink& tell);
+    // The current language's word for a state, as language text.
+    static std::string StateWord(const char* englishText);
+    bool ownStandardName = false, ownDaylightName = false; // the rule file names the selected zone's states
 
     std::string RuleSource; // the rule file the table came from: ZoneFile, or the shipped one in its place
     std::unordered_map<std::string, int> keyIndex; // lower-case key -> its first entry, for Keys as built

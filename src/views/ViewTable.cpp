@@ -52,8 +52,10 @@ std::shared_ptr<const ViewPicture> MakePlaceMap(const ViewRequest& request, std:
     PlaceMapValues places;
     if (!ReadPlaceMapValues(places, error)) return nullptr;
     places.PixelAspect = 1;
-    return std::make_shared<PlaceMapView>(std::move(zoneMap), MapOptionsOf(request.Context, request.Switches),
-                                          std::move(places));
+    auto view = std::make_shared<PlaceMapView>(
+        std::move(zoneMap), MapOptionsOf(request.Context, request.Switches), std::move(places));
+    view->SetNumbersContext(request.Context);
+    return view;
 }
 
 // A picture of the bottom panel with its numbers: the drawing is the picture's own, the numbers come from
@@ -350,6 +352,7 @@ const std::vector<ViewEntry>& ViewTable() {
                   "local times",
                   QSize(1920, 0), MapSwitches, MakePlaceMap);
         places.FixedProportions = true;
+        places.Numbers = true;
         views.push_back(places);
         views.push_back(PanelEntry(
             "title",

@@ -8,7 +8,10 @@
 #include "app/window/WindowPlacement.h"
 #include "ui/common/About.h"
 #include "ui/common/HelpWindow.h"
+#include "ui/common/InterfaceLanguage.h"
+#include "ui/common/PrintTarget.h"
 #include "ui/common/Qordlg.h"
+#include "ui/common/WindowFit.h"
 #include "ui/views/BottomPanel.h"
 #include "ui/views/PlaceMapWindow.h"
 #include "ui/views/ScreenSaver.h"
@@ -16,9 +19,9 @@
 
 #include "foundation/DataFolder.h"
 #include "foundation/Folders.h"
+#include "foundation/IniStore.h"
 #include "foundation/Messages.h"
 #include "foundation/Tos.h"
-#include "foundation/IniStore.h"
 #include "foundation/Utilities.h"
 #include "foundation/Version.h"
 #include "graphics/PictureFile.h"
@@ -71,7 +74,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
         clock.stop();
         statusBar()->showMessage(General(GeneralText::ClockStopped));
     };
-    setup->OnLanguageChange = [this] { Relabel(); };
 
     zoneMap = std::make_shared<ZoneMapPicture>();
     const std::string zoneMapFile = DefaultZoneMapFile();
@@ -92,10 +94,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     // once the holder and the location list exist (Start), on every tick, and after a language change.
     bottom = new BottomPanel(this, *setup);
     bottom->OnStatus = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
-    setup->OnLanguageChange = [this] {
-        Relabel();
-        bottom->LanguageChanged();
-    };
+    // A language chosen in the settings becomes the interface's (the language tab applies it); every open
+    // window follows it through QEvent::LanguageChange (changeEvent here).
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -113,6 +113,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     };
 
     BuildMenus();
+    ApplyInterfaceLanguage(); // Qt's own dialogs in the language of the settings
     Relabel();
     resize(1200, 700);
     setAcceptDrops(true);
@@ -180,18 +181,18 @@ void MainWindow::ShowHelp(const QString& topic) {
 void MainWindow::PrintBottomPart(int part) {
     static const char* const files[] = {"title.pdf", "clock.pdf", "sunmoon.pdf", "bottom.pdf"};
     if (part < 0 || part > 3) return;
-    const QString pdfFile = QString::fromStdString(DataDir + files[part]);
     QPrinter printer(QPrinter::HighResolution);
-    ChooseDefaultPrinter(printer, pdfFile);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        statusBar()->showMessage(General(GeneralText::NoPrinter).arg(pdfFile), 10000);
-    } else {
+    QString pdfFile;
+    if (!ChoosePrintTarget(printer, services, this, QString::fromLatin1(files[part]), pdfFile)) return;
+    if (pdfFile.isEmpty()) {
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted) return;
     }
     QString error;
     if (!bottom->PrintPart(static_cast<BottomPart>(part), printer, error))
         QMessageBox::warning(this, QStringLiteral("Qor"), General(GeneralText::PrintFailed).arg(error));
+    else if (!pdfFile.isEmpty())
+        statusBar()->showMessage(PrintedToPdfText(pdfFile), 10000);
 }
 
 void MainWindow::PrintMap() {
@@ -214,13 +215,13 @@ void MainWindow::PrintMap() {
             error = QString::fromStdString(message);
     };
     QPrinter printer(QPrinter::HighResolution);
+    QString pdfFile;
+    if (!ChoosePrintTarget(printer, services, this, QStringLiteral("map.pdf"), pdfFile)) return;
     printer.setPageOrientation(QPageLayout::Landscape);
-    const QString pdfFile = QString::fromStdString(DataDir + "map.pdf");
-    ChooseDefaultPrinter(printer, pdfFile);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer: the page goes to a PDF file in the data folder.
-        statusBar()->showMessage(General(GeneralText::NoPrinter).arg(pdfFile), 10000);
+    if (!pdfFile.isEmpty()) {
+        // No printer: the page goes to the PDF file chosen, named in the status bar once written.
         print(&printer);
+        if (error.isEmpty()) statusBar()->showMessage(PrintedToPdfText(pdfFile), 10000);
     } else {
         // The preview shows the page and prints it from its own print button.
         QPrintPreviewDialog preview(&printer, this);
@@ -384,6 +385,17 @@ void MainWindow::RaiseWindow() {
     activateWindow();
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && fileMenu) {
+        Relabel();
+        options->Relabel();
+        bottom->LanguageChanged();
+        map->Redraw(); // the hour strip's words
+        viewWindows->LanguageChanged();
+    }
+    QMainWindow::changeEvent(event);
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     for (const QString& file : LocalFiles(event->mimeData()))
         if (IsPrintBook(file) || IsPanelPicture(file)) {
@@ -436,7 +448,8 @@ void MainWindow::BuildMenus() {
     });
     fullScreen->setShortcut(QKeySequence::FullScreen);
     viewMenu->addSeparator();
-    viewWindows = new ViewWindows(this, *setup, viewMenu); // the page windows follow the place themselves
+    viewWindows =
+        new ViewWindows(this, *setup, viewMenu, services); // the page windows follow the place themselves
     AddPlaceMapEntry(this, *setup, viewMenu);
 
     // Options: the settings dialog on each tab; Help > About: the about box.
@@ -490,6 +503,10 @@ bool IsWindowArgument(const char* argument) {
 
 int RunMainWindow(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Every window fits its screen as it shows: the first start's sizes, a placement kept from another
+    // screen or scale, the view windows and the dialogs.
+    WindowFitter fitter;
+    application.installEventFilter(&fitter);
     bool timing = false;
     bool newWindow = false;
     QString fileToOpen;

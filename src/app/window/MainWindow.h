@@ -81,10 +81,10 @@ public:
     void ShowHelp(const QString& topic);
 
     // File > Print part of the bottom panel: the default printer (a print dialog when there are printers),
-    // else a PDF file in the data folder, named in the status bar.
+    // else a PDF file the user chooses (ChoosePrintTarget), named in the status bar once written.
     void PrintBottomPart(int part);
-    // File > Print (Ctrl+P): the map as shown, through a print preview (a PDF file in the data folder when
-    // there is no printer).
+    // File > Print (Ctrl+P): the map as shown, through a print preview (without a printer a PDF file the
+    // user chooses, named in the status bar once written).
     void PrintMap();
 
     // A file handed to the window (dropped, given on the command line or by a later start): a print book
@@ -101,6 +101,9 @@ public:
     void RaiseWindow();
 
 protected:
+    // A change of the interface's language: the menus, the status bar, the map's hour strip, the bottom
+    // panel and the open view windows in the new language at once.
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // The settings window on its print-book tab (added when missing) showing the book.

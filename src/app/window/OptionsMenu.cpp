@@ -43,7 +43,8 @@ TsetupFrame* OptionsMenu::NewFrame(QWidget* parent) {
 void OptionsMenu::Open(int tab, const std::function<void(TsetupFrame&)>& prepare) {
     RelabelShellCaptions();
     TQordlg shell(window.Services(), &window);
-    shell.setWindowTitle(General(GeneralText::Settings));
+    shell.Title = [] { return General(GeneralText::Settings); };
+    shell.setWindowTitle(shell.Title());
     shell.SetResizable(true);
     shell.CancelBut->hide();
     TsetupFrame* frame = NewFrame(&shell);

@@ -25,9 +25,10 @@ public:
     TsetupFrame* NewFrame(QWidget* parent);
 
     QMenu* Menu = nullptr;
+    // The menu's title and entries in the current language.
+    void Relabel();
 
 private:
-    void Relabel();
     MainWindow& window;
     QAction* entries[5] = {};
 };

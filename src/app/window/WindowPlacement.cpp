@@ -2,6 +2,7 @@
 #include "app/window/WindowPlacement.h"
 
 #include "settings/OptionKeys.h"
+#include "ui/common/WindowFit.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,11 +59,7 @@ QRect FitOnScreens(const QRect& wanted, const QList<QRect>& screens) {
             break;
         }
     }
-    QRect fitted(wanted.topLeft(), wanted.size().boundedTo(screen.size()));
-    if (!onScreen) fitted.moveCenter(screen.center());
-    if (fitted.right() > screen.right()) fitted.moveRight(screen.right());
-    if (fitted.bottom() > screen.bottom()) fitted.moveBottom(screen.bottom());
-    if (fitted.left() < screen.left()) fitted.moveLeft(screen.left());
-    if (fitted.top() < screen.top()) fitted.moveTop(screen.top());
-    return fitted;
+    QRect placed = wanted;
+    if (!onScreen) placed.moveCenter(screen.center());
+    return FitRectInto(placed, screen);
 }

@@ -1,12 +1,13 @@
 // The about box.
 #include "ui/common/About.h"
 
-#include "ui/common/Links.h"
 #include "foundation/IniStore.h"
 #include "language/Dictionary.h"
+#include "language/GeneralTexts.h"
 #include "language/Texts.h"
 #include "language/Words.h"
 #include "printbook/FileUtilities.h"
+#include "ui/common/Links.h"
 #include "ui/common/UiScaling.h"
 
 #include <QCoreApplication>
@@ -24,14 +25,13 @@
 
 namespace {
 
-// The open data we ship and their licences.
-const char* const DataCredits =
-    "Time-zone boundaries: timezone-boundary-builder, from OpenStreetMap, ODbL 1.0 "
-    "(\u00a9 OpenStreetMap contributors).\n"
-    "Land and coastlines: Natural Earth, public domain.\n"
-    "Places and the place finder's cities: GeoNames (www.geonames.org), Creative Commons Attribution 4.0.\n"
-    "Country names: Debian iso-codes, LGPL 2.1 or later.\n"
-    "Zone rules: the IANA time zone database, public domain.";
+// The open data we ship and their licences, in the current language, one line each.
+QString DataCredits() {
+    return General(GeneralText::BoundariesCredit) + QStringLiteral(" (\u00a9 ") +
+           General(GeneralText::OsmContributors) + QStringLiteral(").\n") + General(GeneralText::LandCredit) +
+           "\n" + General(GeneralText::PlacesCredit) + "\n" + General(GeneralText::CountriesCredit) + "\n" +
+           General(GeneralText::ZoneRulesCredit);
+}
 
 void MakeLink(QLabel* label, QObject* filter) {
     QFont f = label->font();
@@ -93,12 +93,12 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent) {
     Label6 = add("Label6", WordText(Word::MakerTrade));
     Label5 = add("Label5", Q(Mail()));
     Label9 = add("Label9", QString());
-    Label8 = add("Label8", WordText(Word::ThankYou) + "\n\n" + QString::fromUtf8(DataCredits));
+    Label8 = add("Label8", WordText(Word::ThankYou) + "\n\n" + DataCredits());
     Label3->setVisible(!WebPage().empty());
     Label4->setVisible(!WebPage().empty());
     Label5->setVisible(!Mail().empty());
     for (QLabel* link : {Label3, Label5, Label9}) MakeLink(link, this);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(General(GeneralText::Ok), this);
     Button1->setObjectName("Button1");
     layout->addWidget(Button1, 0, Qt::AlignRight);
     connect(Button1, &QPushButton::clicked, this, &TAbout::Button1Click);

@@ -100,10 +100,14 @@ void TQordlg::HostFrame(QWidget* frame) {
     frame->setParent(Container);
     const QSize outer = frame->frameGeometry().size();
     const QSize client(outer.width() + 4, StripHeight() + outer.height() + 4);
-    if (resizable)
-        resize(client);
-    else
+    if (resizable) {
+        // No smaller than the frame's smallest size with the border and the strip.
+        const QSize least = frame->minimumSizeHint();
+        if (least.isValid()) setMinimumSize(least.width() + 4, StripHeight() + least.height() + 4);
+        resize(client.expandedTo(minimumSize()));
+    } else {
         setFixedSize(client);
+    }
     PlaceStrip();
     frame->move(0, 0);
     HostedFrame = frame;
@@ -202,6 +206,16 @@ void TQordlg::showEvent(QShowEvent* event) {
         PlaceStrip();
     }
     QDialog::showEvent(event);
+}
+
+void TQordlg::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        RelabelShellCaptions();
+        OKBut->setText(QString::fromStdString(OkCaption));
+        CancelBut->setText(QString::fromStdString(CancelCaption));
+        if (Title) setWindowTitle(Title());
+    }
+    QDialog::changeEvent(event);
 }
 
 bool TQordlg::eventFilter(QObject* watched, QEvent* event) {

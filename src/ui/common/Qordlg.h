@@ -32,6 +32,9 @@ public:
     Colour BorderColour = 0;
     QWidget* HostedFrame = nullptr;
     Event OnMove, OnOK, OnCancel, OnRight;
+    // The window title in the current language, set again whenever the interface's language changes (with
+    // the OK and Cancel captions); empty keeps the title as set.
+    std::function<QString()> Title;
 
     QPushButton* OKBut = nullptr;
     QPushButton* CancelBut = nullptr;
@@ -76,6 +79,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -3,6 +3,8 @@
 
 #include "foundation/Utilities.h"
 #include "graphics/Canvas.h"
+#include "language/GeneralTexts.h"
+#include "language/Texts.h"
 #include "ui/common/UiScaling.h"
 
 #include <QComboBox>
@@ -67,7 +69,7 @@ private:
 TDlgFont3::TDlgFont3(QWidget* parent) : TframeBase(parent) {
     setObjectName("TDlgFont3");
     resize(270, 52);
-    Label1 = new QLabel(QStringLiteral("Font"), this);
+    Label1 = new QLabel(General(GeneralText::Font), this);
     Label1->setObjectName("Label1");
     FontList = new FontCombo(this);
     FontList->setObjectName("FontList");
@@ -84,6 +86,10 @@ void TDlgFont3::resizeEvent(QResizeEvent*) {
     const int labelHeight = Label1->sizeHint().height();
     Label1->setGeometry(0, 0, width(), labelHeight);
     FontList->setGeometry(0, labelHeight + 2, width(), ItemHeight(FontList) + 4);
+}
+
+void TDlgFont3::Relabel() {
+    Label1->setText(General(GeneralText::Font));
 }
 
 void TDlgFont3::SelectFont(const std::string& name) {

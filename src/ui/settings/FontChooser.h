@@ -26,6 +26,8 @@ public:
     // ChosenFont = name; the entry of that exact name is chosen; a name that fontconfig maps to an installed
     // family (other than its fallback for unknown names) chooses that family; otherwise the choice stays.
     void SelectFont(const std::string& name);
+    // The caption in the current language.
+    void Relabel() override;
     // Draws one entry: a white sample strip of 58 pixels with "Abc" in the entry's font, then the name on
     // the normal or the selection colour.
     void FontListDrawItem(QPainter& painter, int index, const QRect& rect, bool selected) const;

@@ -11,9 +11,11 @@
 #include "settings/OptionKeys.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
+#include "ui/common/InterfaceLanguage.h"
 #include "ui/common/UiServices.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -48,8 +50,12 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name) {
     table->setObjectName(name);
     table->verticalHeader()->hide();
     table->horizontalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch); // the two columns share it
     table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line a row, as high as the font needs; a long text is elided, its whole text in the editor.
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    table->setMinimumWidth(120);
     return table;
 }
 
@@ -73,27 +79,32 @@ TLingua::TLingua(const UiServices& services, QWidget* parent) : TframeBase(paren
     setObjectName("TLingua");
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(8, 4, 160, 18);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
-    ListBox1->setGeometry(8, 24, 160, 200);
-    const auto button = [this](const char* name, int y) {
+    const auto button = [this](const char* name) {
         auto* b = new QPushButton(this);
         b->setObjectName(name);
-        b->setGeometry(8, y, 160, 26);
         return b;
     };
-    Button1 = button("Button1", 232);
-    Button2 = button("Button2", 262);
-    Button3 = button("Button3", 292);
-    Button4 = button("Button4", 322);
+    Button1 = button("Button1");
+    Button2 = button("Button2");
+    Button3 = button("Button3");
+    Button4 = button("Button4");
     grid = MakeGrid(this, "grid");
-    grid->setGeometry(176, 4, 300, 350);
     grid1 = MakeGrid(this, "grid1");
-    grid1->setGeometry(484, 4, 260, 350);
     Grid2 = MakeGrid(this, "Grid2");
-    Grid2->setGeometry(752, 4, 260, 350);
-
+    // The language list and its buttons on the left, the three tables beside it sharing the rest.
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(8, 4, 8, 4);
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label1);
+    // The list as narrow as its buttons: the tables take the room.
+    ListBox1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    ListBox1->setMinimumWidth(120);
+    left->addWidget(ListBox1, 1);
+    for (QPushButton* b : {Button1, Button2, Button3, Button4}) left->addWidget(b);
+    columns->addLayout(left);
+    for (QTableWidget* table : {grid, grid1, Grid2}) columns->addWidget(table, 1);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TLingua::ListBox1Click);
     const auto commit = [this](QTableWidget* table, void (TLingua::*handler)(int, const QString&)) {
         table->setItemDelegate(
@@ -155,6 +166,10 @@ void TLingua::FillEditor() {
     const ReferenceTables reference = ReadReferenceTables(folder + ReferenceLanguageName);
     WordNumbers = reference.Words;
     generalKeys = reference.GeneralKeys;
+    for (QTableWidget* table : {grid, grid1, Grid2}) { // rows of one line at the (scaled) font
+        table->verticalHeader()->setMinimumSectionSize(table->fontMetrics().height());
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    }
     zones = ZoneList();
     grid1->setRowCount(static_cast<int>(generalKeys.size()));
     for (int row = 0; row < grid1->rowCount(); ++row)
@@ -346,7 +361,9 @@ TframeBase* MakeLanguageFrame(Tsetup& setup, const UiServices& services, QWidget
     auto* frame = new TLingua(services, parent);
     frame->SettingsFile = setup.SettingsFile;
     frame->Zones = setup.Zones.get();
+    // The chosen language becomes the whole interface's at once: every open window relabels itself.
     frame->OnLanguageChange = [&setup] {
+        ApplyInterfaceLanguage();
         if (setup.OnLanguageChange) setup.OnLanguageChange();
     };
     return frame;

@@ -50,7 +50,8 @@ TsetupFrame::TsetupFrame(Tsetup& setup, const UiServices& services, SettingsTabM
                          QWidget* parent)
     : TframeBase(parent), setup(setup), services(services), tabMakers(std::move(tabMakers)) {
     setObjectName("Tsetup");
-    resize(560, 425);
+    // The design size: room for the zone editor's rules and the language editor's three tables.
+    resize(760, 440);
     Tabs = new TsetupTabs(this);
     for (int number = 0; number <= 3; ++number) {
         const int index = Tabs->addTab(TabText(number));
@@ -137,8 +138,17 @@ void TsetupFrame::ShowPrintBookTab(bool flag) {
 }
 
 void TsetupFrame::RelabelAll() {
-    for (int i = 0; i < Tabs->count(); ++i) Tabs->setTabText(i, TabText(Tabs->NumberAt(i)));
+    RelabelTabs();
     for (auto& [n, frame] : frames) frame->Relabel();
+}
+
+void TsetupFrame::RelabelTabs() {
+    for (int i = 0; i < Tabs->count(); ++i) Tabs->setTabText(i, TabText(Tabs->NumberAt(i)));
+}
+
+void TsetupFrame::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) RelabelTabs();
+    QWidget::changeEvent(event);
 }
 
 void TsetupFrame::TabsChange(int index) {
@@ -150,6 +160,19 @@ void TsetupFrame::PlaceFrame() {
     Tabs->setGeometry(0, 0, width(), top);
     if (TframeBase* shown = Frame(setup.TabIndex))
         shown->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+QSize TsetupFrame::minimumSizeHint() const {
+    QSize least(Tabs->sizeHint().width(), 0);
+    for (const auto& [n, frame] : frames) {
+        if (frame->layout()) {
+            least = least.expandedTo(frame->minimumSizeHint());
+        } else {
+            const QRect used = frame->childrenRect();
+            if (used.isValid()) least = least.expandedTo(QSize(used.right() + 8, used.bottom() + 8));
+        }
+    }
+    return QSize(least.width(), least.height() + FrameTop());
 }
 
 void TsetupFrame::resizeEvent(QResizeEvent*) {

@@ -55,12 +55,19 @@ public:
     // Tab captions by their numbers, then every frame's Relabel.
     void RelabelAll();
     void Relabel() override { RelabelAll(); }
+    // The tab captions by their numbers.
+    void RelabelTabs();
 
     // The distance of the frames from the top: Scaled (25).
     static int FrameTop();
+    // The smallest size at which no tab is cut: the tabs' row over the largest of the frames' smallest
+    // sizes (a frame with a layout: its layout's; else the room its controls take).
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    // A change of language: the captions (each frame relabels itself on the same event).
+    void changeEvent(QEvent* event) override;
 
 private slots:
     void TabsChange(int index);

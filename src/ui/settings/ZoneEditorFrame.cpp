@@ -13,7 +13,9 @@
 #include "ui/common/UiServices.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,33 +52,66 @@ void SetPosition(QComboBox* combo, int position) {
 
 TTimeZones::TTimeZones(const UiServices& services, QWidget* parent) : TframeBase(parent), services(services) {
     setObjectName("TTimeZones");
-    const auto make = [this](auto* widget, const char* name, int x, int y, int w, int h) {
+    const auto make = [this](auto* widget, const char* name) {
         widget->setObjectName(name);
-        widget->setGeometry(x, y, w, h);
         return widget;
     };
-    Label1 = make(new QLabel(this), "Label1", 8, 4, 260, 18);
-    ListBox1 = make(new QListWidget(this), "ListBox1", 8, 24, 260, 330);
-    Label2 = make(new QLabel(this), "Label2", 284, 4, 200, 18);
-    Edit1 = make(new QLineEdit(this), "Edit1", 284, 24, 80, 24);
-    RadioButton1 = make(new QRadioButton(this), "RadioButton1", 284, 60, 300, 22);
-    RadioButton2 = make(new QRadioButton(this), "RadioButton2", 284, 86, 300, 22);
-    Label3 = make(new QLabel(this), "Label3", 300, 112, 60, 22);
-    ComboBox1 = make(new QComboBox(this), "ComboBox1", 364, 112, 60, 24);
-    ComboBox2 = make(new QComboBox(this), "ComboBox2", 428, 112, 120, 24);
-    Label4 = make(new QLabel(this), "Label4", 300, 140, 60, 22);
-    ComboBox3 = make(new QComboBox(this), "ComboBox3", 364, 140, 60, 24);
-    ComboBox4 = make(new QComboBox(this), "ComboBox4", 428, 140, 120, 24);
-    RadioButton3 = make(new QRadioButton(this), "RadioButton3", 284, 176, 300, 22);
-    Label5 = make(new QLabel(this), "Label5", 300, 202, 60, 22);
-    ComboBox5 = make(new QComboBox(this), "ComboBox5", 364, 202, 80, 24);
-    ComboBox6 = make(new QComboBox(this), "ComboBox6", 448, 202, 110, 24);
-    ComboBox7 = make(new QComboBox(this), "ComboBox7", 562, 202, 110, 24);
-    Label6 = make(new QLabel(this), "Label6", 300, 230, 60, 22);
-    ComboBox8 = make(new QComboBox(this), "ComboBox8", 364, 230, 80, 24);
-    ComboBox9 = make(new QComboBox(this), "ComboBox9", 448, 230, 110, 24);
-    ComboBox10 = make(new QComboBox(this), "ComboBox10", 562, 230, 110, 24);
-    Button1 = make(new QPushButton(this), "Button1", 284, 330, 200, 26);
+    Label1 = make(new QLabel(this), "Label1");
+    ListBox1 = make(new QListWidget(this), "ListBox1");
+    Label2 = make(new QLabel(this), "Label2");
+    Edit1 = make(new QLineEdit(this), "Edit1");
+    RadioButton1 = make(new QRadioButton(this), "RadioButton1");
+    RadioButton2 = make(new QRadioButton(this), "RadioButton2");
+    Label3 = make(new QLabel(this), "Label3");
+    ComboBox1 = make(new QComboBox(this), "ComboBox1");
+    ComboBox2 = make(new QComboBox(this), "ComboBox2");
+    Label4 = make(new QLabel(this), "Label4");
+    ComboBox3 = make(new QComboBox(this), "ComboBox3");
+    ComboBox4 = make(new QComboBox(this), "ComboBox4");
+    RadioButton3 = make(new QRadioButton(this), "RadioButton3");
+    Label5 = make(new QLabel(this), "Label5");
+    ComboBox5 = make(new QComboBox(this), "ComboBox5");
+    ComboBox6 = make(new QComboBox(this), "ComboBox6");
+    ComboBox7 = make(new QComboBox(this), "ComboBox7");
+    Label6 = make(new QLabel(this), "Label6");
+    ComboBox8 = make(new QComboBox(this), "ComboBox8");
+    ComboBox9 = make(new QComboBox(this), "ComboBox9");
+    ComboBox10 = make(new QComboBox(this), "ComboBox10");
+    Button1 = make(new QPushButton(this), "Button1");
+    // The zone list on the left; on the right the offset and the three kinds of rule, each rule's start
+    // and end rows indented under its choice. The layout gives every control the room its text needs.
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(8, 4, 8, 4);
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label1);
+    left->addWidget(ListBox1, 1);
+    columns->addLayout(left, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(Label2);
+    right->addWidget(Edit1, 0, Qt::AlignLeft);
+    right->addSpacing(8);
+    right->addWidget(RadioButton1);
+    right->addWidget(RadioButton2);
+    const auto rule = [right](std::initializer_list<std::initializer_list<QWidget*>> rows) {
+        auto* grid = new QGridLayout;
+        grid->setContentsMargins(16, 0, 0, 0);
+        int row = 0;
+        for (const auto& controls : rows) {
+            int column = 0;
+            for (QWidget* control : controls) grid->addWidget(control, row, column++);
+            ++row;
+        }
+        grid->setColumnStretch(4, 1);
+        right->addLayout(grid);
+    };
+    // Fixed dates: day and month; a weekday rule: occurrence, weekday and month.
+    rule({{Label3, ComboBox1, ComboBox2}, {Label4, ComboBox3, ComboBox4}});
+    right->addSpacing(8);
+    right->addWidget(RadioButton3);
+    rule({{Label5, ComboBox5, ComboBox6, ComboBox7}, {Label6, ComboBox8, ComboBox9, ComboBox10}});
+    right->addStretch(1);
+    right->addWidget(Button1, 0, Qt::AlignLeft);
+    columns->addLayout(right, 2);
     combos = {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5,
               ComboBox6, ComboBox7, ComboBox8, ComboBox9, ComboBox10};
 

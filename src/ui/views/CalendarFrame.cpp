@@ -246,9 +246,7 @@ void TCalender::gridSetEditText(int column, int row, const QString& value) {
 }
 
 void TCalender::Button1Click() {
-    std::string error;
-    if (!PrintRecording(this, Recorder, QString::fromStdString(DataDir + "calendar.pdf"), error))
-        ShowAppMessage(error);
+    PrintRecordingAndTell(this, Recorder, Services, QStringLiteral("calendar.pdf"));
 }
 
 void TCalender::Relabel() {

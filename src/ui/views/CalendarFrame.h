@@ -2,14 +2,15 @@
 #pragma once
 
 #include "graphics/MetafileRecorder.h"
-#include "views/CalendarPages.h"
 #include "ui/views/PageWindow.h"
+#include "views/CalendarPages.h"
 
 #include <QTabBar>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+struct UiServices;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -37,6 +38,9 @@ public:
     QLabel* Label1 = nullptr;
     QPushButton* Button1 = nullptr;
     QToolButton* ExportButton = nullptr;
+    // Printing's save dialog (without a printer) and messages; set by the window's maker. Without it Print
+    // does nothing.
+    const UiServices* Services = nullptr;
     OwnerDrawnTabs* Tabs = nullptr;
     QComboBox* ComboBox3 = nullptr; // year, typed or chosen
     QLabel* YearMessage = nullptr;

@@ -57,6 +57,11 @@ void MapView::Show(const SYSTEMTIME& universal, const MapPictureOptions& newOpti
     Refresh();
 }
 
+void MapView::Redraw() {
+    UpdateView();
+    Refresh();
+}
+
 void MapView::Rendered() {
     if (zoneMap && ZoneMapRasterCache() && zoneMap->RasterWanted()) rasterSoon.start();
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "astro/Calendar.h"
-#include "views/MapPicture.h"
 #include "ui/views/PictureWidget.h"
+#include "views/MapPicture.h"
 #include "views/ZoneMap.h"
 
 #include <QTimer>
@@ -23,6 +23,8 @@ public:
     // The instant and the options to show. The picture is drawn again only when it would change: another
     // minute (the finest step the picture shows), other options, another size or zone map.
     void Show(const SYSTEMTIME& universal, const MapPictureOptions& options);
+    // Draws the shown instant again now (the hour strip's words after a change of language).
+    void Redraw();
 
     // The area name under a widget point ("" outside the map or over nothing).
     std::string ZoneAt(QPoint widgetPoint);

@@ -7,6 +7,8 @@
 #include "language/Dictionary.h"
 #include "language/GeneralTexts.h"
 #include "language/Texts.h"
+#include "ui/common/PrintTarget.h"
+#include "ui/common/UiServices.h"
 #include "views/MapGeometry.h"
 
 #include <QFileDialog>
@@ -57,16 +59,16 @@ bool DrawRecordingPage(QPainter& painter, const QRectF& page, Temf& recorder, st
         error);
 }
 
-bool PrintRecording(QWidget* parent, Temf& recorder, const QString& pdfFileWithoutPrinter,
-                    std::string& error) {
+bool PrintRecording(QWidget* parent, Temf& recorder, const UiServices& services, const QString& suggestedName,
+                    QString& pdfFile, std::string& error) {
     const DrawPageFunction page = [&](QPainter& painter, const QRectF& rect, std::string& message) {
         return DrawRecordingPage(painter, rect, recorder, message);
     };
     QPrinter printer(QPrinter::HighResolution);
-    ChooseDefaultPrinter(printer, pdfFileWithoutPrinter);
+    if (!ChoosePrintTarget(printer, services, parent, suggestedName, pdfFile)) return true; // cancelled
     printer.setPageOrientation(QPageLayout::Landscape);
-    // No printer: the page goes to the PDF file.
-    if (QPrinterInfo::availablePrinters().isEmpty()) return PrintPage(printer, page, error);
+    // No printer: the page goes to the PDF file chosen.
+    if (!pdfFile.isEmpty()) return PrintPage(printer, page, error);
     // The preview shows the page and prints it from its own print button; closing it cancels.
     QPrintPreviewDialog preview(&printer, parent);
     bool printed = true;
@@ -75,6 +77,17 @@ bool PrintRecording(QWidget* parent, Temf& recorder, const QString& pdfFileWitho
     });
     preview.exec();
     return printed;
+}
+
+void PrintRecordingAndTell(QWidget* parent, Temf& recorder, const UiServices* services,
+                           const QString& suggestedName) {
+    if (!services) return;
+    QString pdfFile;
+    std::string error;
+    if (!PrintRecording(parent, recorder, *services, suggestedName, pdfFile, error))
+        services->Message(General(GeneralText::PrintFailed).arg(QString::fromStdString(error)).toStdString());
+    else if (!pdfFile.isEmpty())
+        services->Message(PrintedToPdfText(pdfFile).toStdString());
 }
 
 bool ExportRecording(Temf& recorder, const std::string& fileName, int widthPixels, std::string& error) {

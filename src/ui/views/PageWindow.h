@@ -13,6 +13,7 @@ class QPushButton;
 class QRectF;
 class QToolButton;
 class Temf;
+struct UiServices;
 
 // A paint box: its paint event calls OnPaint with a canvas on the widget.
 class PagePaintBox : public QWidget {
@@ -32,10 +33,16 @@ void PaintRecording(QWidget& widget, Temf& recorder, bool fitted);
 // when it could not be drawn.
 bool DrawRecordingPage(QPainter& painter, const QRectF& page, Temf& recorder, std::string& error);
 // Prints the recording on one landscape page (DrawRecordingPage): through a print preview, from which the
-// user prints, when the system has a printer, else into the PDF file named. False with the reason when it
-// could not be printed; true also when the user closed the preview without printing.
-bool PrintRecording(QWidget* parent, Temf& recorder, const QString& pdfFileWithoutPrinter,
-                    std::string& error);
+// user prints, when the system has a printer, else into the PDF file the user chooses through the services'
+// save dialog (ChoosePrintTarget; nothing is printed when the user cancels it). pdfFile gets the PDF file
+// written. False with the reason when it could not be printed; true also when the user closed the preview
+// without printing.
+bool PrintRecording(QWidget* parent, Temf& recorder, const UiServices& services, const QString& suggestedName,
+                    QString& pdfFile, std::string& error);
+// The page windows' Print: PrintRecording, then the PDF file written (PrintedToPdfText) or the failure told
+// through the services' message. Without services nothing is printed.
+void PrintRecordingAndTell(QWidget* parent, Temf& recorder, const UiServices* services,
+                           const QString& suggestedName);
 // Writes the recording to a file by its extension: EMF as recorded, PNG, SVG and PDF drawn at the pixel
 // width given (the height in the recording's proportions).
 bool ExportRecording(Temf& recorder, const std::string& fileName, int widthPixels, std::string& error);

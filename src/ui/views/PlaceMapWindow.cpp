@@ -49,6 +49,14 @@ void PlaceMapWindow::Follow() {
     Rebuild();
 }
 
+void PlaceMapWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(General(GeneralText::PlaceMap));
+        Rebuild();
+    }
+    PictureWidget::changeEvent(event);
+}
+
 void PlaceMapWindow::Rebuild() {
     const TstLocationModel* list = setup.LocationFrame.get();
     if (list == nullptr || !zoneMap) return;

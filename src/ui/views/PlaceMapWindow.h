@@ -23,6 +23,10 @@ public:
     // The picture for the list as it is now.
     void Rebuild();
 
+protected:
+    // A change of language: the title and the picture (its clocks' am and pm).
+    void changeEvent(QEvent* event) override;
+
 private:
     Tsetup& setup;
     std::unique_ptr<TtimeZone> zones; // its own table, so that drawing leaves the holder's table alone

@@ -12,6 +12,9 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
+#include "ui/common/PrintTarget.h"
+#include "ui/common/UiServices.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -111,9 +114,11 @@ bool PlanetsWindow::Export(const std::string& fileName, std::string& error) cons
 }
 
 void PlanetsWindow::Print() {
+    if (!Services) return;
     QPrinter printer(QPrinter::HighResolution);
-    ChooseDefaultPrinter(printer, QString::fromStdString(DataDir + "planets.pdf"));
-    if (!QPrinterInfo::availablePrinters().isEmpty()) {
+    QString pdfFile;
+    if (!ChoosePrintTarget(printer, *Services, this, QStringLiteral("planets.pdf"), pdfFile)) return;
+    if (pdfFile.isEmpty()) {
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted) return;
     }
@@ -125,4 +130,6 @@ void PlanetsWindow::Print() {
             printer, size, [&](Canvas& canvas) { table.Draw(canvas, QRect(QPoint(0, 0), size), context); },
             error))
         QMessageBox::warning(this, QStringLiteral("Qor"), QString::fromStdString(error));
+    else if (!pdfFile.isEmpty())
+        Services->Message(PrintedToPdfText(pdfFile).toStdString());
 }

@@ -12,6 +12,7 @@
 
 class QPushButton;
 class QToolButton;
+struct UiServices;
 
 class PlanetsWindow : public QWidget {
 public:
@@ -25,8 +26,11 @@ public:
     PictureWidget* Picture() const { return picture; }
     // Writes the table (the shown place and instant, 1600 pixels wide) to a file by its extension.
     bool Export(const std::string& fileName, std::string& error) const;
-    // Prints the table on one page: through the print dialog when there is a printer, else into a PDF file.
+    // Prints the table on one page: through the print dialog when there is a printer, else into the PDF file
+    // the user chooses through the services (ChoosePrintTarget), named in their message once written.
     void Print();
+    // Printing's save dialog and messages; set by the window's maker. Without it Print does nothing.
+    const UiServices* Services = nullptr;
 
 private:
     std::function<ViewContext()> contextNow;

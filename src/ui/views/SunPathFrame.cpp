@@ -91,9 +91,7 @@ void TSunPath::DateTimePicker1Change() {
 }
 
 void TSunPath::Button1Click() {
-    std::string error;
-    if (!PrintRecording(this, Recorder, QString::fromStdString(DataDir + "sunpath.pdf"), error))
-        ShowAppMessage(error);
+    PrintRecordingAndTell(this, Recorder, Services, QStringLiteral("sunpath.pdf"));
 }
 
 void TSunPath::Relabel() {

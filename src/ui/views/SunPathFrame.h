@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+struct UiServices;
 class QDateEdit;
 class QPushButton;
 class QToolButton;
@@ -21,6 +22,9 @@ public:
     QDateEdit* DateTimePicker1 = nullptr;
     QPushButton* Button1 = nullptr;
     QToolButton* ExportButton = nullptr;
+    // Printing's save dialog (without a printer) and messages; set by the window's maker. Without it Print
+    // does nothing.
+    const UiServices* Services = nullptr;
     Temf Recorder;
     bool Northern = true;
     DateSerial ChosenDate = 0;

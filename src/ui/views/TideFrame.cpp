@@ -25,11 +25,8 @@ TTide::TTide(QWidget* owner, const std::string& outlineFile) : QWidget(owner) {
     PrintButton = new QPushButton(this);
     page.Description = QStringLiteral("Tide");
     ExportButton = NewExportButton(this, page, 1440, QStringLiteral("tide"));
-    connect(PrintButton, &QPushButton::clicked, this, [this] {
-        std::string error;
-        if (!PrintRecording(this, page, QString::fromStdString(DataDir + "tide.pdf"), error))
-            ShowAppMessage(error);
-    });
+    connect(PrintButton, &QPushButton::clicked, this,
+            [this] { PrintRecordingAndTell(this, page, Services, QStringLiteral("tide.pdf")); });
 
     std::string error;
     Outline = LoadWorldOutline(outlineFile, error);

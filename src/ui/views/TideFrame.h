@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+struct UiServices;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -23,6 +24,9 @@ public:
     QLabel* Label1 = nullptr;
     PagePaintBox* view2 = nullptr;
     QPushButton* PrintButton = nullptr;
+    // Printing's save dialog (without a printer) and messages; set by the window's maker. Without it Print
+    // does nothing.
+    const UiServices* Services = nullptr;
     QToolButton* ExportButton = nullptr;
     TideModel Model; // TideMap, the colours, the place, PlaceTide
     std::shared_ptr<const EmfDocument> Outline;

@@ -9,8 +9,8 @@
 #include "places/TimeZone.h"
 #include "settings/Settings.h"
 #include "settings/Setup.h"
-#include "views/CalendarPages.h"
 #include "ui/views/SunPathFrame.h"
+#include "views/CalendarPages.h"
 #include "views/Tide.h"
 #include "views/ViewTable.h"
 
@@ -32,8 +32,8 @@ template <typename Frame> Frame* OpenWindow(QWidget* owner, Frame* frame) {
 
 } // namespace
 
-ViewWindows::ViewWindows(QWidget* owner, Tsetup& setup, QMenu* viewMenu)
-    : QObject(owner), owner(owner), setup(setup) {
+ViewWindows::ViewWindows(QWidget* owner, Tsetup& setup, QMenu* viewMenu, const UiServices& services)
+    : QObject(owner), owner(owner), setup(setup), services(services) {
     sunPathAction = viewMenu->addAction(QString(), this, [this] { OpenSunPath(); });
     tideAction = viewMenu->addAction(QString(), this, [this] { OpenTide(); });
     calendarAction = viewMenu->addAction(QString(), this, [this] { OpenCalendar(); });
@@ -59,7 +59,11 @@ ViewContext ViewWindows::Context() const {
 }
 
 TSunPath* ViewWindows::OpenSunPath() {
-    if (!sunPath) sunPath = OpenWindow(owner, new TSunPath(nullptr, Context()));
+    if (!sunPath) {
+        auto* frame = new TSunPath(nullptr, Context());
+        frame->Services = &services;
+        sunPath = OpenWindow(owner, frame);
+    }
     sunPath->raise();
     sunPath->activateWindow();
     return sunPath;
@@ -67,7 +71,9 @@ TSunPath* ViewWindows::OpenSunPath() {
 
 TTide* ViewWindows::OpenTide() {
     if (!tide) {
-        tide = OpenWindow(owner, new TTide(nullptr, DefaultWorldOutlineFile()));
+        auto* frame = new TTide(nullptr, DefaultWorldOutlineFile());
+        frame->Services = &services;
+        tide = OpenWindow(owner, frame);
         ComputeTide(Context());
     }
     tide->raise();
@@ -77,7 +83,9 @@ TTide* ViewWindows::OpenTide() {
 
 TCalender* ViewWindows::OpenCalendar() {
     if (!calendar) {
-        calendar = OpenWindow(owner, new TCalender(nullptr, Context(), DefaultNotesFile(), Version6));
+        auto* frame = new TCalender(nullptr, Context(), DefaultNotesFile(), Version6);
+        frame->Services = &services;
+        calendar = OpenWindow(owner, frame);
         calendar->OnNotesEdited = [this] { RefreshComingNotes(); };
     }
     calendar->raise();
@@ -88,6 +96,7 @@ TCalender* ViewWindows::OpenCalendar() {
 PlanetsWindow* ViewWindows::OpenPlanets() {
     if (!planets) {
         planets = new PlanetsWindow(owner, [this] { return Context(); });
+        planets->Services = &services;
         planets->show();
     }
     planets->raise();
@@ -161,6 +170,11 @@ void ViewWindows::Follow() {
     if (newPlace || newDate) RefreshComingNotes();
     minuteSeen = minute;
     localDateSeen = localDate;
+}
+
+void ViewWindows::LanguageChanged() {
+    languageSeen.clear(); // also when the same file was read again
+    Follow();
 }
 
 void ViewWindows::Relabel() {

@@ -2,9 +2,9 @@
 // the menu, kept up to date with the place, the date and the language of the main window's settings holder.
 #pragma once
 
+#include "ui/views/CalendarFrame.h"
 #include "ui/views/PlanetsWindow.h"
 #include "ui/views/ScreenSaver.h"
-#include "ui/views/CalendarFrame.h"
 #include "ui/views/SunPathFrame.h"
 #include "ui/views/TideFrame.h"
 #include "views/View.h"
@@ -20,11 +20,13 @@ class QListWidget;
 class QMenu;
 class QWidget;
 class Tsetup;
+struct UiServices;
 
 class ViewWindows : public QObject {
 public:
     // Adds the entries to the menu; follows the settings holder's place, clock and language once a second.
-    ViewWindows(QWidget* owner, Tsetup& setup, QMenu* viewMenu);
+    // The windows print through the services (a save dialog without a printer), which outlive them.
+    ViewWindows(QWidget* owner, Tsetup& setup, QMenu* viewMenu, const UiServices& services);
 
     // The context of the settings holder's current place and instant.
     ViewContext Context() const;
@@ -44,6 +46,9 @@ public:
     ScreenSaver* StartScreenSaver();
     // Looks for a new place, local date or language and brings the open windows up to date.
     void Follow();
+    // The interface's language changed: the entries and the open windows relabelled, their pictures drawn
+    // again, at once.
+    void LanguageChanged();
 
 private:
     void Relabel();
@@ -51,6 +56,7 @@ private:
     void ComputeTide(const ViewContext& context);
     QWidget* owner;
     Tsetup& setup;
+    const UiServices& services;
     QAction* sunPathAction = nullptr;
     QPointer<TSunPath> sunPath;
     QAction* tideAction = nullptr;
