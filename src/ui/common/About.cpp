@@ -29,6 +29,7 @@ const char* const DataCredits =
     "Time-zone boundaries: timezone-boundary-builder, from OpenStreetMap, ODbL 1.0 "
     "(\u00a9 OpenStreetMap contributors).\n"
     "Land and coastlines: Natural Earth, public domain.\n"
+    "Sea bed: NASA Earth Observatory, Blue Marble Next Generation, public domain.\n"
     "Places and the place finder's cities: GeoNames (www.geonames.org), Creative Commons Attribution 4.0.\n"
     "Country names: Debian iso-codes, LGPL 2.1 or later.\n"
     "Zone rules: the IANA time zone database, public domain.";
