@@ -202,7 +202,7 @@ TEST(SeaBedMap, SeaShowsTheFloorAndEveryOtherPixelKeepsItsColour) {
         const QImage bed = ZonesOnly(1920, ShippedPicture(), drawing);
         // Land (the zones, Antarctica) is never taken from the picture: a pixel that is not sea without the
         // sea bed is the same with it. Along the coasts the replay's clip may take a pixel the flat sea
-        // covers only in part, so a few are allowed there.
+        // covers only in part, so a few are allowed there (7 at this size).
         int changedLand = 0, seaPixels = 0;
         for (int y = 0; y < flat.height(); ++y)
             for (int x = 0; x < flat.width(); ++x) {
@@ -211,7 +211,7 @@ TEST(SeaBedMap, SeaShowsTheFloorAndEveryOtherPixelKeepsItsColour) {
                 changedLand += !sea && bed.pixel(x, y) != flat.pixel(x, y);
             }
         EXPECT_GT(seaPixels, flat.width() * flat.height() / 2);
-        EXPECT_LE(changedLand, drawing == Drawing::Raster ? 0 : 100);
+        EXPECT_LE(changedLand, drawing == Drawing::Raster ? 0 : 20);
         // The sea shows the floor: the ridge lighter than the plain beside it; the land its zone colour.
         EXPECT_EQ(At(flat, -43, 30), ToRgb(flatSea));
         EXPECT_NE(At(bed, -43, 30), ToRgb(flatSea));
@@ -232,16 +232,18 @@ TEST(SeaBedMap, WhiteSeaWinsAndDeepColoursTintTheFloor) {
     EXPECT_EQ(At(deep, 20, 20), At(usual, 20, 20));
 }
 
-TEST(SeaBedMap, TintKeepsTheSeaHueAndTheFloorsLightness) {
-    const Colour sea = Rgb(192, 255, 255);
-    const QRgb abyss = ToRgb(SeaBedColour(Rgb(2, 4, 20), sea)),
-               shelf = ToRgb(SeaBedColour(Rgb(60, 120, 200), sea));
-    EXPECT_LT(Lightness(abyss), Lightness(shelf));
-    for (const QRgb c : {abyss, shelf}) { // the sea's hue: green and blue equal, red below them
-        EXPECT_EQ(qGreen(c), qBlue(c));
-        EXPECT_LT(qRed(c), qGreen(c));
+TEST(SeaBedMap, TintRunsFromADeeperBlueToTheSeaColour) {
+    for (const Colour sea : {Rgb(192, 255, 255), Rgb(128, 255, 255)}) {
+        const QRgb abyss = ToRgb(SeaBedColour(Rgb(1, 4, 47), sea)),
+                   ridge = ToRgb(SeaBedColour(Rgb(20, 40, 100), sea)),
+                   shelf = ToRgb(SeaBedColour(Rgb(60, 120, 200), sea));
+        EXPECT_LT(Lightness(abyss), Lightness(ridge));
+        EXPECT_LT(Lightness(ridge), Lightness(shelf));
+        EXPECT_EQ(shelf, ToRgb(sea)); // the shallows are the sea colour, never lighter
+        EXPECT_EQ(ToRgb(SeaBedColour(Rgb(255, 255, 255), sea)), ToRgb(sea));
+        EXPECT_LT(qRed(abyss), qGreen(abyss)); // still a sea: blue and green above red
+        EXPECT_LT(qGreen(abyss), qBlue(abyss));
     }
-    EXPECT_EQ(ToRgb(SeaBedColour(Rgb(255, 255, 255), sea)), ToRgb(sea)); // never lighter than the sea
 }
 
 TEST(SeaBedMap, VectorPagesShowTheFloorThroughTheSeaOutline) {

@@ -26,12 +26,16 @@ int Blue(Colour c) {
 } // namespace
 
 Colour SeaBedColour(Colour picture, Colour sea) {
-    // Lightness 0 to 1 (the picture's deep plains are near 0.07, its shelves near 0.4), as a factor on the
-    // sea colour from 0.55 (the abyss) to 1 (the shelves and the shallows).
+    // How shallow the floor is, from the picture's lightness: 0 on the deep plains (lightness about 0.02),
+    // 1 on the shelves and in the shallows (0.35 and more), eased so that the ridges and fracture zones of
+    // the deep ocean keep their contrast.
     const double lightness = (299 * Red(picture) + 587 * Green(picture) + 114 * Blue(picture)) / 255000.0;
-    const double factor = std::clamp(0.5 + 1.25 * lightness, 0.0, 1.0);
-    const auto channel = [factor](int c) { return std::clamp(int(std::lround(c * factor)), 0, 255); };
-    return Rgb(channel(Red(sea)), channel(Green(sea)), channel(Blue(sea)));
+    const double shallow = std::pow(std::clamp(lightness / 0.35, 0.0, 1.0), 0.6);
+    // The deep floor: the sea colour deepened toward blue; the shallows: the sea colour itself.
+    const auto channel = [shallow](int c, double deep) {
+        return std::clamp(int(std::lround(c * (deep + (1 - deep) * shallow))), 0, 255);
+    };
+    return Rgb(channel(Red(sea), 0.55), channel(Green(sea), 0.68), channel(Blue(sea), 0.88));
 }
 
 SeaBedPicture::SeaBedPicture(IndexedBitmap bitmap) : bitmap(std::move(bitmap)) {}

@@ -48,7 +48,8 @@ private:
 };
 
 // A colour of the picture as the map shows it over a sea of the given colour: the picture's lightness
-// (the floor's depth: light shelves and ridges, dark deep plains) carried by the sea colour's hue.
+// (the floor's depth: light shelves and ridges, dark deep plains) as a shade between the sea colour (the
+// shallows) and the sea colour deepened toward blue (the deep plains), never lighter than the sea colour.
 Colour SeaBedColour(Colour picture, Colour sea);
 
 // The data folder's picture (DataDir + SeaBedFileName). It is read again only when the file changes (its

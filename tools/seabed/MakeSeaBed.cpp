@@ -110,6 +110,34 @@ Picture Averaged(const Picture& source, int width, int height) {
     return out;
 }
 
+// The source has a flat, almost black patch off Antarctica (about 60 W to 95 E, 62 S to 70 S) where it has
+// no depths. Its pixels (red and green at most 3, blue at most 24, between 55 S and 75 S, where the real
+// deep floor is blue 35 and more) take the mean colour of the open water of their own row, so that the
+// patch shows as the deep floor round it instead of a dark rectangle.
+bool NoDepth(std::uint32_t c) {
+    const Rgb8 p = Unpack(c);
+    return p.r <= 3 && p.g <= 3 && p.b <= 24;
+}
+void FillNoDepthPatch(Picture& p) {
+    const int top = p.height * (90 + 55) / 180, bottom = p.height * (90 + 75) / 180;
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* row = p.pixels.data() + std::size_t(y) * p.width;
+        std::array<std::uint64_t, 3> sum{};
+        std::uint64_t count = 0;
+        for (int x = 0; x < p.width; ++x)
+            if (Water(row[x]) && !NoDepth(row[x])) {
+                const Rgb8 c = Unpack(row[x]);
+                sum[0] += std::uint64_t(c.r), sum[1] += std::uint64_t(c.g), sum[2] += std::uint64_t(c.b);
+                ++count;
+            }
+        if (count == 0) continue;
+        std::uint32_t mean = 0;
+        for (int c = 0; c < 3; ++c) mean = mean << 8 | std::uint32_t((sum[c] + count / 2) / count);
+        for (int x = 0; x < p.width; ++x)
+            if (NoDepth(row[x])) row[x] = mean;
+    }
+}
+
 // ---- the palette -----------------------------------------------------------------------------------------
 
 // One colour of the picture and how much it counts.
@@ -348,7 +376,8 @@ int main(int argc, char** argv) {
                      source.c_str());
         return 1;
     }
-    const Picture picture = FromImage(image);
+    Picture picture = FromImage(image);
+    FillNoDepthPatch(picture);
     if (!measure.empty()) {
         for (const int w : measure)
             if (w >= 2 && w % 2 == 0 && w <= MaxBmpSide) Measure(picture, w);
