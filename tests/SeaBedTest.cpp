@@ -285,7 +285,7 @@ TEST_F(SeaBedDataFolderTest, MapOptionsTakeTheDataFoldersPictureWhenTheSettingsS
 
     EXPECT_EQ(MapOptionsOf(context).SeaBed, nullptr);
     EXPECT_EQ(DataFolderSeaBed(error), nullptr);
-    EXPECT_EQ(error, "the sea-bed picture " + file + " is missing");
+    EXPECT_EQ(error, "The sea-bed picture " + file + " is missing");
 
     std::filesystem::copy_file(ShippedSeaBed, file);
     const MapPictureOptions shown = MapOptionsOf(context);
@@ -302,6 +302,6 @@ TEST_F(SeaBedDataFolderTest, MapOptionsTakeTheDataFoldersPictureWhenTheSettingsS
     context.ShowSeaBed = true;
     EXPECT_EQ(MapOptionsOf(context).SeaBed, nullptr);
     EXPECT_EQ(DataFolderSeaBed(error), nullptr);
-    EXPECT_NE(error.find("the sea-bed picture cannot be read: " + file + ": "), std::string::npos) << error;
+    EXPECT_NE(error.find("The sea-bed picture cannot be read: " + file + ": "), std::string::npos) << error;
     EXPECT_FALSE(SeaBedOffered());
 }

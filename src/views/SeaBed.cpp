@@ -116,9 +116,9 @@ std::shared_ptr<const SeaBedPicture> DataFolderSeaBed(std::string& error) {
         lastRead = ReadState{file, bytes, time, present, nullptr, {}};
         IndexedBitmap bitmap;
         if (!present)
-            lastRead.Error = "the sea-bed picture " + file + " is missing";
+            lastRead.Error = "The sea-bed picture " + file + " is missing";
         else if (!ReadIndexedBmpFile(file, bitmap, lastRead.Error))
-            lastRead.Error = "the sea-bed picture cannot be read: " + lastRead.Error;
+            lastRead.Error = "The sea-bed picture cannot be read: " + lastRead.Error;
         else
             lastRead.Picture = std::make_shared<const SeaBedPicture>(std::move(bitmap));
     }
