@@ -5,10 +5,12 @@
 #include "SettingsFixture.h"
 #include "ZoneMapFixture.h"
 
+#include "app/window/MainWindow.h"
 #include "foundation/DataFolder.h"
 #include "graphics/BmpFile.h"
 #include "graphics/PainterCanvas.h"
 #include "places/TimeZone.h"
+#include "ui/views/MapView.h"
 #include "views/MapGeometry.h"
 #include "views/MapPicture.h"
 #include "views/WorldMap.h"
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -304,4 +307,38 @@ TEST_F(SeaBedDataFolderTest, MapOptionsTakeTheDataFoldersPictureWhenTheSettingsS
     EXPECT_EQ(DataFolderSeaBed(error), nullptr);
     EXPECT_NE(error.find("The sea-bed picture cannot be read: " + file + ": "), std::string::npos) << error;
     EXPECT_FALSE(SeaBedOffered());
+}
+
+TEST_F(SeaBedDataFolderTest, WindowShowsTheFloorOrSaysOnceWhyNot) {
+    CopyShippedLanguagesAndZones();
+    const std::string file = data + SeaBedFileName;
+    const struct {
+        const char* what;
+        const char* setting;
+        bool damaged;
+        bool floorShown;
+        bool told;
+    } cases[] = {
+        {"good", "yes", false, true, false},
+        {"damaged", "yes", true, false, true},
+        {"damaged, not shown", "no", true, false, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file);
+        std::filesystem::copy_file(ShippedSeaBed, file);
+        if (c.damaged) std::filesystem::resize_file(file, 3000);
+        settings_test::WriteText(data + "vantor.ini",
+                                 std::string("[default]\nshow sea bed=") + c.setting + "\n");
+        MainWindow window;
+        window.Clock().stop();
+        window.UniversalClock = [] { return UtcTime(2026, 1, 26, 12); };
+        window.ClockTick();
+        EXPECT_EQ(window.Map()->Options().SeaBed != nullptr, c.floorShown) << c.what;
+        const QString message = window.statusBar()->currentMessage();
+        EXPECT_EQ(message.contains("The sea-bed picture cannot be read"), c.told)
+            << c.what << ": " << message.toStdString();
+        window.statusBar()->clearMessage();
+        window.ClockTick();
+        EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty()) << c.what; // said once
+    }
 }
