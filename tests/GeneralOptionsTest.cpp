@@ -28,6 +28,9 @@
 #include <QSlider>
 #include <QTest>
 
+#include <filesystem>
+#include <functional>
+
 using namespace settings_test;
 
 namespace {
@@ -95,6 +98,33 @@ TEST_F(GeneralOptionsTest, LoadingFillsTheControlsAndRunsNoHandler) {
     EXPECT_EQ(Value("show sun/moon"), "no");
     EXPECT_EQ(Value("roman numerals"), "<none>");
     EXPECT_EQ(Value("saver choice"), "Clock");
+}
+
+TEST_F(GeneralOptionsTest, SeaBedIsOfferedExactlyWhenItsPictureCanBeRead) {
+    const std::string picture = data + "terrain256.bmp";
+    const std::string shipped = std::string(VANTOR_SOURCE_DATA_DIR) + "terrain256.bmp";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool offered;
+    } cases[] = {
+        {"none", [] {}, false},
+        {"the shipped picture", [&] { std::filesystem::copy_file(shipped, picture); }, true},
+        {"cut short",
+         [&] {
+             std::filesystem::copy_file(shipped, picture);
+             std::filesystem::resize_file(picture, 5000);
+         },
+         false},
+        {"a folder of that name", [&] { std::filesystem::create_directory(picture); }, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(picture);
+        c.make();
+        Load("[default]\n");
+        EXPECT_EQ(frame->CheckBox11->isHidden(), !c.offered) << c.what;
+        EXPECT_TRUE(frame->CheckBox11->isChecked()) << c.what; // the key keeps its value either way
+    }
 }
 
 TEST_F(GeneralOptionsTest, EachControlWritesItsKeyAndRaisesItsEvent) {

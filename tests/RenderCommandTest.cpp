@@ -328,6 +328,28 @@ TEST_F(RenderCommandTest, TheStarFilesNoteIsToldByTheCommand) {
     EXPECT_EQ(messages, note);
 }
 
+TEST_F(RenderCommandTest, WorldAndPlaceMapsShowTheSeaBedAsTheSettingsSay) {
+    for (const char* name : {"terrain256.bmp", "vantor.ini"})
+        std::filesystem::copy_file(std::string(VANTOR_SOURCE_DATA_DIR) + name, data + name);
+    const auto render = [&](const std::string& view, const std::string& setting) {
+        const std::string file = Path("m.png");
+        EXPECT_EQ(Run(RunRenderCommand, {view, "--at", "2026-03-20T14:46Z", "--size", "720", "--no-shadows",
+                                         "--no-strip", "--set", setting, "-o", file}),
+                  0)
+            << err.str();
+        return QImage(QString::fromStdString(file));
+    };
+    const QRect r = RectFromEdges(0, 0, 720, 360);
+    const QPoint ridge = MapPoint(r, -43, 30), plain = MapPoint(r, -60, 30);
+    for (const std::string view : {"map", "places"}) {
+        const QImage flat = render(view, "show sea bed=no"), floor = render(view, "show sea bed=yes");
+        EXPECT_EQ(At(flat, ridge.x(), ridge.y()), qRgb(192, 255, 255) & 0xFFFFFF) << view;
+        EXPECT_NE(At(floor, ridge.x(), ridge.y()), qRgb(192, 255, 255) & 0xFFFFFF) << view;
+        EXPECT_GT(Brightness(At(floor, ridge.x(), ridge.y())), Brightness(At(floor, plain.x(), plain.y())))
+            << view;
+    }
+}
+
 TEST_F(RenderCommandTest, RenderMapFollowsTheUsersNightStrengthAndFont) {
     std::filesystem::copy_file(std::string(VANTOR_SOURCE_DATA_DIR) + "vantor.ini", data + "vantor.ini");
     const auto render = [&](const std::string& setting) {

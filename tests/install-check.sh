@@ -17,7 +17,7 @@ id=org.vantor.Vantor
 # The tree under PREFIX (…/usr or the prefix itself): every installed file in its place.
 check_tree() {
     local prefix=$1
-    local files=(bin/vantor share/vantor/timezone.ini share/vantor/vantor.ini share/vantor/zonemap.emf
+    local files=(bin/vantor share/vantor/timezone.ini share/vantor/vantor.ini share/vantor/zonemap.emf share/vantor/terrain256.bmp
                  "share/vantor/languages/UK English.ini"
                  share/applications/$id.desktop share/metainfo/$id.metainfo.xml
                  share/mime/packages/vantor.xml share/icons/hicolor/scalable/apps/vantor.svg

@@ -126,6 +126,8 @@ inline constexpr const char* BoundariesCredit =
     "Time-zone boundaries: timezone-boundary-builder, from OpenStreetMap, ODbL 1.0";
 inline constexpr const char* OsmContributors = "OpenStreetMap contributors"; // after the copyright sign
 inline constexpr const char* LandCredit = "Land and coastlines: Natural Earth, public domain.";
+inline constexpr const char* SeaBedCredit =
+    "Sea bed: NASA Earth Observatory, Blue Marble Next Generation, public domain.";
 inline constexpr const char* PlacesCredit =
     "Places and the place finder's cities: GeoNames (www.geonames.org), CC BY 4.0.";
 inline constexpr const char* CountriesCredit = "Country names: Debian iso-codes, LGPL 2.1 or later.";
@@ -243,6 +245,7 @@ inline constexpr std::array All = {
     BoundariesCredit,
     OsmContributors,
     LandCredit,
+    SeaBedCredit,
     PlacesCredit,
     CountriesCredit,
     ZoneRulesCredit,

@@ -7,6 +7,7 @@
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
 #include "language/Words.h"
+#include "views/SeaBed.h"
 #include "views/WorldMap.h"
 
 #include <QFileInfo>
@@ -111,6 +112,10 @@ MapPictureOptions MapOptionsOf(const ViewContext& context, const std::set<std::s
     options.SunShadow = context.SunShadow;
     options.NightColour = context.NightColour;
     options.FontName = context.FontName;
+    if (context.ShowSeaBed && !options.WhiteSea) {
+        std::string error; // told by the window, which reads the picture at its start
+        options.SeaBed = DataFolderSeaBed(error);
+    }
     return options;
 }
 
@@ -142,6 +147,7 @@ void DrawMapPicture(Canvas& canvas, int width, const ViewContext& context,
     colours.Hours = context.HourColours;
     colours.DeepColours = context.DeepColours;
     colours.WhiteSea = options.WhiteSea;
+    colours.SeaBed = options.SeaBed;
     TimeStripStyle strip;
     strip.FontName = options.FontName;
     strip.DeepColours = context.DeepColours;

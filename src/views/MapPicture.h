@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+class SeaBedPicture;
 class TtimeZone;
 class ZoneMapPicture;
 
@@ -26,12 +27,15 @@ struct MapPictureOptions {
     Colour NightColour = Colours::NightBlue;
     Colour MoonColour = Colours::MoonShade; // the shade's dots
     std::string FontName = "Arial";
+    // The sea-bed picture the sea shows ("show sea bed"); null: the flat sea colour.
+    std::shared_ptr<const SeaBedPicture> SeaBed;
 
     bool operator==(const MapPictureOptions&) const = default;
 };
 
-// The options of a context (night strength and colour, font, the moon's shade) with the view's switches
-// ("--no-shadows", "--no-moon", "--no-strip", "--white-sea").
+// The options of a context (night strength and colour, font, the moon's shade, the sea bed) with the view's
+// switches ("--no-shadows", "--no-moon", "--no-strip", "--white-sea"). The sea bed is the data folder's
+// picture when the context shows it and the sea is not white; none when the picture cannot be had.
 MapPictureOptions MapOptionsOf(const ViewContext& context, const std::set<std::string>& switches = {});
 
 // The zone map the program shows: "zonemap.emf" of the data folder, else of the shipped data.

@@ -42,6 +42,7 @@ struct ViewContext {
     int SunShadow = 20;                      // per cent: how strongly the night darkens the world map
     Colour NightColour = Colours::NightBlue; // the night on the world map
     bool MoonShade = true;                   // the moon's shade on the world map
+    bool ShowSeaBed = false;                 // the world map's sea shows the sea-bed picture
     std::function<std::string(int)> Words;   // the language's word for a word number
     PanelScreen Screen;                      // the screen the bottom panel's pages are measured against
     Tsetup* Holder = nullptr;                // the settings holder at the place and instant shown

@@ -313,6 +313,7 @@ ViewContext ViewContextOf(Tsetup& holder, const PanelScreen& screen) {
     context.SunShadow = SunShadow; // loaded with the holder's settings
     context.NightColour = holder.NightColour;
     context.MoonShade = holder.ShowMoonShadow;
+    context.ShowSeaBed = holder.ShowSeaBed;
     context.Screen = screen;
     context.Holder = &holder;
     return context;

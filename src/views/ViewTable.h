@@ -54,7 +54,8 @@ struct ViewEntry {
 };
 
 // The context of the settings holder at its current place and instant: the zone table, the font, the night
-// strength and colour, the moon's shade, the deep and hour colours, the language's words and the screen.
+// strength and colour, the moon's shade, the sea bed, the deep and hour colours, the language's words and
+// the screen.
 ViewContext ViewContextOf(Tsetup& holder, const PanelScreen& screen = PanelScreen::Primary());
 
 // The message for the first value of a request its entry refuses ("" when every value passes).

@@ -8,6 +8,7 @@
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
 #include "places/TimeZone.h"
+#include "views/SeaBed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,9 +214,15 @@ const std::vector<ZoneMapPicture::Shape>& ZoneMapPicture::Shapes() const {
     shapesRead = true;
     std::string pending, name;
     Shape shape;
+    constexpr std::size_t none = std::size_t(-1);
+    lastSeaRecord = none;
     for (std::size_t i = 0; i < document.RecordCount(); ++i) {
         const EmfRecordView record = document.Record(i);
         if (ZoneNameOfComment(record, name)) {
+            if (name != "SEA")
+                lastSeaRecord = none;
+            else if (lastSeaRecord == none)
+                lastSeaRecord = i;
             pending = name;
         } else if ((record.Type == EMR_POLYGON16 || record.Type == EMR_POLYPOLYGON16) &&
                    ReadShape(record, shape)) {
@@ -355,6 +362,27 @@ bool RasterTarget(const Canvas& canvas, const QRect& r) {
            canvas.PlainPixelMapping();
 }
 
+// Ends the path of the sea's shapes and draws the sea bed through it into the map's rectangle (device
+// units): on pixels stretched once for the size, on other devices at its own size for them to stretch.
+void DrawSeaBedThroughPath(Canvas& canvas, const QRectF& deviceRect, const SeaBedPicture& seaBed,
+                           Colour seaColour) {
+    canvas.EndPath();
+    canvas.SaveDC();
+    canvas.SelectClipPath(ClipMode::And);
+    canvas.SetMapMode(MapMode::Text);
+    canvas.SetWindowOrg(0, 0);
+    canvas.SetViewportOrg(0, 0);
+    canvas.SetWorldTransform(QTransform());
+    const QRect target = deviceRect.toRect();
+    const bool pixels = canvas.DrawingTarget() == Canvas::Target::Pixels;
+    const QImage image = pixels ? seaBed.Scaled(target.size(), seaColour) : seaBed.Tinted(seaColour);
+    if (!canvas.DrawImage(target, image, 1.0)) {
+        canvas.SetStretchMode(StretchMode::Halftone);
+        canvas.StretchBitmap(target, image);
+    }
+    canvas.RestoreDC(-1);
+}
+
 } // namespace
 
 void DrawZoneMapInto(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, TtimeZone& zones,
@@ -363,32 +391,57 @@ void DrawZoneMapInto(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal
     if (hitTest) hitTest->Drawn(picture, r, universal, colours.WhiteSea);
     zones.SetUniversalTime(universal);
     if (!picture) return;
+    const SeaBedPicture* seaBed = colours.WhiteSea ? nullptr : colours.SeaBed.get();
+    const Colour seaColour = ZoneColour("SEA", zones, colours);
 
-    const ZoneMapPicture::Raster* raster =
-        useRaster && RasterTarget(canvas, r) ? picture->RasterWhenRepeated(r.size()) : nullptr;
+    const ZoneMapPicture::Raster* raster = nullptr;
+    if (useRaster && RasterTarget(canvas, r))
+        raster = seaBed ? picture->RasterFor(r.size()) : picture->RasterWhenRepeated(r.size());
     if (raster) {
-        // Every area's colour once, then one look-up per pixel.
+        // Every area's colour once, then one look-up per pixel; the sea's pixels from the sea bed.
         std::vector<QRgb> areaColours(raster->Areas.size() + 1, 0);
+        std::vector<std::uint8_t> sea(raster->Areas.size() + 1, 0);
         for (std::size_t i = 0; i < raster->Areas.size(); ++i) {
             const ZoneMapPicture::Area& area = raster->Areas[i];
             const Colour c = area.Name.empty() ? area.Fixed : ZoneColour(area.Name, zones, colours);
             areaColours[i + 1] = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            sea[i + 1] = seaBed && area.Name == "SEA";
         }
         QImage& image = raster->Coloured;
         if (image.size() != raster->Size) image = NewImage(raster->Size, QImage::Format_ARGB32_Premultiplied);
+        const QImage bed = seaBed ? seaBed->Scaled(raster->Size, seaColour) : QImage();
         const std::uint16_t* label = raster->Labels.data();
         for (int y = 0; y < image.height(); ++y) {
             QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) line[x] = areaColours[*label++];
+            if (bed.isNull()) {
+                for (int x = 0; x < image.width(); ++x) line[x] = areaColours[*label++];
+            } else {
+                const QRgb* floor = reinterpret_cast<const QRgb*>(bed.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x, ++label)
+                    line[x] = sea[*label] ? floor[x] : areaColours[*label];
+            }
         }
         canvas.DrawImage(r, image, 1.0);
         if (hitTest) hitTest->SetPendingName(raster->PendingAfter); // as the replay would have left it
         return;
     }
 
+    // The replay. With the sea bed, the shapes of the last "SEA" areas are gathered as a path instead of
+    // being filled, and at the end the picture is drawn through that path: the sea is where they lie.
+    const std::size_t seaStart = seaBed ? picture->LastSeaRecord() : std::size_t(-1);
+    const QRectF deviceRect = canvas.LogicalToDevice().mapRect(QRectF(r));
+    bool seaPath = false;
     std::string pending = hitTest ? hitTest->PendingName() : std::string();
     PlayEmf(canvas, picture->Document(), r, true,
-            [&](EmfPlayer&, const EmfRecordView& record, EmfRecordBuffer& replacement) {
+            [&](EmfPlayer& player, const EmfRecordView& record, EmfRecordBuffer& replacement) {
+                if (player.RecordNumber() == seaStart && !player.Target().InPath()) {
+                    player.Target().BeginPath();
+                    seaPath = true;
+                }
+                if (record.Type == EMR_EOF && seaPath) {
+                    seaPath = false;
+                    DrawSeaBedThroughPath(player.Target(), deviceRect, *seaBed, seaColour);
+                }
                 std::string name;
                 if (ZoneNameOfComment(record, name)) {
                     pending = name;

@@ -46,6 +46,13 @@ public:
         Shapes();
         return nameAfterWalk;
     }
+    // The record that names the first of the "SEA" areas drawn after every other area (the sea drawn last
+    // over the zones' fringes into it), so that their shapes outline the sea; npos when the last area is
+    // not "SEA".
+    std::size_t LastSeaRecord() const {
+        Shapes();
+        return lastSeaRecord;
+    }
 
     // The recolourable raster of the map for a size (built at the first call for that size): one area
     // number per pixel, 0 where nothing is drawn; Areas()[n - 1] tells what area n is. Null when the
@@ -80,6 +87,7 @@ private:
     mutable bool shapesRead = false;
     mutable std::vector<Shape> shapes;
     mutable std::string nameAfterWalk;
+    mutable std::size_t lastSeaRecord = std::size_t(-1);
     mutable std::unique_ptr<Raster> raster;
     mutable bool rasterRefused = false;
     mutable QSize lastDrawnSize;
@@ -89,11 +97,16 @@ private:
 // cut to what the record holds; false when the record is no naming comment.
 bool ZoneNameOfComment(const EmfRecordView& record, std::string& name);
 
+class SeaBedPicture;
+
 // The colours areas are filled with.
 struct ZoneColours {
     std::array<Colour, 5> Hours{}; // the hour colours (see HourColourOf)
     bool DeepColours = false;      // the sea deep blue
-    bool WhiteSea = false;         // the sea white (over DeepColours)
+    bool WhiteSea = false;         // the sea white (over DeepColours and SeaBed)
+    // When given (and the sea is not white), the sea shows this picture stretched to the map's rectangle, in
+    // the sea colour's tint, instead of the flat sea colour.
+    std::shared_ptr<const SeaBedPicture> SeaBed;
 };
 // The colour of a local clock time in hours: entries 0-2 by the whole hour mod 4, entry 3 for hours 3, 7,
 // ... 19, entry 4 for hour 23, white for a negative hour.
@@ -142,9 +155,11 @@ private:
     bool hit_ = false;
 };
 
-// Draws the zone map stretched into R, every named area filled with its zone colour. Fills the hit test
-// when one is given. On a pixel canvas with a plain mapping the map is recoloured from its cached raster
-// (when useRaster); elsewhere every record is replayed.
+// Draws the zone map stretched into R, every named area filled with its zone colour, or the sea with the
+// sea-bed picture of the colours. Fills the hit test when one is given. On a pixel canvas with a plain
+// mapping the map is recoloured from its cached raster (when useRaster; with the sea bed it is made at the
+// first drawing at a size); elsewhere every record is replayed, and the sea bed is drawn clipped to the
+// shapes of the last "SEA" areas (ZoneMapPicture::LastSeaRecord).
 void DrawZoneMapInto(Canvas& canvas, const QRect& r, const SYSTEMTIME& universal, TtimeZone& zones,
                      const std::shared_ptr<const ZoneMapPicture>& picture, const ZoneColours& colours,
                      ZoneHitTest* hitTest, bool useRaster = true);

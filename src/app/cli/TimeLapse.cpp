@@ -8,6 +8,8 @@
 #include "language/Dictionary.h"
 #include "language/Words.h"
 #include "places/TimeZone.h"
+#include "settings/OptionKeys.h"
+#include "settings/Setup.h"
 #include "views/ViewTable.h"
 
 #include <QDir>
@@ -225,6 +227,7 @@ MapFrameRun RenderMapFrames(const MapFrameJob& job, int threads, const std::atom
     const ViewEntry* map = FindView("map");
     ViewRequest request;
     request.Context = CurrentViewContext(SYSTEMTIME{}, nullptr);
+    request.Context.ShowSeaBed = job.ShowSeaBed;
     if (!job.Options.Shadows) request.Switches.insert("--no-shadows");
     if (job.Options.Shadows && !job.Options.Moon) request.Switches.insert("--no-moon");
     if (!job.Options.Strip) request.Switches.insert("--no-strip");
@@ -357,6 +360,7 @@ int RunTimeLapseCommand(const std::vector<std::string>& args, std::ostream& out,
     job.Options.Strip = !line.Has("--no-strip");
     job.Options.WhiteSea = line.Has("--white-sea");
     job.RuleFile = CommandDataDir() + "timezone.ini";
+    job.ShowSeaBed = ReadOptionFlag(CommandDataDir() + SettingsFileName, Option::ShowSeaBed);
     if (video) {
         if (!scratch.isValid()) return line.FailRun("no temporary folder for the frames");
         job.Folder = scratch.path().toStdString() + "/";

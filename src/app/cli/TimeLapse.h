@@ -17,6 +17,7 @@ struct MapFrameJob {
     std::vector<SYSTEMTIME> Instants; // one frame each, universal time
     int Width = 1280;
     MapPictureOptions Options;
+    bool ShowSeaBed = true;  // the settings' "show sea bed", as the render command follows it
     std::string Folder;      // ends in "/"; the frames are frame-000001.png, frame-000002.png, ...
     std::string ZoneMapFile; // the zone map and the rule file every worker loads for itself
     std::string RuleFile;

@@ -39,6 +39,7 @@
 #include "ui/settings/GeneralOptions.h"
 #include "ui/settings/SettingsFrame.h"
 #include "ui/views/MapView.h"
+#include "views/SeaBed.h"
 #include "views/ViewTable.h"
 #include "views/WorldMap.h"
 
@@ -105,8 +106,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     setCentralWidget(central);
     status = new QLabel(this);
     statusBar()->addWidget(status, 1);
+    // Notes told once, for a minute: stale zone rules, and a sea-bed picture that cannot be had while the
+    // settings show the sea bed (the sea is then flat and the option hidden).
+    std::vector<std::string> notes;
     if (const std::string note = ZoneRulesStaleNote(DataDir + ZoneFileName); !note.empty())
-        statusBar()->showMessage(QString::fromStdString(note), 60000); // once, for a minute
+        notes.push_back(note);
+    if (std::string seaBedError; setup->ShowSeaBed && !DataFolderSeaBed(seaBedError))
+        notes.push_back(seaBedError + "; the sea is drawn without its floor");
+    if (!notes.empty()) {
+        std::string text = notes.front();
+        for (std::size_t i = 1; i < notes.size(); ++i) text += "  |  " + notes[i];
+        statusBar()->showMessage(QString::fromStdString(text), 60000);
+    }
     map->OnZoneHovered = [this](const QString& key) {
         hoveredKey = key;
         ShowStatus();

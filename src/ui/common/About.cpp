@@ -29,8 +29,8 @@ namespace {
 QString DataCredits() {
     return General(GeneralText::BoundariesCredit) + QStringLiteral(" (\u00a9 ") +
            General(GeneralText::OsmContributors) + QStringLiteral(").\n") + General(GeneralText::LandCredit) +
-           "\n" + General(GeneralText::PlacesCredit) + "\n" + General(GeneralText::CountriesCredit) + "\n" +
-           General(GeneralText::ZoneRulesCredit);
+           "\n" + General(GeneralText::SeaBedCredit) + "\n" + General(GeneralText::PlacesCredit) + "\n" +
+           General(GeneralText::CountriesCredit) + "\n" + General(GeneralText::ZoneRulesCredit);
 }
 
 void MakeLink(QLabel* label, QObject* filter) {

@@ -16,6 +16,7 @@
 #include "settings/Settings.h"
 #include "ui/common/UiServices.h"
 #include "ui/settings/FontChooser.h"
+#include "views/SeaBed.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,7 +147,7 @@ void TGeneral::LoadOptions(const std::string& s) {
     CheckBox9->setChecked(ReadOptionFlag(s, Option::AdvanceTime));
     CheckBox10->setChecked(ReadOptionFlag(s, Option::ShowMoonShadow));
     CheckBox11->setChecked(ReadOptionFlag(s, Option::ShowSeaBed));
-    CheckBox11->setHidden(!QFileInfo(Q(DataDir + "terrain256.bmp")).isFile());
+    CheckBox11->setHidden(!SeaBedOffered()); // the data folder's sea-bed picture is there and readable
     CheckBox12->setChecked(StartupShortcutExists(ProgramName));
     QLineEdit* const edits[] = {Edit2, Edit3, Edit4, Edit5, Edit6};
     for (int i = 0; i < 5; ++i) edits[i]->setText(QString::number(ReadOptionNumber(s, *AdvanceKeys[i])));

@@ -12,6 +12,7 @@
 #include "settings/Setup.h"
 #include "views/MapPicture.h"
 #include "views/PlaceMap.h"
+#include "views/SeaBed.h"
 #include "views/ZoneMap.h"
 
 #include <QGuiApplication>
@@ -70,6 +71,8 @@ void PlaceMapWindow::Rebuild() {
     values.PixelAspect = ScreenPixelAspect();
     MapPictureOptions options;
     options.SunShadow = SunShadow;
+    std::string error; // the main window tells what is wrong with the sea-bed picture
+    if (setup.ShowSeaBed) options.SeaBed = DataFolderSeaBed(error);
     if (setup.Zones) zones->Use24Hour = setup.Zones->Use24Hour;
     SetView(std::make_shared<PlaceMapView>(zoneMap, options, std::move(values)));
     const SYSTEMTIME now = setup.Zones ? setup.Zones->Universal : UniversalNow();

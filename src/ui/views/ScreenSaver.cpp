@@ -11,6 +11,7 @@
 #include "settings/Settings.h"
 #include "settings/Setup.h"
 #include "views/MapPicture.h"
+#include "views/SeaBed.h"
 #include "views/StarSky.h"
 #include "views/SunMoon.h"
 #include "views/ViewTable.h"
@@ -38,6 +39,7 @@ std::shared_ptr<const ViewPicture> MakeMap(const Tsetup& setup) {
     options.Moon = true;
     options.NightColour = setup.NightColour;
     if (!FontName.empty()) options.FontName = FontName;
+    if (setup.ShowSeaBed) options.SeaBed = DataFolderSeaBed(error); // the window tells what is wrong
     return std::make_shared<MapPictureView>(std::move(zoneMap), options);
 }
 
