@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class MainWindow;
@@ -23,6 +24,8 @@ public:
     // services, its general options' events going to the main window's handlers (ClockStyleChanged,
     // TitleChanged, PanelChanged).
     TsetupFrame* NewFrame(QWidget* parent);
+    // The frame of the settings dialog open now; none while it is closed.
+    TsetupFrame* Shown() const;
 
     QMenu* Menu = nullptr;
 
@@ -30,4 +33,5 @@ private:
     void Relabel();
     MainWindow& window;
     QAction* entries[5] = {};
+    QPointer<TsetupFrame> shown;
 };
