@@ -93,8 +93,8 @@ void RemoveStaleTemporaries(const std::string& target) {
 }
 
 // Opens a new temporary file beside the target; gives its descriptor and name, or -1.
-int CreateBeside(const std::string& target, std::string& tempName) {
-    RemoveStaleTemporaries(target);
+int CreateBeside(const std::string& target, std::string& tempName, bool sweepStale = true) {
+    if (sweepStale) RemoveStaleTemporaries(target);
     tempName = FolderPart(target) + TemporaryPrefix(target) + std::to_string(::getpid()) + ".vtXXXXXX";
     std::vector<char> pattern(tempName.begin(), tempName.end());
     pattern.push_back('\0');
@@ -273,7 +273,7 @@ bool CopyFileAtomic(const std::string& source, const std::string& target) {
     return CommitBeside(out, tempName, resolved, info.st_mode & 07777);
 }
 
-AtomicFile::AtomicFile(const std::string& targetName) : target(targetName) {
+AtomicFile::AtomicFile(const std::string& targetName, bool sweepStale) : target(targetName) {
     mode_ = 0666 & ~CreationMask();
     struct stat info {};
     if (target.empty() || target.back() == '/') return;
@@ -283,7 +283,7 @@ AtomicFile::AtomicFile(const std::string& targetName) : target(targetName) {
         else if (!S_ISLNK(info.st_mode))
             return; // a folder, pipe or device is never replaced
     }
-    fd = CreateBeside(target, temporary);
+    fd = CreateBeside(target, temporary, sweepStale);
     if (fd < 0) temporary.clear();
 }
 

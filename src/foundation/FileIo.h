@@ -63,7 +63,9 @@ bool CopyFileAtomic(const std::string& source, const std::string& target);
 // written through. The temporary is removed when the object goes without a Commit.
 class AtomicFile {
 public:
-    explicit AtomicFile(const std::string& target);
+    // With sweepStale the temporaries of the same target left by ended processes are removed first (a
+    // look through the folder: scratch files written by the thousand leave it out).
+    explicit AtomicFile(const std::string& target, bool sweepStale = true);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;

@@ -17,7 +17,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <set>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -88,7 +87,7 @@ bool ExtractMember(zip_t* archive, zip_uint64_t index, const std::string& target
         fault = std::string("member cannot be read: ") + zip_strerror(archive);
         return false;
     }
-    AtomicFile out(target);
+    AtomicFile out(target, false);
     out.Durable = false; // the working folder lives only as long as the reader
     if (!out.IsOpen()) {
         zip_fclose(member);
@@ -129,37 +128,9 @@ bool ExtractMember(zip_t* archive, zip_uint64_t index, const std::string& target
 // Writes a scratch file of the working folder: whole (beside, then renamed) but not flushed to the disk,
 // since the folder lives only as long as the reader.
 bool WriteScratchFile(const std::string& path, const std::string& contents) {
-    AtomicFile out(path);
+    AtomicFile out(path, false);
     out.Durable = false;
     return out.Write(contents) && out.Commit();
-}
-
-// Makes every folder of the member's path below the base; refuses to pass through anything that is not a
-// plain folder. Folders made or checked before (`known`, paths below the base) are not looked at again.
-bool MakeMemberFolders(const std::string& base, const std::string& relativeFolder,
-                       std::set<std::string>& known) {
-    if (relativeFolder.empty() || known.count(relativeFolder)) return true;
-    std::string path;
-    std::size_t start = 0;
-    while (start < relativeFolder.size()) {
-        std::size_t slash = relativeFolder.find('/', start);
-        if (slash == std::string::npos) slash = relativeFolder.size();
-        const std::string part = relativeFolder.substr(start, slash - start);
-        start = slash + 1;
-        if (part.empty() || part == ".") continue;
-        path += part + "/";
-        if (known.count(path)) continue;
-        const std::string full = base + path;
-        struct stat st {};
-        if (::lstat(full.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) return false;
-        } else if (::mkdir(full.c_str(), 0700) != 0) {
-            return false;
-        }
-        known.insert(path);
-    }
-    known.insert(relativeFolder);
-    return true;
 }
 
 // ---- working folders: private, owned by one process, removed without following links
@@ -695,30 +666,15 @@ bool TtavRead::Unpack(const std::string& data, std::string& fault) {
         ok = fault.empty();
         sizes.push_back(st.size);
     }
-    std::set<std::string> folders, tops;
-    for (zip_int64_t i = 0; ok && i < count; ++i) {
-        const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        const std::size_t slash = name.rfind('/');
-        const std::string folderPart = slash == std::string::npos ? "" : name.substr(0, slash);
-        if (name != "temppage.bin") tops.insert(name.substr(0, name.find('/')));
-        if (!MakeMemberFolders(bookFolder, folderPart, folders)) {
-            fault = "the member \"" + name + "\" cannot be placed";
-            ok = false;
-        } else if (slash != name.size() - 1) {
-            ok = ExtractMember(archive, static_cast<zip_uint64_t>(i), bookFolder + name,
-                               sizes[static_cast<std::size_t>(i)], fault);
-        }
+    // Only the page itself is unpacked: the other members, checked above, are never written (a page of
+    // thousands of members in folders forty deep would otherwise make and remove a folder tree each time).
+    if (ok) {
+        const zip_int64_t page = zip_name_locate(archive, "temppage.bin", 0);
+        if (page >= 0)
+            ok = ExtractMember(archive, static_cast<zip_uint64_t>(page), member,
+                               sizes[static_cast<std::size_t>(page)], fault);
     }
     zip_discard(archive);
-    // Only the page is kept: the other members go at once (never through a link).
-    if (!tops.empty()) {
-        const int folder = ::open(bookFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (folder >= 0) {
-            for (const std::string& top : tops)
-                if (!top.empty() && top != ".") RemoveTreeAt(folder, top, bookFolder + top, 0);
-            ::close(folder);
-        }
-    }
     struct stat st {};
     if (ok && (::lstat(member.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
         fault = "the zipped page holds no member temppage.bin";
