@@ -435,7 +435,8 @@ def plant_orphans(h, d):
 
 
 def plant_deep_members(h, d):
-    members = [("/".join("d%d" % (k % 7) for k in range(40)) + "/m%d.bin" % n, b"x") for n in range(3000)]
+    # Each member in a folder chain of its own: 120,000 folders (a page of about 750 KB).
+    members = [("n%d/" % n + "a/" * 39 + "m", b"x") for n in range(3000)]
     write(h + "/a.tav", tav([zip_of(members + [("temppage.bin", emf([]))])]))
 
 
@@ -464,8 +465,9 @@ def book_cases():
 
     def nothing_left_after_signal(home):
         faults = []
-        if os.listdir(home + "/tmp"):
-            faults.append("temporary frames left: %s" % os.listdir(home + "/tmp")[:3])
+        left = [f for f in os.listdir(home + "/tmp") if not f.startswith("runtime-")]  # the toolkit's own
+        if left:
+            faults.append("temporary frames left: %s" % left[:3])
         if hidden_files(home):
             faults.append("hidden temporaries left: %s" % hidden_files(home)[:3])
         return faults
@@ -524,9 +526,11 @@ def book_cases():
          "fail", "1000001 frames; at most 1000000", None, {"status": 2}),
         ("time-lapse: output a folder", lambda h, d: (fake_ffmpeg(h), os.makedirs(h + "/d.webm")),
          webm + ["-o", "d.webm"], "fail", "it is a folder", None,
-         {"env": fake, "after": lambda h: ["frames drawn"] if os.listdir(h + "/tmp") else []}),
-        ("time-lapse: 1024 threads in 4 GiB", None, webm[:5] + ["2026-01-01T01:00Z", "--step", "10m", "--size",
-                                                               "120", "--threads", "1024", "-o", "frames/"],
+         {"env": fake, "after": lambda h: ["frames drawn"] if [f for f in os.listdir(h + "/tmp")
+                                                                if not f.startswith("runtime-")] else []}),
+        # 600 frames: as many threads as frames were asked for, more than 4 GiB can hold the stacks of.
+        ("time-lapse: 1024 threads in 4 GiB", None, webm[:5] + ["2026-01-01T09:59Z", "--step", "1m", "--size",
+                                                               "60", "--threads", "1024", "-o", "frames/"],
          "ok", None, None, {"memory": 4 << 30}),
         ("time-lapse: SIGTERM while frames are written", None, webm + ["-o", "frames/"], None, "stopped after",
          None, {"signal": (signal.SIGTERM, 3), "status": 143, "after": frames_whole}),
