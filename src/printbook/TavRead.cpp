@@ -175,6 +175,14 @@ bool OwnerGone(const std::string& record) {
     return start != 0 && now != 0 && now != start;
 }
 
+// The entries of an open folder, read through a descriptor of their own (the folder's stays open).
+DIR* OpenEntries(int folder) {
+    const int copy = ::dup(folder);
+    DIR* entries = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (entries == nullptr && copy >= 0) ::close(copy);
+    return entries;
+}
+
 // Removes the entry `name` of the folder open as `parent`: a file or link is unlinked (a link is never
 // followed), a folder is emptied the same way and removed. `path` names the entry for messages.
 void RemoveTreeAt(int parent, const std::string& name, const std::string& path, int depth) {
@@ -186,7 +194,7 @@ void RemoveTreeAt(int parent, const std::string& name, const std::string& path, 
     const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) return;
     if (depth < 256) {
-        DIR* entries = ::fdopendir(::dup(folder));
+        DIR* entries = OpenEntries(folder);
         std::vector<std::string> names;
         if (entries != nullptr) {
             while (const dirent* entry = ::readdir(entries)) {
@@ -214,7 +222,7 @@ void RemoveOrphanFolders(const std::string& base) {
     const int baseFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (baseFd < 0) return;
     std::vector<std::string> orphans;
-    if (DIR* entries = ::fdopendir(::dup(baseFd))) {
+    if (DIR* entries = OpenEntries(baseFd)) {
         while (const dirent* entry = ::readdir(entries)) {
             const std::string name = entry->d_name;
             if (name == "." || name == "..") continue;
