@@ -457,6 +457,60 @@ def framed(left, top, right, bottom):
     return bytes(data)
 
 
+PROGRAM = None  # the program under test, for cases that start it more than once
+WINDOWS = []  # a window started by a case's preparation, ended by its check
+
+
+HAND_OVER_ENV = {"XDG_RUNTIME_DIR": "HOME/run", "QT_QPA_PLATFORM": "xcb"}  # DISPLAY added when known
+
+
+def window_with_book(h, d):
+    """A running window showing a book, to which 39 later starts hand the same book over."""
+    from window_xvfb import start_display
+    write(h + "/a.tav", tav([emf([])] * 3))
+    os.makedirs(h + "/run", mode=0o700, exist_ok=True)
+    display, xvfb = start_display()
+    HAND_OVER_ENV["DISPLAY"] = display or ""
+    if not display:  # no X display to be had: the case has nothing to look at
+        WINDOWS.append((None, None))
+        return
+    env = dict(environment(h), XDG_RUNTIME_DIR=h + "/run", QT_QPA_PLATFORM="xcb", DISPLAY=display or "")
+    WINDOWS.append((subprocess.Popen([PROGRAM, "a.tav"], env=env, cwd=h, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL), xvfb))
+    for _ in range(200):
+        if os.path.exists(h + "/run/vantor-window"):
+            break
+        time.sleep(0.1)
+    time.sleep(2)
+    for _ in range(39):
+        subprocess.run([PROGRAM, "a.tav"], env=env, cwd=h, capture_output=True, timeout=LIMIT)
+
+
+def one_book_open(h):
+    time.sleep(1)
+    window, xvfb = WINDOWS.pop()
+    if window is None:
+        print("  (skipped: no X display and no Xvfb)")
+        return []
+    faults = []
+    folders = [f for f in os.listdir(tavrin(h)) if not os.path.islink(tavrin(h) + f)] \
+        if os.path.isdir(tavrin(h)) else []
+    if len(folders) != 1:
+        faults.append("%d working folders for the one book" % len(folders))
+    if window.poll() is not None:
+        faults.append("the window ended (status %s)" % window.returncode)
+    window.terminate()
+    try:
+        window.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        window.kill()
+        window.wait()
+    if xvfb:
+        xvfb.kill()
+        xvfb.wait()
+    return faults
+
+
 def book_cases():
     book25 = lambda h, d: write(h + "/a.tav", tav([emf([])] * 25))
     webm = ["render", "map", "--from", "2026-01-01T00:00Z", "--to", "2026-01-03T00:00Z", "--step", "1m",
@@ -502,6 +556,9 @@ def book_cases():
          lambda out: "cut" in out),
         ("book: 100 MB side file", plant_big_tree, ["book", "info", "a.tav"], "ok", None, None,
          {"after": lambda h: [] if os.path.getsize(h + "/a.tre") < 1000 else ["a.tre was trusted"]}),
+        # Two processes: forty starts hand the same book to the running window.
+        ("book: forty hand-overs of one book", window_with_book, ["a.tav"], "ok", None, None,
+         {"env": HAND_OVER_ENV, "after": one_book_open}),
         # Success that did nothing.
         ("book: pages 5-2", book25, ["book", "print", "a.tav", "--pages", "5-2", "-o", "p.pdf"], "fail",
          "comes before", None, {"status": 2}),
@@ -620,7 +677,8 @@ def check(program, name, prepare, args, expect, says, extra, first_start, more=N
 
 
 def main():
-    program = os.path.abspath(sys.argv[1])
+    global PROGRAM
+    program = PROGRAM = os.path.abspath(sys.argv[1])
     wanted = sys.argv[2] if len(sys.argv) > 2 else ""
     first_start = tempfile.mkdtemp(prefix="vantor-first-start-")
     failures = 0
