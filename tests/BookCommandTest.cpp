@@ -102,7 +102,7 @@ TEST_F(BookCommandTest, PrintWritesPdfOrTheMetafiles) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"printed\": 4"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(Path("out.pdf")));
-    r = RunBook({"print", almanac, "--pages", "24-99", "-o", Path("dir") + "/", "--json"});
+    r = RunBook({"print", almanac, "--pages", "24-25", "-o", Path("dir") + "/", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"printed\": 2"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(Path("dir/page23.emf")));
@@ -147,6 +147,15 @@ TEST_F(BookCommandTest, StatusesOfBadInput) {
         {{"print", almanac, "-o", Path("p.png")}, 2, ".pdf"},
         {{"print", almanac, "--pages", "a-b", "-o", Path("p.pdf")}, 2, "--pages"},
         {{"print", almanac, "--copies", "-1", "-o", Path("p.pdf")}, 2, "--copies"},
+        {{"print", almanac, "--copies", "0", "-o", Path("p.pdf")}, 2, "from 1 to 999"},
+        {{"print", almanac, "--copies", "1000", "-o", Path("p.pdf")}, 2, "from 1 to 999"},
+        // Ranges outside the book of 25 pages or reversed: refused, never one page printed instead.
+        {{"print", almanac, "--pages", "5-2", "-o", Path("p.pdf")}, 2, "comes before"},
+        {{"print", almanac, "--pages", "99999", "-o", Path("p.pdf")}, 2, "pages 1 to 25"},
+        {{"print", almanac, "--pages", "-5", "-o", Path("p.pdf")}, 2, "--pages"},
+        {{"print", almanac, "--pages", "0", "-o", Path("p.pdf")}, 2, "counted from 1"},
+        {{"print", almanac, "--pages", "30-40", "-o", Path("p.pdf")}, 2, "pages 1 to 25"},
+        {{"print", almanac, "--pages", "24-99", "-o", Path("dir2") + "/"}, 2, "pages 1 to 25"},
         {{"print", almanac, "--index", "--pages", "1", "-o", Path("p.pdf")}, 2, "--index"},
         {{"print", Path("damaged.tav"), "-o", Path("p.pdf")}, 1, "below 32"},
         {{"print", almanac, "--pages", "1", "-o", Path("blocker.pdf")}, 1, "cannot write"},
@@ -162,6 +171,49 @@ TEST_F(BookCommandTest, StatusesOfBadInput) {
     EXPECT_FALSE(fs::exists(Path("x.tav")));
     EXPECT_FALSE(fs::exists(Path("p.pdf")));
     EXPECT_FALSE(fs::exists(Path("p.png")));
+    EXPECT_FALSE(fs::exists(Path("dir2")));
+    // No temporary of the PDF is left beside it.
+    for (const auto& entry : fs::directory_iterator(folder->path().toStdString()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+// The PDF is printed into a new file of its own and renamed over the output: a link planted at the output
+// is replaced, the file it named keeps its bytes.
+TEST_F(BookCommandTest, PrintNeverWritesThroughALink) {
+    ASSERT_EQ(made.status, 0);
+    WriteFileAtomic(Path("victim.txt"), "precious");
+    ::unlink(Path("linked.pdf").c_str());
+    ASSERT_EQ(::symlink(Path("victim.txt").c_str(), Path("linked.pdf").c_str()), 0);
+    const Result r = RunBook({"print", almanac, "--pages", "1", "-o", Path("linked.pdf")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::is_symlink(Path("linked.pdf")));
+    std::string pdf, victim;
+    ReadWholeFile(Path("linked.pdf"), pdf, 1u << 26);
+    ReadWholeFile(Path("victim.txt"), victim, 1u << 10);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_EQ(victim, "precious");
+}
+
+// A heading of 300,000 bytes is cut for the index pages (marked, and counted in the report).
+TEST_F(BookCommandTest, LongIndexLinesAreCutForTheLayout) {
+    std::string error;
+    // The settings block written by hand: the writer itself refuses such a heading.
+    const std::string block = "[tavrin settings]\r\ntitle=Long\r\n[" + std::string(300000, 'H') +
+                              "]\r\nentry=1\r\n[Short]\r\nother=1\r\n";
+    TtavWrite empty;
+    empty.WriteSettings = false;
+    empty.Zipped = false;
+    empty.AddPage({PagePicture(1), {}});
+    std::string book;
+    ASSERT_TRUE(empty.Bytes(book, error));
+    SetU32(book, 0, static_cast<std::uint32_t>(16 + block.size()));
+    SetU32(book, 12, static_cast<std::uint32_t>(block.size()));
+    book.insert(16, block);
+    WriteFileAtomic(Path("long.tav"), book);
+    const Result r = RunBook({"print", Path("long.tav"), "--index", "-o", Path("long") + "/", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"cut_lines\": 1"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(Path("long/index 1.emf")));
 }
 
 } // namespace

@@ -1,18 +1,24 @@
 // The main window as a desktop program: its placement kept across starts, one window per user over a local
 // socket, and files dropped on it.
+#include "BookFixture.h"
 #include "SettingsFixture.h"
 
 #include "app/window/MainWindow.h"
 #include "app/window/SingleInstance.h"
 #include "app/window/WindowPlacement.h"
 #include "foundation/IniStore.h"
+#include "printbook/TavRead.h"
+#include "ui/book/BookViewer.h"
 #include "ui/common/WindowFit.h"
 #include "ui/views/BottomPanel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -284,6 +290,72 @@ TEST_F(WindowFilesTest, BooksOpenAndPicturesOnThePanelAreOfferedForIt) {
     EXPECT_FALSE(window->ShowPictureInPanel("/tmp/a.jpg\nclock face=/x.emf"));
     EXPECT_FALSE(messages.empty());
     EXPECT_EQ(IniReadString(settings, "default", "bottom file", "?"), "photo.jpg");
+}
+
+// Books handed over by later starts while the book's dialog shows go into that dialog: the book shown
+// already is only raised, another replaces it, and a dialog is never stacked on another. While some other
+// dialog waits for an answer the book waits for it.
+TEST_F(WindowFilesTest, HandedOverBooksNeverStackDialogs) {
+    std::string error;
+    const std::string first = data + "first.tav", second = data + "second.tav";
+    ASSERT_TRUE(SmallBook(2, true).SaveToFile(first, error)) << error;
+    ASSERT_TRUE(SmallBook(3, false).SaveToFile(second, error)) << error;
+    const auto dialogs = [] {
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            shown += widget->isVisible() && qobject_cast<QDialog*>(widget) != nullptr;
+        return shown;
+    };
+    const auto workingFolders = [] {
+        int count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(BookFolderBase()))
+            ++count;
+        return count;
+    };
+    const auto shownBook = [] {
+        auto* book = qobject_cast<TTavBook*>(QApplication::activeModalWidget()->findChild<TTavBook*>());
+        return book && book->Reader ? book->Reader->BookName() : std::string();
+    };
+    int dialogsWhileOpen = 0, foldersWhileOpen = 0;
+    std::string afterSame, afterOther;
+    QTimer::singleShot(0, window.get(), [&] {
+        for (int k = 0; k < 40; ++k) window->OpenFile(QString::fromStdString(first));
+        dialogsWhileOpen = dialogs();
+        foldersWhileOpen = workingFolders();
+        afterSame = shownBook();
+        window->OpenFile(QString::fromStdString(second));
+        afterOther = shownBook();
+        QApplication::activeModalWidget()->close();
+    });
+    window->OpenFile(QString::fromStdString(first));
+    EXPECT_EQ(dialogsWhileOpen, 1);
+    EXPECT_EQ(foldersWhileOpen, 1);
+    EXPECT_EQ(afterSame, first);
+    EXPECT_EQ(afterOther, second);
+
+    // Another dialog open: the book waits until it is closed, then opens in a dialog of its own.
+    QDialog other(window.get());
+    bool waited = false;
+    QTimer::singleShot(0, &other, [&] {
+        window->OpenFile(QString::fromStdString(second));
+        waited = dialogs() == 1;
+        other.close();
+    });
+    QString opened;
+    QTimer::singleShot(600, window.get(), [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* book = modal->findChild<TTavBook*>(); book && book->Reader)
+                opened = QString::fromStdString(book->Reader->BookName());
+            modal->close();
+        }
+    });
+    other.exec();
+    QElapsedTimer clock;
+    clock.start();
+    while (opened.isEmpty() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(opened.toStdString(), second);
 }
 
 TEST(WindowArgumentsTest, TellsWindowOptionsFromCommands) {

@@ -11,6 +11,9 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -164,28 +167,34 @@ TEST_F(TavIndexTest, BooksWithoutAnIndexGiveNoSideFiles) {
 }
 
 // staleness compares instants to the nanosecond, so a book rewritten within the same second gets
-// a fresh outline; a side file not older than the book is used unchanged.
+// a fresh outline; a side file not older than the book is used unchanged only when it holds what the
+// index gives.
 TEST_F(TavIndexTest, StaleSideFilesAreWrittenAgain) {
     const std::string name = Path("book.tav");
     WriteFileAtomic(name, BookBytes(TokenBlock));
     SetTime(name, 1700000000, 500);
-    WriteFileAtomic(Path("book.tre"), "old outline");
-    WriteFileAtomic(Path("book.ind"), "old records");
+    std::string right;
+    {
+        std::string error;
+        right = TtavRead::Open(name, error)->TreeText();
+    }
     struct Case {
         const char* what;
         long sideNanoseconds;
         std::time_t sideSeconds;
+        bool rightText;
         bool rewritten;
     };
     const Case cases[] = {
-        {"same instant", 500, 1700000000, false},
-        {"later", 0, 1700000001, false},
-        {"same second, earlier", 499, 1700000000, true},
-        {"an hour earlier", 500, 1700000000 - 3600, true},
+        {"same instant", 500, 1700000000, true, false},
+        {"later", 0, 1700000001, true, false},
+        {"later, another text", 0, 1700000001, false, true},
+        {"same second, earlier", 499, 1700000000, true, true},
+        {"an hour earlier", 500, 1700000000 - 3600, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFileAtomic(Path("book.tre"), "old outline");
+        WriteFileAtomic(Path("book.tre"), c.rightText ? right : "old outline");
         SetTime(Path("book.tre"), c.sideSeconds, c.sideNanoseconds);
         std::string error;
         auto book = TtavRead::Open(name, error);
@@ -194,7 +203,7 @@ TEST_F(TavIndexTest, StaleSideFilesAreWrittenAgain) {
         ASSERT_TRUE(book->MakeTreeFile(tre, error));
         EXPECT_EQ(tre, Path("book.tre"));
         EXPECT_EQ(book->SideFilesWritten(), c.rewritten);
-        EXPECT_EQ(ReadAll(tre) == "old outline", !c.rewritten);
+        EXPECT_EQ(ReadAll(tre), right);
     }
 }
 
@@ -562,6 +571,45 @@ TEST_F(TavIndexTest, PrintEmfFilesMakesOneJobOfEveryCopy) {
     EXPECT_TRUE(PrintEmfFiles(off, names, 1, error));
     WriteFileAtomic(Path("bad.emf"), "not a metafile");
     EXPECT_FALSE(PrintEmfFiles(off, {Path("bad.emf")}, 1, error));
+}
+
+// A page whose frame is empty, reversed or spans the whole range of its numbers is refused with the
+// reason, and nothing is printed; a sound page beside it changes nothing.
+TEST_F(TavIndexTest, PagesOfUnprintableFramesAreRefused) {
+    const struct {
+        const char* what;
+        std::int32_t left, top, right, bottom;
+        bool printed;
+    } cases[] = {
+        {"A4", 0, 0, 21000, 29700, true},
+        {"negative", 0, 0, -21000, -29700, false},
+        {"empty", 500, 500, 500, 500, false},
+        {"INT_MIN to INT_MAX", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false},
+        {"a kilometre wide", 0, 0, 100000000, 29700, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string emf = PagePicture(1);
+        for (const auto& [at, value] : {std::pair{24, c.left}, {28, c.top}, {32, c.right}, {36, c.bottom}})
+            std::memcpy(emf.data() + at, &value, 4);
+        WriteFileAtomic(Path("framed.emf"), emf);
+        WriteFileAtomic(Path("sound.emf"), PagePicture(2));
+        const std::string pdf = Path("framed.pdf");
+        ::unlink(pdf.c_str());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        TPrintSetup setup;
+        SetupFromPrinter(setup, printer);
+        std::string error;
+        EXPECT_EQ(PrintEmfFiles(setup, {Path("sound.emf"), Path("framed.emf")}, 1, error), c.printed)
+            << error;
+        EXPECT_EQ(fs::exists(pdf), c.printed);
+        if (!c.printed) {
+            EXPECT_NE(error.find("framed.emf: its frame of "), std::string::npos) << error;
+            EXPECT_NE(error.find("the page is refused"), std::string::npos) << error;
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
+#include "foundation/Utilities.h"
 #include "printbook/FileUtilities.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -321,30 +324,95 @@ TEST_F(TavReadTest, ManyMembersAreRefused) {
     EXPECT_NE(error.find("more than 10000 members"), std::string::npos) << error;
 }
 
-// a stale temppage.bin left in the folder never becomes the page; members replace older files.
+// a stale temppage.bin left in the folder never becomes the page; the other members do not stay.
 TEST_F(TavReadTest, AStaleMemberNeverBecomesThePage) {
-    auto book = Open(SaveBytes(BookWithData(ZipOf({{"other.bin", "new"}}))));
+    auto book = Open(SaveBytes(BookWithData(ZipOf({{"other.bin", "new"}, {"sub/deep/x.bin", "x"}}))));
     WriteFileAtomic(book->BookFolder() + "temppage.bin", PagePicture(9));
-    WriteFileAtomic(book->BookFolder() + "other.bin", "old");
-    struct timespec past[2] = {{0, 0}, {0, 0}};
-    ::utimensat(AT_FDCWD, (book->BookFolder() + "other.bin").c_str(), past, 0);
     std::string error;
     EXPECT_FALSE(book->ExtractPage(0, error));
     EXPECT_FALSE(fs::exists(book->BookFolder() + "page0.emf"));
-    EXPECT_EQ(ReadAll(book->BookFolder() + "other.bin"), "new");
+    EXPECT_FALSE(fs::exists(book->BookFolder() + "other.bin"));
+    EXPECT_FALSE(fs::exists(book->BookFolder() + "sub"));
+}
+
+// The member with its sizes in both headers (local and central) set to `size`.
+std::string WithDeclaredSize(std::string zip, std::uint32_t size) {
+    SetU32(zip, 22, size);
+    const std::size_t central = zip.find("PK\x01\x02");
+    if (central != std::string::npos) SetU32(zip, central + 24, size);
+    return zip;
+}
+
+// Every member's header is checked before anything is unpacked, and no member gives more than its header
+// says: a page that would fill the disk stops at once.
+TEST_F(TavReadTest, ZippedPagesAreBoundedBeforeAndWhileUnpacking) {
+    const std::string emf = PagePicture(1);
+    std::string deep;
+    for (int k = 0; k <= MaxZipDepth; ++k) deep += "d/";
+    const struct {
+        const char* what;
+        std::string data;
+        const char* fault;
+    } cases[] = {
+        {"a member declaring 300 MiB", WithDeclaredSize(ZipOf({{"temppage.bin", emf}}), 300u << 20),
+         "more than 256 MiB"},
+        {"a member giving more than it declares",
+         WithDeclaredSize(ZipOf({{"temppage.bin", emf + std::string(1 << 20, 'x')}}), 1000), "member"},
+        {"a member 65 folders deep", ZipOf({{deep + "x.bin", "x"}, {"temppage.bin", emf}}), "folders deep"},
+        {"a member named like the owner record", ZipOf({{"tavPrint.pid", "1"}, {"temppage.bin", emf}}),
+         "working file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto book = Open(SaveBytes(BookWithData(c.data), "bounded.tav"));
+        ASSERT_TRUE(book);
+        std::string error;
+        EXPECT_FALSE(book->ExtractPage(0, error));
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        // Nothing but the reader's own files is left in the working folder.
+        for (const auto& entry : fs::directory_iterator(book->BookFolder()))
+            EXPECT_TRUE(entry.path().filename() == "tavPrint.pid" ||
+                        entry.path().filename() == "tavPrint.ini")
+                << entry.path();
+    }
+}
+
+// The working folder holds the pages in use, not the book: the page shown before goes.
+TEST_F(TavReadTest, OnlyThePagesInUseStayUnpacked) {
+    auto book = Open(Save(SmallBook(3, true)));
+    std::string error;
+    ASSERT_TRUE(book->ExtractPage(0, error)) << error;
+    const std::string first = book->PagePath;
+    ASSERT_TRUE(book->ExtractPage(1, error)) << error;
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(book->PagePath));
+    const std::string third = book->PageFile(2, error);
+    ASSERT_FALSE(third.empty()) << error;
+    book->DropPageFile(2);
+    book->DropPageFile(1); // the current page stays
+    EXPECT_FALSE(fs::exists(third));
+    EXPECT_TRUE(fs::exists(book->PagePath));
 }
 
 // ---------------------------------------------------------------- working folder
 
-TEST_F(TavReadTest, TheWorkingFolderIsNamedByTheBooksMinuteAndRemovedAfterwards) {
+TEST_F(TavReadTest, TheWorkingFolderIsNewPrivateAndRemovedAfterwards) {
     const std::string name = Save(SmallBook(1, true));
     std::string folder;
     {
         auto book = Open(name);
         folder = book->BookFolder();
-        EXPECT_EQ(folder, BookFolderBase() + BookFolderStamp(name) + "/");
+        // The book's minute and a random tail: never a folder found by its name.
+        const std::string stamp = BookFolderBase() + BookFolderStamp(name) + " ";
+        EXPECT_EQ(folder.substr(0, stamp.size()), stamp);
+        EXPECT_EQ(folder.size(), stamp.size() + 7);
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
         EXPECT_EQ(book->ZipPath(), folder + "tavPrint.zi_");
         EXPECT_TRUE(fs::exists(folder + "tavPrint.ini"));
+        EXPECT_EQ(ReadAll(folder + "tavPrint.pid").substr(0, std::to_string(::getpid()).size() + 1),
+                  std::to_string(::getpid()) + " ");
         std::string error;
         ASSERT_TRUE(book->ExtractPage(0, error));
     }
@@ -367,28 +435,143 @@ TEST_F(TavReadTest, BookFolderStampFormat) {
     EXPECT_EQ(BookFolderStamp(name), "5 " + month + " 2026 07-04");
 }
 
-// two books of the same minute open at once get folders of their own; leftovers are emptied.
+// two books of the same minute open at once get folders of their own.
 TEST_F(TavReadTest, BooksOfTheSameMinuteGetFoldersOfTheirOwn) {
     const std::string a = Save(SmallBook(2, true), "a.tav");
     const std::string b = Save(SmallBook(3, false), "b.tav");
     struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
     ::utimensat(AT_FDCWD, a.c_str(), times, 0);
     ::utimensat(AT_FDCWD, b.c_str(), times, 0);
-    // A leftover of a program that ended without cleaning up.
-    const std::string base = BookFolderBase() + BookFolderStamp(a) + "/";
-    ForceFolders(base);
-    WriteFileAtomic(base + "page0.emf", "leftover");
     auto first = Open(a);
-    EXPECT_EQ(first->BookFolder(), base);
-    EXPECT_FALSE(fs::exists(base + "page0.emf"));
     auto second = Open(b);
-    EXPECT_EQ(second->BookFolder(), BookFolderBase() + BookFolderStamp(a) + " (2)/");
+    EXPECT_NE(first->BookFolder(), second->BookFolder());
     std::string error;
     ASSERT_TRUE(first->ExtractPage(0, error));
     ASSERT_TRUE(second->ExtractPage(0, error));
     second.reset();
     EXPECT_TRUE(fs::exists(first->PagePath));
     EXPECT_EQ(ReadAll(first->PagePath), PagePicture(1));
+}
+
+// What others planted under the working folders' base is never followed: a link named like a working
+// folder, a link among the folders, the base itself a link.
+TEST_F(TavReadTest, PlantedLinksAroundTheWorkingFoldersAreNeverFollowed) {
+    const std::string name = Save(SmallBook(1, true));
+    const std::string victim = Path("victim/");
+    ForceFolders(victim);
+    WriteFileAtomic(victim + "keep.txt", "mine");
+    const std::string base = BookFolderBase();
+    ForceFolders(base);
+    const std::string stamp = base + BookFolderStamp(name);
+    ASSERT_EQ(::symlink(victim.c_str(), stamp.c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), (base + "other").c_str()), 0);
+    {
+        auto book = Open(name);
+        ASSERT_TRUE(book);
+        EXPECT_NE(book->BookFolder(), stamp + "/");
+        std::string error;
+        ASSERT_TRUE(book->ExtractPage(0, error));
+    }
+    EXPECT_EQ(ReadAll(victim + "keep.txt"), "mine");
+    EXPECT_FALSE(fs::is_empty(victim));
+    EXPECT_TRUE(fs::is_symlink(stamp));
+    ::unlink(stamp.c_str());
+    ::unlink((base + "other").c_str());
+
+    // The base a link to another folder: no working folder is made there.
+    const std::string moved = Path("moved-base");
+    fs::rename(WithoutTrailingSlash(base), moved);
+    ASSERT_EQ(::symlink(victim.c_str(), WithoutTrailingSlash(base).c_str()), 0);
+    std::string error;
+    EXPECT_FALSE(TtavRead::Open(name, error));
+    EXPECT_NE(error.find("not a folder of this user"), std::string::npos) << error;
+    ::unlink(WithoutTrailingSlash(base).c_str());
+    fs::rename(moved, WithoutTrailingSlash(base));
+    EXPECT_EQ(fs::directory_iterator(victim)->path().filename(), "keep.txt");
+}
+
+// The working folders of readers whose process has ended go when the next book opens; those of running
+// processes stay, and so does a folder without an owner record made within the hour.
+TEST_F(TavReadTest, WorkingFoldersOfEndedProcessesAreRemoved) {
+    const std::string name = Save(SmallBook(1, true));
+    const std::string base = BookFolderBase();
+    ForceFolders(base);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0); // a process number that has ended
+    const struct {
+        const char* folder;
+        std::string owner; // empty: no owner record
+        bool stays;
+    } cases[] = {
+        {"ended", std::to_string(child) + " 0\n", false},
+        {"running", std::to_string(::getppid()) + " 0\n", true},
+        {"reused number", std::to_string(::getpid()) + " 1\n", false}, // this process, another start
+        {"young, no record", "", true},
+        {"garbage record", "none", false},
+    };
+    for (const auto& c : cases) {
+        ForceFolders(base + c.folder + "/deep/");
+        WriteFileAtomic(base + c.folder + "/deep/page0.emf", "x");
+        if (!c.owner.empty()) WriteFileAtomic(base + c.folder + "/tavPrint.pid", c.owner);
+    }
+    ASSERT_EQ(::symlink((base + "ended").c_str(), (base + "link").c_str()), 0);
+    auto book = Open(name);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(base + c.folder), c.stays) << c.folder;
+    EXPECT_TRUE(fs::is_symlink(base + "link"));
+    EXPECT_TRUE(fs::exists(book->BookFolder()));
+    ::unlink((base + "link").c_str());
+    for (const auto& c : cases) fs::remove_all(base + c.folder);
+}
+
+// The side files are new files renamed over their names: a link there is replaced, never written through;
+// a file that does not hold what the index gives (of any size) is written anew, never trusted.
+TEST_F(TavReadTest, SideFilesAreNeverWrittenThroughALinkNorTrusted) {
+    const std::string name = Save(SmallBook(2, false), "a.tav");
+    const std::string victim = Path("victim.txt");
+    const struct {
+        const char* what;
+        std::function<void(const std::string& tre)> plant;
+        bool used; // the file found is used as it stands
+    } cases[] = {
+        {"a link to another file", [&](const std::string& tre) { ::symlink(victim.c_str(), tre.c_str()); },
+         false},
+        {"a dangling link", [&](const std::string& tre) { ::symlink(Path("nowhere").c_str(), tre.c_str()); },
+         false},
+        {"100 MB of lines",
+         [](const std::string& tre) {
+             WriteFileAtomic(tre, "x\r\n");
+             ::truncate(tre.c_str(), 100 << 20);
+         },
+         false},
+        {"newer, other text",
+         [](const std::string& tre) { WriteFileAtomic(tre, "Other\r\n\tentry,  Page 9\r\n"); }, false},
+        {"the right text", [](const std::string&) {}, true},
+    };
+    std::string right;
+    {
+        auto book = Open(name);
+        right = book->TreeText();
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileAtomic(victim, "precious");
+        const std::string tre = Path("a.tre");
+        ::unlink(tre.c_str());
+        if (!c.used)
+            c.plant(tre);
+        else
+            WriteFileAtomic(tre, right);
+        auto book = Open(name);
+        std::string out, error;
+        ASSERT_TRUE(book->MakeTreeFile(out, error)) << error;
+        EXPECT_EQ(out, tre);
+        EXPECT_EQ(book->SideFilesWritten(), !c.used);
+        EXPECT_FALSE(fs::is_symlink(tre));
+        EXPECT_EQ(ReadAll(tre), right);
+        EXPECT_EQ(ReadAll(victim), "precious");
+    }
 }
 
 } // namespace

@@ -62,6 +62,52 @@ TEST(TimeLapse, StepsAndInstants) {
     EXPECT_EQ(TimeLapseInstants(UtcTime(2026, 1, 1, 0), UtcTime(2026, 1, 1, 0, 25), 600).size(), 3u);
 }
 
+// The limit and its message agree: exactly MaxFrames frames are allowed, one more is refused with its
+// true count; an output that cannot be written is told before any frame is drawn.
+TEST(TimeLapse, LimitsAndOutputsAreCheckedBeforeTheWork) {
+    const SYSTEMTIME from = UtcTime(2026, 1, 1, 0);
+    const auto later = [&](long long seconds) {
+        return SerialToSystemTime(SystemTimeToSerial(from) + seconds / 86400.0);
+    };
+    EXPECT_EQ(TimeLapseFrameCount(from, later(999999), 1), 1000000);
+    EXPECT_EQ(TimeLapseFrameCount(from, later(1000000), 1), 1000001);
+    EXPECT_EQ(TimeLapseFrameCount(from, later(3600), 600), 7);
+    EXPECT_EQ(TimeLapseFrameCount(from, later(3599), 600), 6);
+    EXPECT_EQ(TimeLapseFrameCount(later(60), from, 1), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        std::string to, out;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"2026-01-12T13:46:40Z", dir.filePath("f/").toStdString(), 2, "1000001 frames; at most 1000000"},
+        {"2026-01-01T01:00Z", dir.filePath("d.webm").toStdString(), 1, "it is a folder"},
+    };
+    QDir().mkpath(dir.filePath("d.webm"));
+    for (const auto& c : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunRenderCommand(
+                      {"map", "--from", "2026-01-01T00:00:00Z", "--to", c.to, "--step", "1s", "-o", c.out},
+                      out, err),
+                  c.status);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("frames/s"), std::string::npos) << "no frame drawn: " << err.str();
+    }
+    EXPECT_FALSE(QDir(dir.filePath("f")).exists());
+}
+
+// More threads than a few per core are not made: a thousand asked for draw the frames all the same.
+TEST(TimeLapse, ThreadsBeyondTheCoresAreCapped) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const MapFrameJob job = Job(dir.path().toStdString() + "/", 40, 600);
+    std::atomic<bool> cancel{false};
+    const MapFrameRun run = RenderMapFrames(job, 1024, cancel, nullptr);
+    EXPECT_TRUE(run.Error.empty()) << run.Error;
+    EXPECT_EQ(run.Written, 40);
+}
+
 // Each frame of the pool is the picture the render command draws alone for its instant: no frame reads
 // another's engine state, zone clock or raster.
 TEST(TimeLapse, FramesFromThePoolEqualFramesRenderedOneByOne) {

@@ -93,8 +93,8 @@ void RemoveStaleTemporaries(const std::string& target) {
 }
 
 // Opens a new temporary file beside the target; gives its descriptor and name, or -1.
-int CreateBeside(const std::string& target, std::string& tempName) {
-    RemoveStaleTemporaries(target);
+int CreateBeside(const std::string& target, std::string& tempName, bool sweepStale = true) {
+    if (sweepStale) RemoveStaleTemporaries(target);
     tempName = FolderPart(target) + TemporaryPrefix(target) + std::to_string(::getpid()) + ".vtXXXXXX";
     std::vector<char> pattern(tempName.begin(), tempName.end());
     pattern.push_back('\0');
@@ -205,14 +205,17 @@ bool ReadFileLines(const std::string& fileName, std::vector<std::string>& lines,
     return true;
 }
 
-bool WriteFileAtomic(const std::string& fileName, std::string_view contents) {
+bool WriteFileAtomic(const std::string& fileName, std::string_view contents, AtomicLinks links) {
     if (fileName.empty()) return false;
-    const std::string target = ResolvedTarget(fileName);
+    const std::string target = links == AtomicLinks::Follow ? ResolvedTarget(fileName) : fileName;
     mode_t mode = 0666 & ~CreationMask();
     struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) return false;
-        mode = info.st_mode & 07777;
+    if ((links == AtomicLinks::Follow ? ::stat(target.c_str(), &info) : ::lstat(target.c_str(), &info)) ==
+        0) {
+        if (S_ISREG(info.st_mode))
+            mode = info.st_mode & 07777;
+        else if (links == AtomicLinks::Follow || !S_ISLNK(info.st_mode))
+            return false;
     }
     std::string tempName;
     const int fd = CreateBeside(target, tempName);
@@ -268,4 +271,45 @@ bool CopyFileAtomic(const std::string& source, const std::string& target) {
         return false;
     }
     return CommitBeside(out, tempName, resolved, info.st_mode & 07777);
+}
+
+AtomicFile::AtomicFile(const std::string& targetName, bool sweepStale) : target(targetName) {
+    mode_ = 0666 & ~CreationMask();
+    struct stat info {};
+    if (target.empty() || target.back() == '/') return;
+    if (::lstat(target.c_str(), &info) == 0) {
+        if (S_ISREG(info.st_mode))
+            mode_ = info.st_mode & 07777;
+        else if (!S_ISLNK(info.st_mode))
+            return; // a folder, pipe or device is never replaced
+    }
+    fd = CreateBeside(target, temporary, sweepStale);
+    if (fd < 0) temporary.clear();
+}
+
+AtomicFile::~AtomicFile() {
+    Discard();
+}
+
+bool AtomicFile::Write(std::string_view bytes) {
+    return fd >= 0 && WriteAll(fd, bytes.data(), bytes.size());
+}
+
+bool AtomicFile::Commit() {
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, static_cast<mode_t>(mode_)) == 0;
+    if (Durable) ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    fd = -1;
+    if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    temporary.clear();
+    return ok;
+}
+
+void AtomicFile::Discard() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    temporary.clear();
 }

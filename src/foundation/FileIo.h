@@ -44,8 +44,48 @@ bool ReadWholeFile(const std::string& fileName, std::string& contents, std::uint
 // same target left by a process that no longer runs are removed. The target holds either its old
 // or its new contents, never a part. An existing target keeps its permissions (a symbolic link is written
 // through to the file it names). Gives false, leaving the target untouched, when any step fails.
-bool WriteFileAtomic(const std::string& fileName, std::string_view contents);
+//
+// With AtomicLinks::Replace a symbolic link at the name is itself replaced by the new file: nothing is
+// ever written through it (the choice for files the program makes for itself next to the user's files).
+enum class AtomicLinks { Follow, Replace };
+bool WriteFileAtomic(const std::string& fileName, std::string_view contents,
+                     AtomicLinks links = AtomicLinks::Follow);
 
 // Copies a regular file the same way (beside, then rename); the copy keeps the source's
 // permissions and modification time. Gives false when any step fails.
 bool CopyFileAtomic(const std::string& source, const std::string& target);
+
+// One file written whole and then put in place under its name, for writers that stream or that need a
+// file name of their own (a printer driver, a program started for the job). The temporary is created as
+// WriteFileAtomic's is (beside the target, a random hidden name, O_EXCL, mode 0600, never a link), so a
+// name planted beforehand is never opened. Commit gives it the final permissions, flushes it (unless
+// Durable is false) and renames it over the target; a symbolic link at the target is replaced, never
+// written through. The temporary is removed when the object goes without a Commit.
+class AtomicFile {
+public:
+    // With sweepStale the temporaries of the same target left by ended processes are removed first (a
+    // look through the folder: scratch files written by the thousand leave it out).
+    explicit AtomicFile(const std::string& target, bool sweepStale = true);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool IsOpen() const { return fd >= 0; }
+    int Descriptor() const { return fd; }
+    const std::string& TemporaryName() const { return temporary; }
+    const std::string& Target() const { return target; }
+    bool Durable = true;
+    // Appends to the file; false when the write fails.
+    bool Write(std::string_view bytes);
+    // The permissions the file gets (default: 0666 less the creation mask, or an existing target's own).
+    void SetMode(unsigned mode) { mode_ = mode; }
+    // Puts the file in place; false (and the temporary removed) when a step fails.
+    bool Commit();
+    // Removes the temporary now.
+    void Discard();
+
+private:
+    std::string target, temporary;
+    int fd = -1;
+    unsigned mode_ = 0;
+};

@@ -10,7 +10,10 @@
 #include <QRawFont>
 #include <QScreen>
 #include <QTextLayout>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -307,8 +310,12 @@ bool Temf::LoadFromFile(const std::string& fileName, std::string& error) {
     Finish();
     document = std::move(loaded);
     const EmfHeader& header = document.Header();
-    mmWidth = header.Frame.Right - header.Frame.Left;
-    mmHeight = header.Frame.Bottom - header.Frame.Top;
+    // A frame may span the whole range of its numbers: the difference is taken wide, then kept in range.
+    const auto span = [](std::int64_t from, std::int64_t to) {
+        return static_cast<int>(std::clamp<std::int64_t>(to - from, INT_MIN, INT_MAX));
+    };
+    mmWidth = span(header.Frame.Left, header.Frame.Right);
+    mmHeight = span(header.Frame.Top, header.Frame.Bottom);
     widthMm = mmWidth / 100.0;
     heightMm = mmHeight / 100.0;
     widthPx = MulDiv(mmWidth, device.fontPixelsPerInch, 2540);

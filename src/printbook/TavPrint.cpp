@@ -56,34 +56,89 @@ void PrintEmfPage(const TPrintSetup& setup, QPainter& painter, const Temf& metaf
         canvas, QRect(int(r.Left), int(r.Top), int(r.Right - r.Left), int(r.Bottom - r.Top)));
 }
 
+std::string UnprintableFrame(const Temf& metafile) {
+    const double w = metafile.WidthMm(), h = metafile.HeightMm();
+    if (w >= 0.1 && h >= 0.1 && w <= 10000 && h <= 10000) return {};
+    return "its frame of " + FloatText(-2, w) + " x " + FloatText(-2, h) +
+           " mm is not a page size (0.1 mm to 10 m each way); the page is refused";
+}
+
+EmfPrintJob::EmfPrintJob(const TPrintSetup& setup) : setup(setup) {}
+
+EmfPrintJob::~EmfPrintJob() {
+    if (painter && painter->isActive()) Abort();
+}
+
+bool EmfPrintJob::Add(const std::string& name, int copies, std::string& error) {
+    if (failed) return false;
+    Temf page;
+    std::string fault;
+    if (!page.LoadFromFile(name, error)) {
+        failed = true;
+        return false;
+    }
+    if (!(fault = UnprintableFrame(page)).empty()) {
+        error = NameOf(name) + ": " + fault;
+        failed = true;
+        return false;
+    }
+    if (!setup.Enabled || setup.Printer == nullptr) {
+        pages += std::max(0, copies);
+        return true;
+    }
+    QPrinter& printer = *setup.Printer;
+    if (!painter) {
+        printer.setDocName(QStringLiteral("Qor"));
+        printer.setCopyCount(1); // the copies are printed here
+        painter = std::make_unique<QPainter>();
+        if (!painter->begin(&printer)) {
+            error = "The printer cannot be drawn on";
+            failed = true;
+            return false;
+        }
+    }
+    for (int c = 0; c < copies; ++c) {
+        if (pages > 0) printer.newPage();
+        PrintEmfPage(setup, *painter, page, 0, 0);
+        ++pages;
+    }
+    return true;
+}
+
+bool EmfPrintJob::Finish(std::string& error) {
+    if (failed) {
+        if (error.empty()) error = "The print job was abandoned";
+        return false;
+    }
+    if (painter && painter->isActive()) painter->end();
+    return true;
+}
+
+void EmfPrintJob::Abort() {
+    failed = true;
+    if (setup.Printer && painter && painter->isActive()) setup.Printer->abort();
+    if (painter && painter->isActive()) painter->end();
+}
+
 bool PrintEmfFiles(const TPrintSetup& setup, const std::vector<std::string>& names, int copies,
                    std::string& error) {
     if (copies <= 0 || names.empty()) return true;
-    std::vector<std::unique_ptr<Temf>> pages;
+    // Every file is checked before anything reaches the printer.
     for (const std::string& name : names) {
-        auto page = std::make_unique<Temf>();
-        if (!page->LoadFromFile(name, error)) return false;
-        pages.push_back(std::move(page));
-    }
-    if (!setup.Enabled || setup.Printer == nullptr) return true;
-    QPrinter& printer = *setup.Printer;
-    printer.setDocName(QStringLiteral("Qor"));
-    printer.setCopyCount(1); // the copies are printed here
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        error = "The printer cannot be drawn on";
-        return false;
-    }
-    bool first = true;
-    for (const auto& page : pages) {
-        for (int c = 0; c < copies; ++c) {
-            if (!first) printer.newPage();
-            first = false;
-            PrintEmfPage(setup, painter, *page, 0, 0);
+        Temf page;
+        if (!page.LoadFromFile(name, error)) return false;
+        if (const std::string fault = UnprintableFrame(page); !fault.empty()) {
+            error = NameOf(name) + ": " + fault;
+            return false;
         }
     }
-    painter.end();
-    return true;
+    EmfPrintJob job(setup);
+    for (const std::string& name : names)
+        if (!job.Add(name, copies, error)) {
+            job.Abort();
+            return false;
+        }
+    return job.Finish(error);
 }
 
 // ---------------------------------------------------------------- the index as pages
@@ -187,15 +242,26 @@ bool TtavRead::LayoutIndex(std::vector<std::string>& names, std::string& error) 
     bool ok = true;
     {
         IndexLayout layout(PrintSetup, BookFolder(), names);
+        // A line longer than a column could ever show is cut (a heading of any length would otherwise
+        // cost the text layout minutes); the cut is marked on the line and counted.
+        indexCuts = 0;
+        const auto cut = [this](const std::string& text) {
+            if (text.size() <= MaxIndexLineBytes) return text;
+            ++indexCuts;
+            std::size_t end = MaxIndexLineBytes;
+            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+            return text.substr(0, end) + "...";
+        };
         const std::size_t n = chapters.size();
         for (std::size_t i = 0; ok && i < n; ++i) {
             const IndexChapter& chapter = chapters[i];
             layout.KeepWithNext(chapter.Entries.empty() ? 1 : 2);
-            ok = layout.Line(chapter.Heading, true);
+            ok = layout.Line(cut(chapter.Heading), true);
             if (!ok) break;
             if (PrintProgress.Fraction && !PrintProgress.Fraction(double(i), double(n))) continue;
             for (const IndexEntry& entry : chapter.Entries)
-                if (!(ok = layout.Line(entry.Caption + ",  page " + entry.FirstToken(), false, 5))) break;
+                if (!(ok = layout.Line(cut(entry.Caption + ",  page " + entry.FirstToken()), false, 5)))
+                    break;
             layout.Gap();
         }
         if (ok) ok = layout.Finish();

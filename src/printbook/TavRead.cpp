@@ -4,6 +4,7 @@
 #include "foundation/FileHandles.h"
 #include "foundation/FileIo.h"
 #include "foundation/Folders.h"
+#include "foundation/Messages.h"
 #include "foundation/Utilities.h"
 #include "printbook/FileUtilities.h"
 
@@ -11,8 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
@@ -43,7 +46,7 @@ void PutU16(std::string& s, std::uint16_t v) {
 // The names the reader itself writes in the working folder; a zip member must not take one of them.
 bool IsOwnFileName(const std::string& memberName) {
     const std::string lower = LowerCase(memberName);
-    if (lower == "tavprint.ini" || lower == "tavprint.zi_") return true;
+    if (lower == "tavprint.ini" || lower == "tavprint.zi_" || lower == "tavprint.pid") return true;
     const auto endsEmf = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".emf") == 0;
     if (endsEmf && (lower.rfind("page", 0) == 0 || lower.rfind("index ", 0) == 0)) return true;
     return false;
@@ -75,23 +78,24 @@ void ProgressClose() {
     if (PrintProgress.Close) PrintProgress.Close();
 }
 
-// Writes a stream from a zip member to target through a temporary beside it, replacing any file there.
-bool ExtractMember(zip_t* archive, zip_uint64_t index, const std::string& target, std::uint64_t& budget,
+// Writes a zip member to target through a temporary beside it (the atomic writer's), replacing any file
+// there. The member may give no more bytes than its checked header said (`declared`).
+bool ExtractMember(zip_t* archive, zip_uint64_t index, const std::string& target, std::uint64_t declared,
                    std::string& fault) {
     zip_file_t* member = zip_fopen_index(archive, index, 0);
     if (member == nullptr) {
         fault = std::string("member cannot be read: ") + zip_strerror(archive);
         return false;
     }
-    const std::string temporary = target + ".part";
-    ::unlink(temporary.c_str());
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (out < 0) {
+    AtomicFile out(target, false);
+    out.Durable = false; // the working folder lives only as long as the reader
+    if (!out.IsOpen()) {
         zip_fclose(member);
         fault = "cannot write " + target;
         return false;
     }
     std::vector<char> chunk(1 << 16);
+    std::uint64_t written = 0;
     bool ok = true;
     for (;;) {
         const zip_int64_t got = zip_fread(member, chunk.data(), chunk.size());
@@ -101,76 +105,153 @@ bool ExtractMember(zip_t* archive, zip_uint64_t index, const std::string& target
             break;
         }
         if (got == 0) break;
-        if (static_cast<std::uint64_t>(got) > budget) {
-            fault = "unpacks to more than 1 GiB";
+        written += static_cast<std::uint64_t>(got);
+        if (written > declared) {
+            fault = "a member unpacks to more than its header says";
             ok = false;
             break;
         }
-        budget -= static_cast<std::uint64_t>(got);
-        for (zip_int64_t done = 0; done < got;) {
-            const ssize_t wrote = ::write(out, chunk.data() + done, static_cast<std::size_t>(got - done));
-            if (wrote <= 0) {
-                fault = "cannot write " + target;
-                ok = false;
-                break;
-            }
-            done += wrote;
+        if (!out.Write(std::string_view(chunk.data(), static_cast<std::size_t>(got)))) {
+            fault = "cannot write " + target;
+            ok = false;
+            break;
         }
-        if (!ok) break;
     }
     zip_fclose(member);
-    if (::close(out) != 0 && ok) {
+    if (ok && !out.Commit()) {
         fault = "cannot write " + target;
         ok = false;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        fault = "cannot write " + target;
-        ok = false;
-    }
-    if (!ok) ::unlink(temporary.c_str());
     return ok;
 }
 
 // Writes a scratch file of the working folder: whole (beside, then renamed) but not flushed to the disk,
 // since the folder lives only as long as the reader.
 bool WriteScratchFile(const std::string& path, const std::string& contents) {
-    const std::string temporary = path + ".part";
-    ::unlink(temporary.c_str());
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (out < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < contents.size();) {
-        const ssize_t wrote = ::write(out, contents.data() + done, contents.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        ok = wrote > 0;
-        if (ok) done += static_cast<std::size_t>(wrote);
-    }
-    ok = ::close(out) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    AtomicFile out(path, false);
+    out.Durable = false;
+    return out.Write(contents) && out.Commit();
 }
 
-// Makes every folder of the member's path below the base; refuses to pass through anything that is not a
-// plain folder.
-bool MakeMemberFolders(const std::string& base, const std::string& relativeFolder) {
-    std::string path = base;
-    std::size_t start = 0;
-    while (start < relativeFolder.size()) {
-        std::size_t slash = relativeFolder.find('/', start);
-        if (slash == std::string::npos) slash = relativeFolder.size();
-        const std::string part = relativeFolder.substr(start, slash - start);
-        start = slash + 1;
-        if (part.empty() || part == ".") continue;
-        path += part + "/";
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) return false;
-        } else if (::mkdir(path.c_str(), 0755) != 0) {
-            return false;
-        }
+// ---- working folders: private, owned by one process, removed without following links
+
+constexpr const char* OwnerFileName = "tavPrint.pid";
+
+// The start of a process in clock ticks after boot (field 22 of /proc/PID/stat); 0 when unknown.
+unsigned long long ProcessStart(long pid) {
+    // The file reports no size: it is read as far as it goes.
+    char buffer[1024];
+    const int in = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return 0;
+    const ssize_t got = ::read(in, buffer, sizeof buffer - 1);
+    ::close(in);
+    if (got <= 0) return 0;
+    const std::string stat(buffer, static_cast<std::size_t>(got));
+    const std::size_t close = stat.rfind(')'); // the command name may hold blanks and brackets
+    if (close == std::string::npos) return 0;
+    std::size_t at = close + 2;
+    for (int field = 3; field < 22 && at < stat.size(); ++field) {
+        at = stat.find(' ', at);
+        if (at == std::string::npos) return 0;
+        ++at;
     }
-    return true;
+    return std::strtoull(stat.c_str() + at, nullptr, 10);
+}
+
+// The owner record of a working folder: "PID START".
+std::string OwnerRecord() {
+    const long pid = static_cast<long>(::getpid());
+    return std::to_string(pid) + " " + std::to_string(ProcessStart(pid)) + "\n";
+}
+
+// Whether the process a record names has ended (a process of the same number started later is another).
+bool OwnerGone(const std::string& record) {
+    char* end = nullptr;
+    const long pid = std::strtol(record.c_str(), &end, 10);
+    if (end == record.c_str() || pid <= 0) return true;
+    const unsigned long long start = std::strtoull(end, nullptr, 10);
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+    const unsigned long long now = ProcessStart(pid);
+    return start != 0 && now != 0 && now != start;
+}
+
+// The entries of an open folder, read through a descriptor of their own (the folder's stays open).
+DIR* OpenEntries(int folder) {
+    const int copy = ::dup(folder);
+    DIR* entries = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (entries == nullptr && copy >= 0) ::close(copy);
+    return entries;
+}
+
+// Removes the entry `name` of the folder open as `parent`: a file or link is unlinked (a link is never
+// followed), a folder is emptied the same way and removed. `path` names the entry for messages.
+void RemoveTreeAt(int parent, const std::string& name, const std::string& path, int depth) {
+    if (::unlinkat(parent, name.c_str(), 0) == 0 || errno == ENOENT) return;
+    if (errno != EISDIR && errno != EPERM) {
+        ShowAppMessage("Delete file failed: " + path);
+        return;
+    }
+    const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return;
+    if (depth < 256) {
+        DIR* entries = OpenEntries(folder);
+        std::vector<std::string> names;
+        if (entries != nullptr) {
+            while (const dirent* entry = ::readdir(entries)) {
+                const std::string child = entry->d_name;
+                if (child != "." && child != "..") names.push_back(child);
+            }
+            ::closedir(entries);
+        }
+        for (const std::string& child : names) RemoveTreeAt(folder, child, path + "/" + child, depth + 1);
+    }
+    ::close(folder);
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+// The folder is a real folder (no link) of this user.
+bool OwnRealFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(WithoutTrailingSlash(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid();
+}
+
+// Removes the working folders under the base whose process has ended. A folder without an owner record
+// (one being made this instant, or one of an older version) is removed only when it is an hour old.
+void RemoveOrphanFolders(const std::string& base) {
+    const int baseFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (baseFd < 0) return;
+    std::vector<std::string> orphans;
+    if (DIR* entries = OpenEntries(baseFd)) {
+        while (const dirent* entry = ::readdir(entries)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat st {};
+            if (::fstatat(baseFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+                st.st_uid != ::getuid())
+                continue;
+            const int folder =
+                ::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (folder < 0) continue;
+            char record[64] = {};
+            const int owner = ::openat(folder, OwnerFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            bool orphan = false;
+            if (owner >= 0) {
+                struct stat ownerStat {};
+                if (::fstat(owner, &ownerStat) == 0 && S_ISREG(ownerStat.st_mode) &&
+                    ::read(owner, record, sizeof record - 1) > 0)
+                    orphan = OwnerGone(record);
+                ::close(owner);
+            } else {
+                orphan = std::time(nullptr) - st.st_mtim.tv_sec > 3600;
+            }
+            ::close(folder);
+            if (orphan) orphans.push_back(name);
+        }
+        ::closedir(entries);
+    }
+    for (const std::string& name : orphans) RemoveTreeAt(baseFd, name, base + name, 0);
+    ::close(baseFd);
 }
 
 } // namespace
@@ -387,6 +468,11 @@ std::unique_ptr<TtavRead> TtavRead::Open(const std::string& name, std::string& e
                             " bytes)");
         return nullptr;
     }
+    if (settingsSize > MaxSettingsBytes) {
+        error = book->Fault("the settings block of " + std::to_string(settingsSize) +
+                            " bytes is larger than " + std::to_string(MaxSettingsBytes >> 20) + " MiB");
+        return nullptr;
+    }
     if (pageCount > 0 && book->firstPageOffset < 16 + settingsSize) {
         error = book->Fault("the first page record at offset " + std::to_string(book->firstPageOffset) +
                             " lies inside the header or the settings block");
@@ -458,54 +544,60 @@ std::unique_ptr<TtavRead> TtavRead::Open(const std::string& name, std::string& e
         book->NoIndex = book->chapters.empty();
     }
 
-    if (!book->LockFolder(error)) return nullptr;
+    if (!book->MakeWorkingFolder(error)) return nullptr;
     book->zipPath = book->bookFolder + "tavPrint.zi_";
     if (settingsSize > 0) WriteScratchFile(book->bookFolder + "tavPrint.ini", block);
     return book;
 }
 
-// Takes the working folder of the book's modification minute; when another reader holds it, the next of
-// " (2)", " (3)"... A folder found unlocked is a leftover and is emptied.
-bool TtavRead::LockFolder(std::string& error) {
+// Makes the book's working folder: new and private (mode 0700) under the base, named by the book's
+// minute and a random tail, with the owner record in it. Folders left by readers whose process has ended
+// are removed first. The base must be a real folder of this user: nothing is made through a link.
+bool TtavRead::MakeWorkingFolder(std::string& error) {
     const std::string base = BookFolderBase();
-    const std::string stamp = BookFolderStamp(bookName);
-    int retries = 0;
-    for (int k = 1; k <= 100; ++k) {
-        const std::string folder = base + stamp + (k > 1 ? " (" + std::to_string(k) + ")" : "") + "/";
-        if (!ForceFolders(folder)) break;
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (dir < 0) continue;
-        if (::flock(dir, LOCK_EX | LOCK_NB) != 0) {
-            ::close(dir);
-            continue;
-        }
-        // The folder may have been removed by its last holder between open and lock.
-        struct stat held {
-        }, now{};
-        if (::fstat(dir, &held) != 0 || ::stat(folder.c_str(), &now) != 0 || held.st_ino != now.st_ino ||
-            held.st_dev != now.st_dev) {
-            ::close(dir);
-            if (++retries < 10) --k;
-            continue;
-        }
-        lockFd = dir;
-        bookFolder = folder;
-        EmptyFolder(folder);
-        return true;
+    const std::string tavrin = WithoutTrailingSlash(base);
+    if (!ForceFolders(base) || !OwnRealFolder(FolderOf(tavrin)) || !OwnRealFolder(tavrin)) {
+        error = Fault("no working folder can be made under " + base + " (not a folder of this user)");
+        return false;
     }
-    error = Fault("no working folder can be made under " + base);
-    return false;
+    RemoveOrphanFolders(base);
+    std::string pattern = base + BookFolderStamp(bookName) + " XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error = Fault("no working folder can be made under " + base + ": " + std::strerror(errno));
+        return false;
+    }
+    bookFolder = pattern + "/";
+    const int owner = ::open((bookFolder + OwnerFileName).c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const std::string record = OwnerRecord();
+    const bool written =
+        owner >= 0 && ::write(owner, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+    if (owner >= 0) ::close(owner);
+    if (!written) {
+        RemoveWorkingFolder();
+        error = Fault("the working folder " + pattern + " cannot be written");
+        return false;
+    }
+    return true;
+}
+
+void TtavRead::RemoveWorkingFolder() {
+    if (bookFolder.empty()) return;
+    const std::string folder = WithoutTrailingSlash(bookFolder);
+    const std::string base = FolderOf(folder);
+    const int baseFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (baseFd >= 0) {
+        RemoveTreeAt(baseFd, NameOf(folder), folder, 0);
+        ::close(baseFd);
+    }
+    bookFolder.clear();
 }
 
 TtavRead::~TtavRead() {
     if (fd >= 0) ::close(fd);
     LinkAreas.clear();
     pageTable.clear();
-    if (!bookFolder.empty()) {
-        EmptyFolder(bookFolder);
-        ::rmdir(bookFolder.c_str());
-    }
-    if (lockFd >= 0) ::close(lockFd);
+    RemoveWorkingFolder();
 }
 
 // ---------------------------------------------------------------- pages
@@ -525,7 +617,7 @@ bool TtavRead::ReadPageData(int n, std::string& data, std::string& error) {
     return true;
 }
 
-bool TtavRead::Unpack(int n, const std::string& data, std::string& fault) {
+bool TtavRead::Unpack(const std::string& data, std::string& fault) {
     const std::string member = bookFolder + "temppage.bin";
     ::unlink(member.c_str());
     zip_error_t zipError;
@@ -539,15 +631,18 @@ bool TtavRead::Unpack(int n, const std::string& data, std::string& fault) {
         return false;
     }
     zip_error_fini(&zipError);
-    (void)n;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     bool ok = count >= 0 && count <= MaxZipMembers;
     if (!ok) fault = "the zipped page has more than " + std::to_string(MaxZipMembers) + " members";
+    // Every member's header is checked before anything is unpacked: names, kinds, sizes.
+    std::vector<std::uint64_t> sizes;
     std::uint64_t total = 0;
+    const std::uint64_t room = MaxBookUnpackBytes - std::min(MaxBookUnpackBytes, UnpackedBytes());
     for (zip_int64_t i = 0; ok && i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || st.name == nullptr) {
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || st.name == nullptr ||
+            !(st.valid & ZIP_STAT_SIZE)) {
             fault = "a member of the zipped page cannot be read";
             ok = false;
             break;
@@ -567,21 +662,25 @@ bool TtavRead::Unpack(int n, const std::string& data, std::string& fault) {
             fault = "the member \"" + name + "\" is encrypted";
         else if (IsOwnFileName(top) || name.find('\0') != std::string::npos)
             fault = "the member \"" + name + "\" takes the name of a working file";
-        else if ((st.valid & ZIP_STAT_SIZE) && (total += st.size) > MaxZipBytes)
-            fault = "the zipped page unpacks to more than 1 GiB";
+        else if (std::count(name.begin(), name.end(), '/') > MaxZipDepth)
+            fault =
+                "the member \"" + name + "\" lies more than " + std::to_string(MaxZipDepth) + " folders deep";
+        else if ((total += st.size) > MaxPageUnpackBytes)
+            fault =
+                "the zipped page unpacks to more than " + std::to_string(MaxPageUnpackBytes >> 20) + " MiB";
+        else if (total > room)
+            fault = "the book would unpack to more than " + std::to_string(MaxBookUnpackBytes >> 20) +
+                    " MiB at a time";
         ok = fault.empty();
+        sizes.push_back(st.size);
     }
-    std::uint64_t budget = MaxZipBytes;
-    for (zip_int64_t i = 0; ok && i < count; ++i) {
-        const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        const std::size_t slash = name.rfind('/');
-        const std::string folderPart = slash == std::string::npos ? "" : name.substr(0, slash);
-        if (!MakeMemberFolders(bookFolder, folderPart)) {
-            fault = "the member \"" + name + "\" cannot be placed";
-            ok = false;
-        } else if (slash != name.size() - 1) {
-            ok = ExtractMember(archive, static_cast<zip_uint64_t>(i), bookFolder + name, budget, fault);
-        }
+    // Only the page itself is unpacked: the other members, checked above, are never written (a page of
+    // thousands of members in folders forty deep would otherwise make and remove a folder tree each time).
+    if (ok) {
+        const zip_int64_t page = zip_name_locate(archive, "temppage.bin", 0);
+        if (page >= 0)
+            ok = ExtractMember(archive, static_cast<zip_uint64_t>(page), member,
+                               sizes[static_cast<std::size_t>(page)], fault);
     }
     zip_discard(archive);
     struct stat st {};
@@ -592,29 +691,46 @@ bool TtavRead::Unpack(int n, const std::string& data, std::string& fault) {
     return ok;
 }
 
+std::uint64_t TtavRead::UnpackedBytes() const {
+    std::uint64_t sum = 0;
+    for (const auto& [page, bytes] : pageBytes) sum += bytes;
+    return sum;
+}
+
+void TtavRead::DropPageFile(int n) {
+    const auto it = pageBytes.find(n);
+    if (it == pageBytes.end() || n == CurrentPage) return;
+    ::unlink((bookFolder + "page" + std::to_string(n) + ".emf").c_str());
+    pageBytes.erase(it);
+}
+
 bool TtavRead::WritePageFile(int n, const std::string& data, const std::string& path, std::string& error) {
     ::unlink(path.c_str());
+    pageBytes.erase(n);
     if (data.size() >= 2 && data[0] == 'P' && data[1] == 'K') {
         std::string fault;
-        if (!Unpack(n, data, fault) || ::rename((bookFolder + "temppage.bin").c_str(), path.c_str()) != 0) {
+        if (!Unpack(data, fault) || ::rename((bookFolder + "temppage.bin").c_str(), path.c_str()) != 0) {
             if (fault.empty()) fault = "the unpacked page cannot be renamed";
             error = Fault("page " + std::to_string(n + 1) + " at offset " +
                           std::to_string(pageTable[static_cast<std::size_t>(n)].DataStart) + ": " + fault);
             ::unlink(path.c_str());
             return false;
         }
-        return true;
-    }
-    if (!WriteScratchFile(path, data)) {
+    } else if (!WriteScratchFile(path, data)) {
         error = Fault("page " + std::to_string(n + 1) + ": " + path + " cannot be written");
         return false;
     }
+    struct stat st {};
+    pageBytes[n] = ::lstat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     return true;
 }
 
 bool TtavRead::ExtractPage(int n, std::string& error) {
     if (n == CurrentPage || n < 0 || n >= PageCount) return true;
+    // The page shown before is not kept: the working folder holds the pages in use, not the book.
+    const int previous = CurrentPage;
     CurrentPage = -1;
+    DropPageFile(previous);
     LinkAreas.clear();
     PagePath = bookFolder + "page" + std::to_string(n) + ".emf";
     const PageEntry& e = pageTable[static_cast<std::size_t>(n)];
@@ -641,7 +757,7 @@ std::string TtavRead::PageFile(int n, std::string& error) {
         return {};
     }
     const std::string path = bookFolder + "page" + std::to_string(n) + ".emf";
-    if (FileExistsNotNone(path)) return path;
+    if (pageBytes.count(n) && FileExistsNotNone(path)) return path;
     std::string data;
     if (!ReadPageData(n, data, error) || !WritePageFile(n, data, path, error)) return {};
     return path;
@@ -677,9 +793,33 @@ bool TtavRead::PreparePages(int first, int last, std::vector<std::string>& names
 }
 
 bool TtavRead::PrintPages(int first, int last, int copies, std::string& error) {
-    std::vector<std::string> names;
-    if (!PreparePages(first, last, names, error)) return false;
-    return PrintEmfFiles(PrintSetup, names, copies, error);
+    if (PageCount <= 0 || copies <= 0) return true;
+    first = std::clamp(first, 0, PageCount - 1);
+    last = std::clamp(last, first, PageCount - 1);
+    // One page at a time: unpacked, printed, and its file removed again (the current page's stays).
+    EmfPrintJob job(PrintSetup);
+    ProgressStart("Preparing print");
+    bool ok = true;
+    for (int i = first; ok && i <= last; ++i) {
+        if (!ProgressFractionOf(i - first, std::max(1, last - first))) {
+            error = "Printing aborted";
+            ok = false;
+            break;
+        }
+        const std::string name = PageFile(i, error);
+        ok = !name.empty() && job.Add(name, copies, error);
+        DropPageFile(i);
+    }
+    if (ok && !ProgressTickNow()) {
+        error = "Printing aborted";
+        ok = false;
+    }
+    ProgressClose();
+    if (!ok) {
+        job.Abort();
+        return false;
+    }
+    return job.Finish(error);
 }
 
 // ---------------------------------------------------------------- side files
@@ -693,9 +833,26 @@ std::string TtavRead::SideFileName(const char* extension) const {
     return FolderOf(bookName) + name;
 }
 
-bool TtavRead::SideFileCurrent(const std::string& name) const {
+// A side file is used as it stands only when it is a plain file (no link) not older than the book that
+// holds exactly what would be written; anything else, of whatever size, is written anew.
+bool TtavRead::SideFileCurrent(const std::string& name, const std::string& contents) const {
     struct stat st {};
-    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && TimeNotEarlier(st.st_mtim, bookTime);
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !TimeNotEarlier(st.st_mtim, bookTime) ||
+        static_cast<std::uint64_t>(st.st_size) != contents.size())
+        return false;
+    std::string held;
+    const int in = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return false;
+    held.resize(contents.size());
+    std::size_t done = 0;
+    while (done < held.size()) {
+        const ssize_t got = ::read(in, held.data() + done, held.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(in);
+    return done == held.size() && held == contents;
 }
 
 std::string TtavRead::TreeText() const {
@@ -731,19 +888,20 @@ bool TtavRead::WriteSideFile(const std::string& name, const std::string& content
                              std::string& error) {
     outName.clear();
     if (NoIndex) return true;
-    if (SideFileCurrent(name)) {
+    if (SideFileCurrent(name, contents)) {
         outName = name;
         return true;
     }
     // The book's folder may be read-only: the working folder takes the file then.
     const std::string inFolder = bookFolder + NameOf(name);
-    if (FolderOf(name) != bookFolder && SideFileCurrent(inFolder)) {
+    if (FolderOf(name) != bookFolder && SideFileCurrent(inFolder, contents)) {
         outName = inFolder;
         return true;
     }
-    if (WriteFileAtomic(name, contents)) {
+    // A new file renamed over the name: a link found there is replaced, never written through.
+    if (WriteFileAtomic(name, contents, AtomicLinks::Replace)) {
         outName = name;
-    } else if (WriteFileAtomic(inFolder, contents)) {
+    } else if (WriteFileAtomic(inFolder, contents, AtomicLinks::Replace)) {
         outName = inFolder;
     } else {
         error = Fault(name + " cannot be written");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,34 @@ void PrintEmfPage(const TPrintSetup& setup, QPainter& painter, const Temf& metaf
 bool PrintEmfFiles(const TPrintSetup& setup, const std::vector<std::string>& names, int copies,
                    std::string& error);
 
+// Whether a metafile's frame is a page that can be printed: from 0.1 mm to 10 m each way. Empty when it
+// is; else why not.
+std::string UnprintableFrame(const Temf& metafile);
+
+// One print job on a setup's printer, fed page by page. Nothing reaches the printer when the setup is not
+// enabled (the pages are still loaded and checked).
+class EmfPrintJob {
+public:
+    explicit EmfPrintJob(const TPrintSetup& setup);
+    ~EmfPrintJob();
+    EmfPrintJob(const EmfPrintJob&) = delete;
+    EmfPrintJob& operator=(const EmfPrintJob&) = delete;
+    // Loads the metafile and prints it `copies` times; false with a message for a file that is not a
+    // readable metafile, a frame that cannot be printed, or a printer that cannot be drawn on.
+    bool Add(const std::string& name, int copies, std::string& error);
+    // Ends the job; false when it was abandoned.
+    bool Finish(std::string& error);
+    // Abandons the job (the printer discards what it got).
+    void Abort();
+    int Pages() const { return pages; }
+
+private:
+    const TPrintSetup& setup;
+    std::unique_ptr<QPainter> painter;
+    int pages = 0;
+    bool failed = false;
+};
+
 // One open print book.
 class TtavRead {
 public:
@@ -129,18 +158,25 @@ public:
     // Clamps the range to the book's pages (nothing for a book without pages), writes the page files and
     // gives their names; false when the progress window was aborted or a page failed (message in error).
     bool PreparePages(int first, int last, std::vector<std::string>& names, std::string& error);
-    // PreparePages, then PrintEmfFiles with PrintSetup.
+    // Prints the range (clamped as PreparePages does) with PrintSetup, each page `copies` times: one page
+    // at a time is unpacked, printed and its file removed. False with a message for a page that cannot be
+    // read or printed, or an abort; the print job is then abandoned.
     bool PrintPages(int first, int last, int copies, std::string& error);
+    // Removes page n's file from the working folder unless it is the current page.
+    void DropPageFile(int n);
 
     // Lays the index out on pages of PrintSetup's paper as BookFolder + "index <k>.emf"; false on abort
     // (the files written are deleted then). Nothing (true, no names) without an index.
     bool LayoutIndex(std::vector<std::string>& names, std::string& error);
+    // The lines the last LayoutIndex cut to MaxIndexLineBytes.
+    int IndexCuts() const { return indexCuts; }
     // LayoutIndex, PrintEmfFiles, then the index files are deleted.
     bool PrintIndex(int copies, std::string& error);
 
-    // The side files: written when missing or older than the book; the full name goes to outName
-    // (empty without an index). Written atomically next to the book, or in BookFolder when the book's
-    // folder cannot be written. False with a message when the file cannot be written (outName empty).
+    // The side files: written when missing, older than the book, a link or not what the index gives; the
+    // full name goes to outName (empty without an index). Written atomically next to the book, or in
+    // BookFolder when the book's folder cannot be written. False with a message when the file cannot be
+    // written (outName empty).
     bool MakeTreeFile(std::string& outName, std::string& error);
     bool MakeLineRecordFile(std::string& outName, std::string& error);
     // The names the side files have next to the book ("atlas.tav" -> "atlas.tre"); the extension is
@@ -182,14 +218,15 @@ private:
     bool ReadPageData(int n, std::string& data, std::string& error);
     bool WritePageFile(int n, const std::string& data, const std::string& path, std::string& error);
     std::string Fault(const std::string& what) const;
-    bool SideFileCurrent(const std::string& name) const;
-    bool LockFolder(std::string& error);
-    bool Unpack(int n, const std::string& data, std::string& fault);
+    bool SideFileCurrent(const std::string& name, const std::string& contents) const;
+    bool MakeWorkingFolder(std::string& error);
+    void RemoveWorkingFolder();
+    bool Unpack(const std::string& data, std::string& fault);
+    std::uint64_t UnpackedBytes() const;
     bool WriteSideFile(const std::string& name, const std::string& contents, std::string& outName,
                        std::string& error);
 
     int fd = -1;
-    int lockFd = -1;
     std::uint64_t fileSize = 0;
     struct timespec bookTime {}; // the book's modification instant when opened
     std::uint32_t firstPageOffset = 0;
@@ -197,8 +234,10 @@ private:
     double pageWidth = 210, pageHeight = 297;
     bool sizeGiven = false;
     bool sideFilesWritten = false;
+    int indexCuts = 0;
     std::vector<PageEntry> pageTable;
     std::vector<IndexChapter> chapters;
+    std::map<int, std::uint64_t> pageBytes; // the page files in the working folder and their sizes
 };
 
 // The working folder's base: application data + "Qor/Tavrin/".
@@ -213,8 +252,15 @@ IndexRecord ParseIndexValue(const std::string& value);
 
 // The longest .tre line is one character shorter than this (the outline reader's line limit).
 inline constexpr std::size_t MaxTreeLine = 255;
+// An index line (a heading, or a caption with its page) longer than this is cut when the index is laid out.
+inline constexpr std::size_t MaxIndexLineBytes = 200;
+// A settings block (the title and the index) larger than this is refused.
+inline constexpr std::uint64_t MaxSettingsBytes = 16ull * 1024 * 1024;
 // Books larger than this are refused.
 inline constexpr std::uint64_t MaxBookBytes = 4ull * 1024 * 1024 * 1024;
-// Zip limits of one page.
+// Zip limits of one page: members, folder depth of a member, and what its members hold together.
 inline constexpr int MaxZipMembers = 10000;
-inline constexpr std::uint64_t MaxZipBytes = 1ull * 1024 * 1024 * 1024;
+inline constexpr int MaxZipDepth = 64;
+inline constexpr std::uint64_t MaxPageUnpackBytes = 256ull * 1024 * 1024;
+// What one book's working folder may hold unpacked at a time (its page files together).
+inline constexpr std::uint64_t MaxBookUnpackBytes = 1024ull * 1024 * 1024;

@@ -113,7 +113,7 @@ std::vector<TreeRow> ReadTreeHeadings(Tread& reader, int& lineCount) {
     int n = 0;
     std::string line;
     bool heading = false;
-    while (n < INT_MAX && reader.ReadLine(line)) {
+    while (n < MaxTreeLines && reader.ReadLine(line)) {
         // The next line starts where this one ended (a line feed left there is skipped when reading).
         const std::uint64_t p = reader.Position;
         if (!line.empty() && line[0] == '\t') {

@@ -71,6 +71,9 @@ struct TreeRow {
     TreeNode node;
 };
 
+// An outline is read up to this many lines; what follows is not shown (it bounds the memory a file can take).
+inline constexpr int MaxTreeLines = 1000000;
+
 // The headings of an outline read from the start: lines without a leading tab are headings, the tab lines
 // after one are its entries (counted, not kept); tab lines before the first heading are not shown.
 // lineCount gets the number of lines read.

@@ -244,78 +244,108 @@ int Print(CommandLine& line, std::ostream& out) {
     const bool toFolder = output.back() == '/';
     if (!toFolder && PictureFormatOf(output) != PictureFormat::Pdf)
         return line.Fail("the output must end in .pdf, or be a folder ending in /: " + output);
-    int first = 1, last = 1 << 30;
+    // Pages from 1: "A" or "A-B" with A <= B, checked against the book once it is open.
+    std::optional<std::pair<int, int>> range;
     if (const std::optional<std::string> pages = line.Value("--pages")) {
         std::smatch m;
-        if (!std::regex_match(*pages, m, std::regex("(-?[0-9]{1,9})(?:-(-?[0-9]{1,9}))?")))
-            return line.Fail("--pages wants A-B or A: " + *pages);
-        first = std::stoi(m[1]);
-        last = m[2].matched ? std::stoi(m[2]) : first;
+        if (!std::regex_match(*pages, m, std::regex("([0-9]{1,9})(?:-([0-9]{1,9}))?")))
+            return line.Fail("--pages wants A-B or A, pages counted from 1: " + *pages);
+        const int first = std::stoi(m[1]);
+        const int last = m[2].matched ? std::stoi(m[2]) : first;
+        if (first < 1) return line.Fail("--pages " + *pages + ": pages are counted from 1");
+        if (last < first) return line.Fail("--pages " + *pages + ": the last page comes before the first");
+        range = {first, last};
     }
     std::optional<int> copiesGiven;
-    if (!line.Whole("--copies", 0, 999, copiesGiven)) return line.Status();
+    if (!line.Whole("--copies", 1, 999, copiesGiven)) return line.Status();
     const int copies = copiesGiven.value_or(1);
     const bool index = line.Has("--index");
-    if (index && line.Has("--pages")) return line.Fail("--index prints the index: leave out --pages");
+    if (index && range) return line.Fail("--index prints the index: leave out --pages");
+    // The PDF is printed into a new file beside it, renamed over it when whole: a name planted there
+    // beforehand is never opened, and what stands at the name (a link too) is replaced, not written through.
+    std::unique_ptr<AtomicFile> pdf;
+    if (!toFolder) {
+        pdf = std::make_unique<AtomicFile>(output);
+        if (!pdf->IsOpen()) return line.FailRun("cannot write " + output);
+    }
     auto book = OpenBook(line, words[1]);
     if (!book) return line.Status();
+    if (index && book->NoIndex) return line.FailRun(words[1] + " has no index to print");
+    if (!index && book->PageCount < 1) return line.FailRun(words[1] + " has no pages to print");
+    const int first = range ? range->first : 1;
+    const int last = range ? range->second : book->PageCount;
+    if (last > book->PageCount)
+        return line.Fail("--pages " + *line.Value("--pages") + ": the book has pages 1 to " +
+                         std::to_string(book->PageCount));
 
     // The paper: A4 portrait, printed into a PDF file.
-    const std::string pdf = toFolder ? std::string() : output;
-    const std::string temporary =
-        toFolder ? std::string() : FolderOf(pdf) + ".book-print-" + std::to_string(::getpid()) + ".pdf";
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setFullPage(false);
-    if (!toFolder) printer.setOutputFileName(QString::fromStdString(temporary));
+    if (pdf) printer.setOutputFileName(QString::fromStdString(pdf->TemporaryName()));
     const TPrintSetup savedSetup = PrintSetup;
     SetupFromPrinter(PrintSetup, printer);
     if (toFolder) PrintSetup.Enabled = false;
 
-    std::vector<std::string> names;
     std::string error;
-    const bool prepared =
-        index ? book->LayoutIndex(names, error) : book->PreparePages(first - 1, last - 1, names, error);
-    int status = prepared ? 0 : 1; // a page that cannot be read, or a scratch file that cannot be written
     std::vector<std::string> files;
-    if (prepared && toFolder) {
-        if (!ForceFolders(output)) {
-            error = "cannot make the folder " + output;
-            status = 1;
-        }
-        for (const std::string& name : names) {
-            if (status != 0) break;
-            const std::string target = output + NameOf(name);
-            if (!CopyFileAtomic(name, target)) {
-                error = "cannot write " + target;
-                status = 1;
+    int printed = 0;
+    bool ok = true;
+    if (index) {
+        std::vector<std::string> names;
+        ok = book->LayoutIndex(names, error);
+        if (ok && toFolder) {
+            ok = ForceFolders(output);
+            if (!ok) error = "cannot make the folder " + output;
+            for (std::size_t k = 0; ok && k < names.size(); ++k) {
+                const std::string target = output + NameOf(names[k]);
+                if (!(ok = CopyFileAtomic(names[k], target))) error = "cannot write " + target;
+                files.push_back(target);
             }
+            printed = static_cast<int>(files.size());
+        } else if (ok) {
+            ok = PrintEmfFiles(PrintSetup, names, copies, error);
+            printed = static_cast<int>(names.size()) * copies;
+        }
+        for (const std::string& name : names) ::unlink(name.c_str());
+    } else if (toFolder) {
+        // Page by page: unpacked, copied out, and removed from the working folder again.
+        ok = ForceFolders(output);
+        if (!ok) error = "cannot make the folder " + output;
+        for (int n = first - 1; ok && n < last; ++n) {
+            const std::string name = book->PageFile(n, error);
+            ok = !name.empty();
+            if (!ok) break;
+            const std::string target = output + NameOf(name);
+            if (!(ok = CopyFileAtomic(name, target))) error = "cannot write " + target;
+            book->DropPageFile(n);
             files.push_back(target);
         }
-    } else if (prepared && !names.empty() && copies > 0) {
-        if (!PrintEmfFiles(PrintSetup, names, copies, error) ||
-            ::rename(temporary.c_str(), pdf.c_str()) != 0) {
-            if (error.empty()) error = "cannot write " + pdf;
-            status = 1;
-        } else {
-            files.push_back(pdf);
-        }
+        printed = static_cast<int>(files.size());
+    } else {
+        ok = book->PrintPages(first - 1, last - 1, copies, error);
+        printed = (last - first + 1) * copies;
     }
-    if (!temporary.empty()) ::unlink(temporary.c_str());
-    if (index)
-        for (const std::string& name : names) ::unlink(name.c_str());
+    if (ok && pdf) {
+        ok = pdf->Commit();
+        if (!ok) error = "cannot write " + output;
+        files.push_back(output);
+    }
     PrintSetup = savedSetup;
-    if (status != 0) return line.FailRun(error);
-    const int printed =
-        toFolder ? static_cast<int>(names.size()) : static_cast<int>(names.size()) * std::max(0, copies);
+    if (!ok) return line.FailRun(error);
     if (line.Has("--json")) {
         JsonWriter json;
-        json.Object().Key("printed").Integer(printed).Key("files").Array(JsonWriter::Inline);
+        json.Object().Key("printed").Integer(printed);
+        if (index) json.Key("cut_lines").Integer(book->IndexCuts());
+        json.Key("files").Array(JsonWriter::Inline);
         for (const std::string& file : files) json.String(file);
         out << json.End().End().Text() << "\n";
     } else {
         out << printed << " pages printed\n";
+        if (index && book->IndexCuts() > 0)
+            out << book->IndexCuts() << " index lines longer than " << MaxIndexLineBytes
+                << " bytes were cut (marked \"...\")\n";
         for (const std::string& file : files) out << file << "\n";
     }
     return 0;

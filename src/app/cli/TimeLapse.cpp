@@ -3,6 +3,7 @@
 #include "app/cli/TimeLapse.h"
 #include "app/cli/CommandLine.h"
 
+#include "foundation/FileIo.h"
 #include "graphics/PictureFile.h"
 #include "graphics/PictureMemory.h"
 #include "language/Dictionary.h"
@@ -31,6 +32,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -43,30 +45,39 @@ struct FrameWorker {
 };
 
 constexpr std::size_t MaxFrames = 1000000;
+// The threads are at most this many per core.
+constexpr int MaxThreadsPerCore = 4;
 
-// Set by Ctrl+C while frames are drawn.
+// The signal (Ctrl+C, SIGTERM, SIGHUP) that asked the run to stop, 0 while none did.
 std::atomic<bool> interrupted{false};
+std::atomic<int> interruptSignal{0};
 
-extern "C" void OnInterrupt(int) {
+extern "C" void OnInterrupt(int signal) {
+    interruptSignal = signal;
     interrupted = true;
 }
 
-// Ctrl+C sets `interrupted` while this lives; the previous handler comes back afterwards.
+// While this lives, SIGINT, SIGTERM and SIGHUP set `interrupted`, so that the run stops at a whole frame and
+// removes its temporaries; the previous handlers come back afterwards.
 class InterruptCatcher {
 public:
     InterruptCatcher() {
         interrupted = false;
+        interruptSignal = 0;
         struct sigaction action {};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previous);
+        for (std::size_t k = 0; k < std::size(Signals); ++k) sigaction(Signals[k], &action, &previous[k]);
     }
-    ~InterruptCatcher() { sigaction(SIGINT, &previous, nullptr); }
+    ~InterruptCatcher() {
+        for (std::size_t k = 0; k < std::size(Signals); ++k) sigaction(Signals[k], &previous[k], nullptr);
+    }
     InterruptCatcher(const InterruptCatcher&) = delete;
     InterruptCatcher& operator=(const InterruptCatcher&) = delete;
 
 private:
-    struct sigaction previous {};
+    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous[3]{};
 };
 
 std::string Lower(std::string text) {
@@ -117,13 +128,11 @@ private:
     int lastTenth = -1, lastDone = -1;
 };
 
-// Makes the video of the frames with ffmpeg (started with an argument list, no shell); written beside the
-// target and renamed over it when whole.
-bool MakeVideo(const QString& ffmpeg, const std::string& folder, const std::string& output,
-               int framesPerSecond, std::string& error) {
-    const bool gif = EndsWith(output, ".gif");
-    const QFileInfo target(QString::fromStdString(output));
-    const QString partial = target.absolutePath() + "/." + target.fileName() + ".partial";
+// Makes the video of the frames with ffmpeg (started with an argument list, no shell) into the output's
+// new file beside it, then puts that in place. An interruption stops ffmpeg; false then without an error.
+bool MakeVideo(const QString& ffmpeg, const std::string& folder, AtomicFile& output, int framesPerSecond,
+               std::string& error) {
+    const bool gif = EndsWith(output.Target(), ".gif");
     QStringList arguments = {"-y",
                              "-loglevel",
                              "error",
@@ -147,20 +156,26 @@ bool MakeVideo(const QString& ffmpeg, const std::string& folder, const std::stri
                   << "yuv420p"
                   << "-f"
                   << "webm";
-    arguments << partial;
+    // The file the atomic writer made (a random name it created itself), never a name guessed beforehand.
+    arguments << QString::fromStdString(output.TemporaryName());
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(ffmpeg, arguments);
-    if (!process.waitForStarted() || !process.waitForFinished(-1) ||
-        process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        QFile::remove(partial);
-        error = "ffmpeg could not make " + output;
+    bool started = process.waitForStarted();
+    while (started && !process.waitForFinished(100))
+        if (interrupted) {
+            process.kill();
+            process.waitForFinished(-1);
+            output.Discard();
+            return false;
+        }
+    if (!started || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        output.Discard();
+        error = "ffmpeg could not make " + output.Target();
         return false;
     }
-    QFile::remove(target.absoluteFilePath());
-    if (!QFile::rename(partial, target.absoluteFilePath())) {
-        QFile::remove(partial);
-        error = "could not write " + output;
+    if (!output.Commit()) {
+        error = "could not write " + output.Target();
         return false;
     }
     return true;
@@ -174,13 +189,24 @@ std::string MapFrameFileName(const std::string& folder, std::size_t n) {
     return folder + name;
 }
 
+namespace {
+// Whole seconds of an instant, so that no rounding drifts over a long run.
+long long WholeSeconds(const SYSTEMTIME& t) {
+    return std::llround(SystemTimeToSerial(t) * 86400.0);
+}
+} // namespace
+
+long long TimeLapseFrameCount(const SYSTEMTIME& from, const SYSTEMTIME& to, long long stepSeconds) {
+    const long long first = WholeSeconds(from), last = WholeSeconds(to);
+    if (stepSeconds <= 0 || last < first) return 0;
+    return (last - first) / stepSeconds + 1;
+}
+
 std::vector<SYSTEMTIME> TimeLapseInstants(const SYSTEMTIME& from, const SYSTEMTIME& to,
                                           long long stepSeconds) {
     std::vector<SYSTEMTIME> instants;
     if (stepSeconds <= 0) return instants;
-    // Whole seconds from the first instant, so that no rounding drifts over a long run.
-    const auto seconds = [](const SYSTEMTIME& t) { return std::llround(SystemTimeToSerial(t) * 86400.0); };
-    const long long first = seconds(from), last = seconds(to);
+    const long long first = WholeSeconds(from), last = WholeSeconds(to);
     for (long long t = first; t <= last && instants.size() < MaxFrames; t += stepSeconds)
         instants.push_back(SerialToSystemTime(double(t) / 86400.0));
     return instants;
@@ -220,7 +246,10 @@ MapFrameRun RenderMapFrames(const MapFrameJob& job, int threads, const std::atom
                             const std::function<void(int done)>& progress) {
     MapFrameRun run;
     const std::size_t total = job.Instants.size();
-    if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 0) threads = cores;
+    // More threads than a few per core only cost memory (each has its own picture and zone table).
+    threads = std::min(threads, MaxThreadsPerCore * cores);
     threads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(total, 1)));
 
     // Each worker's picture and zone table, made here so that a missing file is told before any frame.
@@ -232,12 +261,22 @@ MapFrameRun RenderMapFrames(const MapFrameJob& job, int threads, const std::atom
     if (job.Options.Shadows && !job.Options.Moon) request.Switches.insert("--no-moon");
     if (!job.Options.Strip) request.Switches.insert("--no-strip");
     if (job.Options.WhiteSea) request.Switches.insert("--white-sea");
-    std::vector<FrameWorker> workers(static_cast<std::size_t>(threads));
+    std::vector<FrameWorker> workers;
     const TtimeZone zones(job.RuleFile, ShowAppMessage);
-    for (FrameWorker& worker : workers) {
-        worker.picture = map->Make(request, run.Error);
-        if (!worker.picture) return run;
-        worker.zones = std::make_unique<TtimeZone>(zones);
+    for (int k = 0; k < threads; ++k) {
+        FrameWorker worker;
+        try {
+            worker.picture = map->Make(request, run.Error);
+            if (!worker.picture) return run;
+            worker.zones = std::make_unique<TtimeZone>(zones);
+        } catch (const std::bad_alloc&) {
+            if (workers.empty()) {
+                run.Error = "not enough memory to draw the frames";
+                return run;
+            }
+            break; // fewer workers, as many as the memory allows
+        }
+        workers.push_back(std::move(worker));
     }
     // The words the strip reads, loaded before the threads read them.
     (void)Translate(Word::Morning);
@@ -277,8 +316,16 @@ MapFrameRun RenderMapFrames(const MapFrameJob& job, int threads, const std::atom
             finished.notify_one();
         }
     };
+    // A thread the system cannot start leaves fewer threads; with none, this thread draws the frames.
     std::vector<std::thread> pool;
-    for (FrameWorker& worker : workers) pool.emplace_back(work, std::ref(worker));
+    for (FrameWorker& worker : workers) {
+        try {
+            pool.emplace_back(work, std::ref(worker));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (pool.empty()) work(workers[0]);
     int reported = -1;
     {
         std::unique_lock lock(mutex);
@@ -336,11 +383,22 @@ int RunTimeLapseCommand(const std::vector<std::string>& args, std::ostream& out,
     const bool video = EndsWith(output, ".webm") || EndsWith(output, ".gif");
     if (!video && output.back() != '/' && !QFileInfo(QString::fromStdString(output)).isDir())
         return line.Fail("-o wants a folder (ending in \"/\") for the frames, or a .webm or .gif file");
-    const double frames = (SystemTimeToSerial(to) - SystemTimeToSerial(from)) * 86400.0 / double(step) + 1;
-    if (frames > double(MaxFrames))
-        return line.Fail("that makes " + std::to_string(std::llround(frames)) + " frames; at most " +
+    const long long frames = TimeLapseFrameCount(from, to, step);
+    if (frames > static_cast<long long>(MaxFrames))
+        return line.Fail("that makes " + std::to_string(frames) + " frames; at most " +
                          std::to_string(MaxFrames) + " are drawn at a time");
 
+    // From here on SIGINT, SIGTERM and SIGHUP stop the run at a whole frame, and everything temporary goes.
+    const InterruptCatcher catcher;
+    // The video's file is made before any frame is drawn: an output that cannot be written is told at once.
+    std::unique_ptr<AtomicFile> videoFile;
+    if (video) {
+        videoFile = std::make_unique<AtomicFile>(output);
+        if (!videoFile->IsOpen())
+            return line.FailRun(
+                "cannot write " + output +
+                (QFileInfo(QString::fromStdString(output)).isDir() ? ": it is a folder" : ""));
+    }
     QString ffmpeg;
     if (video) {
         ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
@@ -374,21 +432,20 @@ int RunTimeLapseCommand(const std::vector<std::string>& args, std::ostream& out,
 
     const bool terminal = &err == &std::cerr && isatty(STDERR_FILENO);
     ProgressReport report(err, int(job.Instants.size()), terminal);
-    MapFrameRun run;
-    {
-        const InterruptCatcher catcher;
-        run = RenderMapFrames(job, threads.value_or(0), interrupted, [&](int done) { report(done); });
-    }
+    const MapFrameRun run =
+        RenderMapFrames(job, threads.value_or(0), interrupted, [&](int done) { report(done); });
     report.Finish(run.Written);
     if (!run.Error.empty()) return line.FailRun(run.Error);
-    if (run.Cancelled) {
+    const auto stopped = [&] {
         err << "vantor render: stopped after " << run.Written << " of " << job.Instants.size()
             << " frames; the frames written are whole" << (video ? " (no video was made)" : "") << "\n";
-        return 130;
-    }
+        return 128 + (interruptSignal ? int(interruptSignal) : SIGINT);
+    };
+    if (run.Cancelled) return stopped();
     if (video) {
         std::string error;
-        if (!MakeVideo(ffmpeg, job.Folder, output, fps.value_or(25), error)) return line.FailRun(error);
+        if (!MakeVideo(ffmpeg, job.Folder, *videoFile, fps.value_or(25), error))
+            return interrupted ? stopped() : line.FailRun(error);
     }
     return 0;
 }

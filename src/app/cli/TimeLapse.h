@@ -32,12 +32,15 @@ struct MapFrameRun {
 // The name of frame n (0-based) in the folder.
 std::string MapFrameFileName(const std::string& folder, std::size_t n);
 
-// Draws and writes the frames with the given number of threads (0: one per core). A frame is written whole
+// Draws and writes the frames with the given number of threads (0: one per core; at most four per core; a
+// thread the system cannot start, or a worker the memory cannot hold, leaves fewer). A frame is written whole
 // or not at all. The cancel flag is read before each frame: frames begun are finished, no new one is begun.
 // progress(done) is called on the calling thread as frames complete (at least once at the end).
 MapFrameRun RenderMapFrames(const MapFrameJob& job, int threads, const std::atomic<bool>& cancel,
                             const std::function<void(int done)>& progress);
 
+// How many instants TimeLapseInstants gives (counted, not made; 0 for a step of nothing or to before from).
+long long TimeLapseFrameCount(const SYSTEMTIME& from, const SYSTEMTIME& to, long long stepSeconds);
 // The instants from..to (both included when to falls on a step), stepSeconds apart.
 std::vector<SYSTEMTIME> TimeLapseInstants(const SYSTEMTIME& from, const SYSTEMTIME& to,
                                           long long stepSeconds);

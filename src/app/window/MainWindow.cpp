@@ -129,6 +129,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(Un
     resize(1200, 700);
     setAcceptDrops(true);
     OpenBook = [this](const QString& fileName) { OpenPrintBook(fileName); };
+    pendingBookTimer.setInterval(250);
+    connect(&pendingBookTimer, &QTimer::timeout, this, [this] {
+        if (QApplication::activeModalWidget() != nullptr) return;
+        pendingBookTimer.stop();
+        const QString fileName = std::exchange(pendingBook, QString());
+        if (!fileName.isEmpty()) OpenPrintBook(fileName);
+    });
     AskShowPicture = [this](const QString& fileName) {
         return QMessageBox::question(this, QStringLiteral("Qor"),
                                      General(GeneralText::ShowPictureInPanel) + "\n" + fileName) ==
@@ -496,14 +503,36 @@ void MainWindow::Relabel() {
 }
 
 void MainWindow::OpenPrintBook(const QString& fileName) {
-    options->Open(4, [fileName](TsetupFrame& frame) {
+    const std::string name = fileName.toStdString();
+    const auto showBook = [name, fileName](TsetupFrame& frame) {
         frame.ShowPrintBookTab(true);
         frame.ShowTab(4);
-        if (auto* book = qobject_cast<TTavBook*>(frame.Frame(4))) {
-            BookWindows().push_back({fileName.toStdString(), book->parent()});
-            book->OpenBook(fileName.toStdString());
-        }
-    });
+        auto* book = qobject_cast<TTavBook*>(frame.Frame(4));
+        if (book == nullptr) return;
+        const QString shown = QFileInfo(QString::fromStdString(book->BookName)).canonicalFilePath();
+        if (book->Reader && !shown.isEmpty() && shown == QFileInfo(fileName).canonicalFilePath()) return;
+        std::erase_if(BookWindows(), [book](const auto& entry) { return entry.second == book->parent(); });
+        BookWindows().push_back({name, book->parent()});
+        book->OpenBook(name);
+    };
+    TsetupFrame* open = options->Shown();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && (open == nullptr || modal != open->window())) {
+        // A dialog waits for an answer (a message, a file or print dialog): it comes to the front, and
+        // the book follows once it is closed.
+        modal->raise();
+        modal->activateWindow();
+        pendingBook = fileName;
+        pendingBookTimer.start();
+        return;
+    }
+    if (open != nullptr) {
+        showBook(*open);
+        open->window()->raise();
+        open->window()->activateWindow();
+        return;
+    }
+    options->Open(4, showBook);
 }
 
 bool IsWindowArgument(const char* argument) {

@@ -106,7 +106,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // The settings window on its print-book tab (added when missing) showing the book.
+    // The settings window on its print-book tab (added when missing) showing the book. When the settings
+    // window shows already the book goes there (the book shown already is only raised); while another
+    // dialog waits for an answer the book waits for it to close. No dialog is ever stacked on another.
     void OpenPrintBook(const QString& fileName);
 
 private:
@@ -144,6 +146,8 @@ private:
     QAction* printMap = nullptr;
     QAction* helpPage = nullptr;
     QPointer<HelpWindow> help;
+    QString pendingBook;     // the last book handed over while another dialog was open
+    QTimer pendingBookTimer; // looks for that dialog to close
 };
 
 // The window program: the environment, the data folder, the main window; returns the exit status.

@@ -40,6 +40,10 @@ TsetupFrame* OptionsMenu::NewFrame(QWidget* parent) {
     return frame;
 }
 
+TsetupFrame* OptionsMenu::Shown() const {
+    return shown.data();
+}
+
 void OptionsMenu::Open(int tab, const std::function<void(TsetupFrame&)>& prepare) {
     RelabelShellCaptions();
     TQordlg shell(window.Services(), &window);
@@ -50,7 +54,9 @@ void OptionsMenu::Open(int tab, const std::function<void(TsetupFrame&)>& prepare
     TsetupFrame* frame = NewFrame(&shell);
     frame->ShowTab(tab);
     shell.HostFrame(frame);
+    shown = frame;
     if (prepare) prepare(*frame);
     shell.exec();
+    shown = nullptr;
     window.SettingsClosed();
 }

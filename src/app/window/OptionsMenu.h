@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class MainWindow;
@@ -23,6 +24,8 @@ public:
     // services, its general options' events going to the main window's handlers (ClockStyleChanged,
     // TitleChanged, PanelChanged).
     TsetupFrame* NewFrame(QWidget* parent);
+    // The frame of the settings dialog open now; none while it is closed.
+    TsetupFrame* Shown() const;
 
     QMenu* Menu = nullptr;
     // The menu's title and entries in the current language.
@@ -31,4 +34,5 @@ public:
 private:
     MainWindow& window;
     QAction* entries[5] = {};
+    QPointer<TsetupFrame> shown;
 };

@@ -216,7 +216,7 @@ bool TTavBook::OpenBook(const std::string& name, std::string* error) {
         std::string lineRecords;
         if (!Reader->MakeLineRecordFile(lineRecords, sideError)) Report(sideError);
         if (!lineRecords.empty())
-            LineRecordFile = ::open(lineRecords.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            LineRecordFile = ::open(lineRecords.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
         std::string treeFile;
         if (!Reader->MakeTreeFile(treeFile, sideError)) Report(sideError);
         Tree->LoadTree(treeFile); // no tree file: an empty tree
