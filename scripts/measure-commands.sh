@@ -14,22 +14,14 @@ rounds="${1:-21}"
 program="${2:-$root/build/vantor}"
 goal=1.0
 
-if ! command -v xplanet >/dev/null; then
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends xplanet >/dev/null
-fi
+# shellcheck source=scripts/timing-common.sh
+source "$root/scripts/timing-common.sh"
+install_packages xplanet
 [ -x "$program" ] || { echo "measure-commands: no program at $program" >&2; exit 2; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-"$program" about >/dev/null 2>&1 # the first start
+fresh_folders "$work" "$program"
 QT_QPA_PLATFORM=offscreen "$program" book make --year 2026 -o "$work/book.tav" >/dev/null 2>&1
 
 commands=(
@@ -43,22 +35,11 @@ commands=(
     "book info $work/book.tav --json"
 )
 
-# Milliseconds of one run of the words given.
-run_ms() {
-    local start end
-    start="$(date +%s%N)"
-    "$@" >/dev/null 2>&1 || true
-    end="$(date +%s%N)"
-    echo $(((end - start) / 1000))
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) / 1000 }'; }
-
 for ((round = 0; round < rounds; ++round)); do
-    run_ms xplanet -version >>"$work/peer.us"
+    run_us xplanet -version >>"$work/peer.us"
     for i in "${!commands[@]}"; do
         # shellcheck disable=SC2086 # the command's words
-        run_ms "$program" ${commands[$i]} >>"$work/command$i.us"
+        run_us "$program" ${commands[$i]} >>"$work/command$i.us"
     done
 done
 
@@ -68,8 +49,8 @@ printf "%-40s %8s ms\n" "xplanet -version (peer)" "$peer"
 status=0
 for i in "${!commands[@]}"; do
     ours="$(median <"$work/command$i.us")"
-    ratio="$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", a / b }')"
-    printf "%-40s %8s ms   ratio %s (goal <= %s)\n" "vantor ${commands[$i]/$work\//}" "$ours" "$ratio" "$goal"
-    awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r > g) }' && status=1
+    r="$(ratio "$ours" "$peer")"
+    printf "%-40s %8s ms   ratio %s (goal <= %s)\n" "vantor ${commands[$i]/$work\//}" "$ours" "$r" "$goal"
+    above "$r" "$goal" && status=1
 done
 exit "$status"
