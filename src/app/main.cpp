@@ -13,8 +13,8 @@
 #include "app/window/MainWindow.h"
 #include "app/window/StartTiming.h"
 #include "foundation/Folders.h"
-#include "foundation/Messages.h"
 #include "foundation/IniStore.h"
+#include "foundation/Messages.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -46,32 +46,71 @@ void QuietRuntimeDirWarning(QtMsgType type, const QMessageLogContext& context, c
     std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
 }
 
-// The commands of the command line, each with its usage line.
+// What a command needs of Qt. Commands that read, compute and print need the core application only: no
+// platform plugin, no screen, no fonts, which is most of a start's cost. What draws (pictures, pages,
+// books) measures text, so it needs the GUI application, headless without a display; dialogs are widgets.
+enum class AppKind { Core, Gui, Widgets };
+
+AppKind CoreKind(const std::vector<std::string>&) {
+    return AppKind::Core;
+}
+
+AppKind GuiKind(const std::vector<std::string>&) {
+    return AppKind::Gui;
+}
+
+AppKind RenderKind(const std::vector<std::string>& args) {
+    return !args.empty() && args[0] == "dialog" ? AppKind::Widgets : AppKind::Gui;
+}
+
+// "book info FILE" reads the book's tables and writes its index files; make, page and print draw pages.
+AppKind BookKind(const std::vector<std::string>& args) {
+    return !args.empty() && args[0] == "info" ? AppKind::Core : AppKind::Gui;
+}
+
+// The commands of the command line, each with its usage line (made only when shown) and the application it
+// runs in.
 struct Command {
     const char* name;
     int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-    std::string usage;
+    std::string (*usage)();
+    AppKind (*kind)(const std::vector<std::string>& args);
 };
 
-std::vector<Command> Commands() {
-    return {
-        {"info", RunInfoCommand, InfoCommandUsage()},
-        {"time", RunTimeCommand, TimeCommandUsage()},
-        {"zones", RunZonesCommand, ZonesCommandUsage()},
-        {"render", RunRenderCommand, RenderCommandUsage()},
-        {"zone", RunZoneCommand, ZoneCommandUsage()},
-        {"emf", RunEmfCommand, EmfCommandUsage()},
-        {"settings", RunSettingsCommand, SettingsCommandUsage()},
-        {"about", RunAboutCommand, AboutCommandUsage()},
-        {"sunpath", RunSunPathCommand, SunPathCommandUsage()},
-        {"tide", RunTideCommand, TideCommandUsage()},
-        {"calendar", RunCalendarCommand, CalendarCommandUsage()},
-        {"book", RunBookCommand, BookCommandUsage()},
-        {"languages", RunLanguagesCommand, LanguagesCommandUsage()},
-        {"places", RunPlacesCommand, PlacesCommandUsage()},
-        {"find-place", RunFindPlaceCommand, FindPlaceCommandUsage()},
-        {"angle", RunAngleCommand, AngleCommandUsage()},
+// A usage line as text, whatever the command's usage function gives.
+template <auto usage> std::string UsageText() {
+    return usage();
+}
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"info", RunInfoCommand, UsageText<InfoCommandUsage>, CoreKind},
+        {"time", RunTimeCommand, UsageText<TimeCommandUsage>, CoreKind},
+        {"zones", RunZonesCommand, UsageText<ZonesCommandUsage>, CoreKind},
+        {"render", RunRenderCommand, UsageText<RenderCommandUsage>, RenderKind},
+        {"zone", RunZoneCommand, UsageText<ZoneCommandUsage>, CoreKind},
+        {"emf", RunEmfCommand, UsageText<EmfCommandUsage>, GuiKind},
+        {"settings", RunSettingsCommand, UsageText<SettingsCommandUsage>, CoreKind},
+        {"about", RunAboutCommand, UsageText<AboutCommandUsage>, CoreKind},
+        {"sunpath", RunSunPathCommand, UsageText<SunPathCommandUsage>, GuiKind},
+        {"tide", RunTideCommand, UsageText<TideCommandUsage>, GuiKind},
+        {"calendar", RunCalendarCommand, UsageText<CalendarCommandUsage>, GuiKind},
+        {"book", RunBookCommand, UsageText<BookCommandUsage>, BookKind},
+        {"languages", RunLanguagesCommand, UsageText<LanguagesCommandUsage>, GuiKind},
+        {"places", RunPlacesCommand, UsageText<PlacesCommandUsage>, CoreKind},
+        {"find-place", RunFindPlaceCommand, UsageText<FindPlaceCommandUsage>, CoreKind},
+        {"angle", RunAngleCommand, UsageText<AngleCommandUsage>, CoreKind},
     };
+    return commands;
+}
+
+// The application of the kind. What draws, draws headless without a display.
+std::unique_ptr<QCoreApplication> MakeApplication(AppKind kind, int& argc, char** argv) {
+    if (kind == AppKind::Core) return std::make_unique<QCoreApplication>(argc, argv);
+    if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (kind == AppKind::Widgets) return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 } // namespace
@@ -85,26 +124,22 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && !IsWindowArgument(argv[1])) {
         const std::string name = argv[1];
-        const std::vector<Command> commands = Commands();
+        const std::vector<Command>& commands = Commands();
         for (const Command& command : commands)
             if (name == command.name) {
-                // Commands measure and draw text, which needs a GUI application, headless without a display.
-                if (!HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                    qputenv("QT_QPA_PLATFORM", "offscreen");
                 qInstallMessageHandler(QuietRuntimeDirWarning);
                 // What the models tell on the way (a damaged file, a value left out) is the command's
                 // message.
                 SetAppMessageHandler([&command](const std::string& text, const std::string&) {
                     std::cerr << "vantor " << command.name << ": " << text << "\n";
                 });
-                // Dialogs are widgets, which need the widget application.
-                const bool widgets = name == "render" && argc >= 3 && std::string_view(argv[2]) == "dialog";
-                const std::unique_ptr<QGuiApplication> app =
-                    widgets ? std::make_unique<QApplication>(argc, argv)
-                            : std::make_unique<QGuiApplication>(argc, argv);
+                const AppKind kind = command.kind(std::vector<std::string>(argv + 2, argv + argc));
+                const std::unique_ptr<QCoreApplication> app = MakeApplication(kind, argc, argv);
+                // The words as the application left them (a GUI application takes its own options out).
+                const std::vector<std::string> args(argv + 2, argv + argc);
                 try {
                     const IniReadOnce readOnce; // each file once per command
-                    return command.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+                    return command.run(args, std::cout, std::cerr);
                 } catch (const std::bad_alloc&) {
                     // Whatever was asked for did not fit in memory: no output is claimed to be whole.
                     std::cout.flush();
@@ -119,7 +154,7 @@ int main(int argc, char** argv) {
                "info page for London)\n";
         out << "       vantor --saver    (the screen saver: the picture of \"saver choice\" full screen)\n";
         for (const Command& command : commands)
-            out << "       " << command.usage.substr(std::string_view("usage: ").size()) << "\n";
+            out << "       " << command.usage().substr(std::string_view("usage: ").size()) << "\n";
         return help ? 0 : 2;
     }
     if (!HasDisplay()) {

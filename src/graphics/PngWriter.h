@@ -8,4 +8,7 @@
 // each row gets the "sub" filter (a flat colour becomes runs of zeros) and is deflated at the fastest level.
 // The rows are made in place over the picture's own pixels, which spares a second buffer of the picture's
 // size: the picture is used up.
+// A large picture is deflated in pieces on as many threads as SetPngEncoderThreads allows (one by default:
+// the time-lapse already draws a frame on each core), joined into one stream.
 QByteArray EncodePng(QImage& image);
+void SetPngEncoderThreads(int threads);

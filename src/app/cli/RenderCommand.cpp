@@ -9,6 +9,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/IniStore.h"
 #include "graphics/PictureFile.h"
+#include "graphics/PngWriter.h"
 #include "language/Dictionary.h"
 #include "places/Locations.h"
 #include "places/TimeZone.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -216,6 +218,8 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     const ViewContext& context = request.Context;
     const auto draw = [&](Canvas& canvas) { picture->Draw(canvas, QRect(QPoint(0, 0), size), context); };
+    // One picture: its PNG rows are deflated on every core.
+    SetPngEncoderThreads(int(std::thread::hardware_concurrency()));
     if (!SavePicture(output, size, draw, error, picture->Title())) return line.FailRun(error);
     return 0;
 }

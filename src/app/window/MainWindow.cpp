@@ -48,6 +48,8 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -61,6 +63,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
+#include <thread>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), UniversalClock(UniversalNow) {
     setWindowTitle(QStringLiteral("Vantor"));
@@ -566,6 +569,13 @@ int RunMainWindow(int argc, char** argv) {
         if (SingleInstance::HandOver(socketPath, fileToOpen)) return 0;
         instance.Listen(socketPath);
     }
+    // The font database (fontconfig reads its settings and caches) and the image readers' plugins, which the
+    // dial's numbers and the menu bar's first icon would wait for, are made ready on a helper thread while
+    // the data and the window's models are made.
+    const std::jthread warmUp([] {
+        QFontDatabase::families();
+        QImageReader::supportedImageFormats();
+    });
     // The start-up order: library layer, palette, the product's folders, the data folder, then the window.
     StartLibraryLayer();
     SetInterfacePalette();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -27,7 +28,12 @@ protected:
             seen = true;
             watched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
-                std::fprintf(stderr, "first frame painted after %.1f ms\n", MillisecondsSinceStart());
+                // The main thread's processor time too (loading the libraries included), which a busy
+                // machine changes less than the time on the clock.
+                timespec cpu{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+                std::fprintf(stderr, "first frame painted after %.1f ms (%.1f ms of processor time)\n",
+                             MillisecondsSinceStart(), cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
                 deleteLater();
             });
         }

@@ -7,5 +7,6 @@ class QWidget;
 void MarkProgramStart();
 // Milliseconds on the monotonic clock since MarkProgramStart.
 double MillisecondsSinceStart();
-// Once the widget has finished its first paint, prints "first frame painted after N ms" on standard error.
+// Once the widget has finished its first paint, prints "first frame painted after N ms (M ms of processor
+// time)" on standard error.
 void ReportFirstPaint(QWidget* widget);

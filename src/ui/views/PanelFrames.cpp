@@ -2,6 +2,7 @@
 #include "ui/views/PanelFrames.h"
 
 #include "foundation/DataFolder.h"
+#include "foundation/FileIo.h"
 #include "foundation/Messages.h"
 #include "graphics/PainterCanvas.h"
 #include "graphics/PictureMemory.h"
@@ -300,6 +301,14 @@ void TclockFace::BuildDial(bool roman) {
     if (!writeDial || DataDir.empty()) return;
     // Only the program's own dial file: a "clock face" setting naming any other file is never touched.
     const std::string name = DataDir + "clock.emf";
+    // A start that builds the dial the file already holds leaves the file alone: a write waits for the disk.
+    DialPicture.Finish();
+    const std::vector<std::uint8_t>& bytes = DialPicture.Document().Bytes();
+    std::string held;
+    if (ReadWholeFile(name, held, bytes.size()) && held.size() == bytes.size() &&
+        std::equal(bytes.begin(), bytes.end(), held.begin(),
+                   [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+        return;
     std::string error;
     if (!DialPicture.SaveToFile(name, error)) ShowAppMessage("Write file failed: " + name);
 }
